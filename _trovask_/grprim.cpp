@@ -1,0 +1,116 @@
+// grprim.cpp - screen size, display pixels and software images.
+//
+// Call tree of a put:
+//   grPutImage -> grPutImageLegacy -> grSetPixel -> hwSetPixel -> _vAddr[y][x]
+#include "grprim.h"
+
+#include "hw.h"
+#include "tap.h"
+
+static std::int32_t _globxScreen;
+static std::int32_t _globyScreen;
+
+static std::int32_t minOf(std::int64_t a, std::int64_t b) {
+    return static_cast<std::int32_t>(a < b ? a : b);
+}
+
+void grOpen(std::int32_t width, std::int32_t height) {
+    _globxScreen = width;
+    _globyScreen = height;
+    hwOpen();
+}
+
+std::int32_t grGetScreenX(void) { return _globxScreen; }
+std::int32_t grGetScreenY(void) { return _globyScreen; }
+
+void grSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) { hwSetPixel(x, y, colour); }
+std::int32_t grGetPixel(std::int32_t x, std::int32_t y) { return hwGetPixel(x, y); }
+void grUpdate(void) { hwUpdate(); }
+
+void grPutImage(std::int32_t x, std::int32_t y, Image* image) { grPutImageLegacy(x, y, image); }
+
+Image* grCreateImage(std::int32_t width, std::int32_t height, std::int32_t colour) {
+    return grCreateImageLegacy(width, height, colour);
+}
+
+void grDeleteImage(Image* image) { grDeleteImageLegacy(image); }
+
+void grSetImageTransparency(Image* image, std::uint8_t flag, std::int32_t colour) {
+    image->transparent = flag;
+    image->transparentColor = colour;
+}
+
+void grSetPixelOnImage(Image* image, std::int32_t x, std::int32_t y, std::int32_t colour) {
+    grSetPixelOnImageLegacy(image, x, y, colour);
+}
+
+std::int32_t grGetPixelOnImage(Image* image, std::int32_t x, std::int32_t y) {
+    return grGetPixelOnImageLegacy(image, x, y);
+}
+
+void grClearScreen(std::int32_t colour) { grClearScreenLegacy(colour); }
+
+void grPutImageLegacy(std::int32_t x, std::int32_t y, Image* image) {
+    // Clipped once here; the loops below assume valid ranges. 64-bit
+    // arithmetic keeps -x and screen - x exact for any 32-bit position.
+    const std::int32_t i0 = x < 0 ? minOf(-std::int64_t{x}, image->width) : 0;
+    const std::int32_t i1 = minOf(image->width, std::int64_t{_globxScreen} - x);
+    const std::int32_t j0 = y < 0 ? minOf(-std::int64_t{y}, image->height) : 0;
+    const std::int32_t j1 = minOf(image->height, std::int64_t{_globyScreen} - y);
+    if (i0 >= i1 || j0 >= j1) return;
+
+    const std::int32_t w = image->width;
+    const std::int32_t* pixels = image->pixels;
+    if (image->transparent == 0) {
+        for (std::int32_t i = i0; i < i1; ++i)
+            for (std::int32_t j = j0; j < j1; ++j) grSetPixel(x + i, y + j, pixels[j * w + i]);
+    } else {
+        const std::int32_t key = image->transparentColor;
+        for (std::int32_t i = i0; i < i1; ++i) {
+            for (std::int32_t j = j0; j < j1; ++j) {
+                const std::int32_t v = pixels[j * w + i];
+                if (v != key) grSetPixel(x + i, y + j, v);
+            }
+        }
+    }
+}
+
+Image* grCreateImageLegacy(std::int32_t width, std::int32_t height, std::int32_t colour) {
+    if (width < 0 || height < 0) return nullptr;
+    // The array size must fit the heap's 32-bit request.
+    const std::uint64_t count = std::uint64_t(width) * std::uint64_t(height);
+    if (count > 0xFFFFFFFFu / sizeof(std::int32_t)) return nullptr;
+    const std::uint32_t bytes = static_cast<std::uint32_t>(count * sizeof(std::int32_t));
+
+    auto* image = static_cast<Image*>(TAP_MemAlloc(sizeof(Image)));
+    if (image == nullptr) return nullptr;
+    auto* pixels = static_cast<std::int32_t*>(TAP_MemAlloc(bytes));
+    if (pixels == nullptr && bytes != 0) {
+        TAP_MemFree(image);
+        return nullptr;
+    }
+    image->pixels = pixels;
+    image->width = width;
+    image->height = height;
+    image->transparent = 0;
+    for (std::uint32_t k = 0; k < count; ++k) pixels[k] = colour;
+    return image;
+}
+
+void grDeleteImageLegacy(Image* image) {
+    if (image->pixels != nullptr) TAP_MemFree(image->pixels);
+    TAP_MemFree(image);
+}
+
+void grSetPixelOnImageLegacy(Image* image, std::int32_t x, std::int32_t y, std::int32_t colour) {
+    image->pixels[y * image->width + x] = colour;
+}
+
+std::int32_t grGetPixelOnImageLegacy(Image* image, std::int32_t x, std::int32_t y) {
+    return image->pixels[y * image->width + x];
+}
+
+void grClearScreenLegacy(std::int32_t colour) {
+    for (std::int32_t x = 0; x < _globxScreen; ++x)
+        for (std::int32_t y = 0; y < _globyScreen; ++y) grSetPixel(x, y, colour);
+}

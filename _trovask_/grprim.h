@@ -1,0 +1,68 @@
+// grprim.h - screen size, display pixels and software images.
+//
+// Colours are signed 32-bit values whose low 16 bits are the display pixel
+// (opaque bit 0x8000, then 5 bits each of red, green, blue). Images keep all
+// 32 bits; the display keeps the low 16. Only grPutImage and grClearScreen
+// clip, against the size given to grOpen; every other operation trusts its
+// coordinates. The public operations forward to the hardware port (pixels) or
+// to the software back end of the same name with the suffix Legacy, which
+// draws only through grSetPixel.
+//
+//   grOpen(720, 576);
+//   Image* img = grCreateImage(20, 20, 0x801F);   // null when memory runs out
+//   grSetImageTransparency(img, 1, 0x801F);
+//   grPutImage(-5, 10, img);                      // clipped at the left edge
+//   grDeleteImage(img);
+#ifndef TROVASK_GRPRIM_H
+#define TROVASK_GRPRIM_H
+
+#include <cstdint>
+
+// A software image. width and height are public for reading; everything else
+// goes through the gr operations. Element y * width + x of pixels is (x, y).
+struct Image {
+    std::int32_t width;
+    std::int32_t height;
+    std::int32_t* pixels;
+    std::int32_t transparentColor;  // the key, read only while transparent != 0
+    std::uint8_t transparent;       // 0: every pixel is put; else key pixels are skipped
+};
+
+// Records the screen size (at most 720 x 576) and has the port build its row table.
+void grOpen(std::int32_t width, std::int32_t height);
+// Yields the width given to grOpen; 0 before.
+std::int32_t grGetScreenX(void);
+// Yields the height given to grOpen; 0 before.
+std::int32_t grGetScreenY(void);
+// Sets the display pixel at (x, y), not clipped.
+void grSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour);
+// Yields the display pixel at (x, y), 0 ... 65535, not clipped.
+std::int32_t grGetPixel(std::int32_t x, std::int32_t y);
+// Brings the display up to date (pixels already show as written).
+void grUpdate(void);
+// Puts the image with its top-left corner at (x, y), clipped to the screen,
+// skipping key pixels of a transparent image; before grOpen nothing is drawn.
+void grPutImage(std::int32_t x, std::int32_t y, Image* image);
+// Yields a new image of width x height filled with colour, transparency off;
+// null when a size is negative or memory runs out. The caller owns it.
+Image* grCreateImage(std::int32_t width, std::int32_t height, std::int32_t colour);
+// Returns the image and its pixels to the heap; the image is dead afterwards.
+void grDeleteImage(Image* image);
+// Sets the image's transparency flag and key; pixels are not touched.
+void grSetImageTransparency(Image* image, std::uint8_t flag, std::int32_t colour);
+// Stores all 32 bits of colour at (x, y) of the image, not checked.
+void grSetPixelOnImage(Image* image, std::int32_t x, std::int32_t y, std::int32_t colour);
+// Yields the colour stored at (x, y) of the image, not checked.
+std::int32_t grGetPixelOnImage(Image* image, std::int32_t x, std::int32_t y);
+// Sets every pixel of the opened screen to colour; before grOpen nothing.
+void grClearScreen(std::int32_t colour);
+
+// Software back end of the forwarders above, same contracts.
+void grPutImageLegacy(std::int32_t x, std::int32_t y, Image* image);
+Image* grCreateImageLegacy(std::int32_t width, std::int32_t height, std::int32_t colour);
+void grDeleteImageLegacy(Image* image);
+void grSetPixelOnImageLegacy(Image* image, std::int32_t x, std::int32_t y, std::int32_t colour);
+std::int32_t grGetPixelOnImageLegacy(Image* image, std::int32_t x, std::int32_t y);
+void grClearScreenLegacy(std::int32_t colour);
+
+#endif

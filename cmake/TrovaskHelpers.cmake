@@ -1,0 +1,29 @@
+# Shared build settings and the one helper that adds a test.
+
+# Warnings for every target of the project.
+function(trovask_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+endfunction()
+
+# Code that runs on the receiver: library, port and application. No
+# exceptions and no RTTI, so it builds for the receiver's loader.
+function(trovask_target_code target)
+  trovask_warnings(${target})
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+endfunction()
+
+if(TROVASK_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# trovask_add_test(name SOURCES a.cpp b.cpp [LIBS lib ...])
+# Builds a GoogleTest executable and registers its tests with CTest.
+function(trovask_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  trovask_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} trovask_testkit GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "TROVASK_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+endfunction()

@@ -1,0 +1,382 @@
+// simhost.cpp - the simulated receiver behind the TAP_ services.
+#include "simhost.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <unordered_map>
+
+#pragma weak TAP_EventHandler
+
+namespace sim {
+namespace {
+
+// ---- heap -------------------------------------------------------------------
+
+#ifdef TROVASK_SIM_HEAP_PASSTHROUGH
+constexpr bool kPassThrough = true;
+#else
+constexpr bool kPassThrough = false;
+#endif
+// Guard bytes after every block; a block freed with a changed guard was overrun.
+constexpr std::size_t kGuardBytes = kPassThrough ? 0 : 16;
+constexpr std::uint8_t kGuardFill = 0xFD;
+
+struct Heap {
+    std::unordered_map<void*, std::size_t> live;
+    HeapStats stats;
+    std::uint64_t limit = 0;
+    std::uint64_t failAt = 0;
+    std::uint64_t requests = 0;
+    std::vector<std::string> reports;
+};
+
+Heap& heap() {
+    static Heap h;
+    return h;
+}
+
+void report(const std::string& message) {
+    heap().reports.push_back(message);
+    std::fprintf(stderr, "simhost: %s\n", message.c_str());
+}
+
+void* memAlloc(std::uint32_t size) {
+    Heap& h = heap();
+    ++h.requests;
+    if ((h.failAt != 0 && h.requests == h.failAt) ||
+        (h.limit != 0 && h.stats.liveBytes + size > h.limit)) {
+        ++h.stats.refused;
+        return nullptr;
+    }
+    // malloc(0) may yield null; a zero-byte block is still a distinct block.
+    auto* block = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size, 1) + kGuardBytes));
+    if (block == nullptr) {
+        ++h.stats.refused;
+        return nullptr;
+    }
+    std::memset(block, kFreshFill, size);
+    std::memset(block + size, kGuardFill, kGuardBytes);
+    h.live.emplace(block, size);
+    ++h.stats.allocations;
+    ++h.stats.liveBlocks;
+    h.stats.liveBytes += size;
+    h.stats.peakBytes = std::max(h.stats.peakBytes, h.stats.liveBytes);
+    return block;
+}
+
+void memFree(void* block) {
+    Heap& h = heap();
+    auto it = h.live.find(block);
+    if (it == h.live.end()) {
+        ++h.stats.badFrees;
+        char text[96];
+        std::snprintf(text, sizeof text, "TAP_MemFree of %p, which is not a live block", block);
+        report(text);
+        return;
+    }
+    const std::size_t size = it->second;
+    const auto* guard = static_cast<const std::uint8_t*>(block) + size;
+    for (std::size_t i = 0; i < kGuardBytes; ++i) {
+        if (guard[i] != kGuardFill) {
+            ++h.stats.overruns;
+            char text[96];
+            std::snprintf(text, sizeof text, "block %p of %zu bytes was written past its end", block, size);
+            report(text);
+            break;
+        }
+    }
+    h.live.erase(it);
+    ++h.stats.frees;
+    --h.stats.liveBlocks;
+    h.stats.liveBytes -= size;
+    std::free(block);
+}
+
+// ---- disk -------------------------------------------------------------------
+
+std::filesystem::path defaultDisk() {
+    if (const char* env = std::getenv("TROVASK_DISK"); env != nullptr && *env != '\0') return env;
+#ifdef TROVASK_DATA_DIR
+    return TROVASK_DATA_DIR;
+#else
+    return ".";
+#endif
+}
+
+struct Disk {
+    std::filesystem::path folder = defaultDisk();
+    int openFiles = 0;
+};
+
+Disk& disk() {
+    static Disk d;
+    return d;
+}
+
+// A bare name can never leave the disk folder: no separators, no "..", and a
+// symbolic link inside the folder must not lead out of it either.
+bool nameIsSafe(const char* name) {
+    if (name == nullptr || *name == '\0') return false;
+    if (std::strchr(name, '/') != nullptr || std::strchr(name, '\\') != nullptr) return false;
+    if (std::strstr(name, "..") != nullptr) return false;
+    return true;
+}
+
+}  // namespace
+}  // namespace sim
+
+struct TapFile {
+    std::FILE* stream;
+};
+
+namespace sim {
+namespace {
+
+TapFile* hddFopen(const char* name) {
+    if (!nameIsSafe(name)) return nullptr;
+    std::error_code ec;
+    const auto folder = std::filesystem::canonical(disk().folder, ec);
+    if (ec) return nullptr;
+    const auto target = std::filesystem::canonical(folder / name, ec);
+    if (ec || target.parent_path() != folder || !std::filesystem::is_regular_file(target, ec)) return nullptr;
+    std::FILE* stream = std::fopen(target.c_str(), "rb");
+    if (stream == nullptr) return nullptr;
+    ++disk().openFiles;
+    return new TapFile{stream};
+}
+
+std::uint32_t hddFread(void* buf, std::uint32_t size, std::uint32_t count, TapFile* file) {
+    if (file == nullptr || buf == nullptr) return 0;
+    const std::uint64_t want = std::uint64_t{size} * count;
+    const std::size_t got = std::fread(buf, 1, static_cast<std::size_t>(std::min<std::uint64_t>(want, UINT32_MAX)), file->stream);
+    return static_cast<std::uint32_t>(got);
+}
+
+void hddFclose(TapFile* file) {
+    if (file == nullptr) return;
+    std::fclose(file->stream);
+    --disk().openFiles;
+    delete file;
+}
+
+// ---- display ----------------------------------------------------------------
+
+constexpr std::size_t kPlaneBytes = std::size_t{kPlaneRows} * kRowBytes;
+
+// Maps bytes where every address fits in 32 bits, as the base information
+// record carries 32-bit words. Never truncates: gives up with a message.
+std::uint8_t* mapLow(std::size_t bytes) {
+    constexpr std::uintptr_t kLimit = std::uintptr_t{0xFFFFFFFFu};
+    const int prot = PROT_READ | PROT_WRITE;
+    const int flags = MAP_PRIVATE | MAP_ANONYMOUS;
+    auto fits = [&](void* p) { return p != MAP_FAILED && reinterpret_cast<std::uintptr_t>(p) + bytes - 1 <= kLimit; };
+    void* p = MAP_FAILED;
+    if constexpr (sizeof(void*) == 4) {
+        p = mmap(nullptr, bytes, prot, flags, -1, 0);
+        if (p != MAP_FAILED) return static_cast<std::uint8_t*>(p);
+    } else {
+#ifdef MAP_32BIT
+        p = mmap(nullptr, bytes, prot, flags | MAP_32BIT, -1, 0);
+        if (fits(p)) return static_cast<std::uint8_t*>(p);
+        if (p != MAP_FAILED) munmap(p, bytes);
+#endif
+        for (std::uintptr_t hint = 0x10000000u; hint < 0xF0000000u; hint += 0x01000000u) {
+            p = mmap(reinterpret_cast<void*>(hint), bytes, prot, flags, -1, 0);
+            if (fits(p)) return static_cast<std::uint8_t*>(p);
+            if (p != MAP_FAILED) munmap(p, bytes);
+        }
+    }
+    std::fprintf(stderr, "simhost: cannot map the display planes below 4 GiB; the 32-bit plane addresses would not hold them\n");
+    std::exit(3);
+}
+
+struct Display {
+    std::uint16_t* even = nullptr;
+    std::uint16_t* odd = nullptr;
+    Display() {
+        // Each plane ends exactly at an inaccessible page, so a pixel written
+        // past the last row faults instead of landing in the other plane.
+        const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        const std::size_t span = (kPlaneBytes + page - 1) / page * page;
+        std::uint8_t* base = mapLow(2 * (span + page));
+        mprotect(base + span, page, PROT_NONE);
+        mprotect(base + 2 * span + page, page, PROT_NONE);
+        even = reinterpret_cast<std::uint16_t*>(base + span - kPlaneBytes);
+        odd = reinterpret_cast<std::uint16_t*>(base + 2 * span + page - kPlaneBytes);
+    }
+};
+
+Display& display() {
+    static Display d;
+    return d;
+}
+
+std::uint16_t* pixelAddress(int x, int y) {
+    std::uint16_t* plane = (y % 2 == 0) ? display().even : display().odd;
+    return plane + std::size_t(y / 2) * kScreenWidth + x;
+}
+
+// ---- events -----------------------------------------------------------------
+
+struct ScriptedEvent {
+    std::uint64_t call;
+    std::uint16_t event;
+    std::uint32_t param1;
+};
+
+struct Host {
+    std::vector<ScriptedEvent> events;
+    EventHandler handler = nullptr;
+    bool handlerSet = false;
+    std::vector<std::uint32_t> results;
+    std::function<void(std::uint64_t)> hook;
+    std::uint64_t calls = 0;
+    std::vector<std::string> journal;
+};
+
+Host& host() {
+    static Host h;
+    return h;
+}
+
+void osdGetBaseInfo(TapOsdBaseInfo* info) {
+    host().journal.emplace_back("GetBaseInfo");
+    std::memset(info, 0, sizeof *info);
+    info->evenPlane = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(display().even));
+    info->oddPlane = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(display().odd));
+}
+
+int sprint(char* buf, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsprintf(buf, format, args);
+    va_end(args);
+    return n;
+}
+
+void systemProc() {
+    Host& h = host();
+    const std::uint64_t call = ++h.calls;
+    h.journal.emplace_back("SystemProc");
+    if (h.hook) h.hook(call);
+    const EventHandler handler = h.handlerSet ? h.handler : &TAP_EventHandler;
+    for (const ScriptedEvent& e : h.events) {
+        if (e.call != call || handler == nullptr) continue;
+        h.results.push_back(handler(e.event, e.param1));
+    }
+}
+
+void exitNormal() { host().journal.emplace_back("ExitNormal"); }
+void enterNormal() { host().journal.emplace_back("EnterNormal"); }
+
+}  // namespace
+
+HeapStats heapStats() { return heap().stats; }
+
+void heapResetCounters() {
+    Heap& h = heap();
+    const HeapStats old = h.stats;
+    h.stats = HeapStats{};
+    h.stats.liveBlocks = old.liveBlocks;
+    h.stats.liveBytes = old.liveBytes;
+    h.stats.peakBytes = old.liveBytes;
+    h.requests = 0;
+    h.reports.clear();
+}
+
+void heapSetLimit(std::uint64_t limit) { heap().limit = limit; }
+
+void heapFailAt(std::uint64_t k) {
+    heap().requests = 0;
+    heap().failAt = k;
+}
+
+std::uint64_t heapRequests() { return heap().requests; }
+const std::vector<std::string>& heapReports() { return heap().reports; }
+bool heapPassThrough() { return kPassThrough; }
+
+void diskSetFolder(const std::filesystem::path& folder) { disk().folder = folder; }
+const std::filesystem::path& diskFolder() { return disk().folder; }
+int diskOpenFiles() { return disk().openFiles; }
+
+std::uint16_t* planeEven() { return display().even; }
+std::uint16_t* planeOdd() { return display().odd; }
+
+void displayFill(std::uint16_t value) {
+    std::fill_n(display().even, kPlaneBytes / 2, value);
+    std::fill_n(display().odd, kPlaneBytes / 2, value);
+}
+
+std::uint16_t displayPixel(int x, int y) { return *pixelAddress(x, y); }
+void displaySetPixel(int x, int y, std::uint16_t value) { *pixelAddress(x, y) = value; }
+
+std::vector<std::uint16_t> displaySnapshot() {
+    std::vector<std::uint16_t> out(std::size_t{kScreenWidth} * kScreenHeight);
+    for (int y = 0; y < kScreenHeight; ++y) {
+        std::copy_n(pixelAddress(0, y), kScreenWidth, out.begin() + std::ptrdiff_t(y) * kScreenWidth);
+    }
+    return out;
+}
+
+bool displayIsClear() {
+    const auto pixels = displaySnapshot();
+    return std::all_of(pixels.begin(), pixels.end(), [](std::uint16_t p) { return p == 0; });
+}
+
+std::vector<std::uint8_t> displayDump() {
+    const auto pixels = displaySnapshot();
+    std::vector<std::uint8_t> out;
+    out.reserve(pixels.size() * 2);
+    for (std::uint16_t p : pixels) {
+        out.push_back(static_cast<std::uint8_t>(p >> 8));
+        out.push_back(static_cast<std::uint8_t>(p & 0xFF));
+    }
+    return out;
+}
+
+void eventAt(std::uint64_t call, std::uint16_t event, std::uint32_t param1) {
+    host().events.push_back({call, event, param1});
+}
+
+void eventsClear() { host().events.clear(); }
+
+void setEventHandler(EventHandler handler) {
+    host().handler = handler;
+    host().handlerSet = true;
+}
+
+const std::vector<std::uint32_t>& handlerResults() { return host().results; }
+void onSystemProc(std::function<void(std::uint64_t)> hook) { host().hook = std::move(hook); }
+std::uint64_t systemProcCalls() { return host().calls; }
+const std::vector<std::string>& journal() { return host().journal; }
+
+void reset() {
+    heapResetCounters();
+    heapSetLimit(0);
+    heapFailAt(0);
+    disk().folder = defaultDisk();
+    Host& h = host();
+    h = Host{};
+    displayFill(0);
+}
+
+}  // namespace sim
+
+extern "C" {
+void* (*TAP_MemAlloc)(std::uint32_t) = sim::memAlloc;
+void (*TAP_MemFree)(void*) = sim::memFree;
+TapFile* (*TAP_Hdd_Fopen)(const char*) = sim::hddFopen;
+std::uint32_t (*TAP_Hdd_Fread)(void*, std::uint32_t, std::uint32_t, TapFile*) = sim::hddFread;
+void (*TAP_Hdd_Fclose)(TapFile*) = sim::hddFclose;
+void (*TAP_Osd_GetBaseInfo)(TapOsdBaseInfo*) = sim::osdGetBaseInfo;
+int (*TAP_SPrint)(char*, const char*, ...) = sim::sprint;
+void (*TAP_SystemProc)(void) = sim::systemProc;
+void (*TAP_ExitNormal)(void) = sim::exitNormal;
+void (*TAP_EnterNormal)(void) = sim::enterNormal;
+}

@@ -1,0 +1,114 @@
+// simhost.h - the simulated receiver: heap, disk, display memory and events
+// behind the TAP_ services, with a small API to configure and inspect them.
+//
+// Everything works without a set-up call: the heap is unlimited, the disk is
+// the project's data folder (or $TROVASK_DISK), the display planes are filled
+// with 0 and no events are scripted. sim::reset() returns to those defaults.
+//
+//   sim::heapFailAt(3);                 // the 3rd allocation from now yields null
+//   sim::diskSetFolder("tests/disk");
+//   sim::eventAt(1, TAP_EVENT_KEY, 42); // key 42 during the first TAP_SystemProc
+//   TAP_Main();
+//   sim::heapStats().liveBlocks;        // 0 when everything was released
+#ifndef TROVASK_HOST_SIMHOST_H
+#define TROVASK_HOST_SIMHOST_H
+
+#include "tap.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+constexpr int kScreenWidth = 720;
+constexpr int kScreenHeight = 576;
+constexpr int kPlaneRows = kScreenHeight / 2;
+constexpr int kRowBytes = kScreenWidth * 2;
+
+// ---- heap -------------------------------------------------------------------
+
+struct HeapStats {
+    std::uint64_t allocations = 0;  // blocks handed out
+    std::uint64_t frees = 0;        // blocks returned
+    std::uint64_t refused = 0;      // requests answered with null (limit, failure switch)
+    std::uint64_t badFrees = 0;     // frees of a pointer that is not a live block
+    std::uint64_t overruns = 0;     // blocks found written past their end when freed
+    std::uint64_t liveBlocks = 0;
+    std::uint64_t liveBytes = 0;
+    std::uint64_t peakBytes = 0;
+};
+
+// Byte pattern of every fresh block, so code that relies on zeroed memory fails.
+constexpr std::uint8_t kFreshFill = 0xA5;
+
+HeapStats heapStats();
+// Forgets the counters (live blocks stay live and keep being counted).
+void heapResetCounters();
+// Refuses any request that would take the live bytes above limit; 0 = no limit.
+void heapSetLimit(std::uint64_t limit);
+// Makes the k-th request from now (1 = the next) yield null; 0 = never.
+void heapFailAt(std::uint64_t k);
+// Number of TAP_MemAlloc requests since the last heapResetCounters / heapFailAt.
+std::uint64_t heapRequests();
+// Messages about bad frees and overruns, oldest first.
+const std::vector<std::string>& heapReports();
+// True when blocks come straight from malloc (sanitizer builds), without
+// guard bytes of the simulator's own.
+bool heapPassThrough();
+
+// ---- disk -------------------------------------------------------------------
+
+void diskSetFolder(const std::filesystem::path& folder);
+const std::filesystem::path& diskFolder();
+// Files opened and not yet closed.
+int diskOpenFiles();
+
+// ---- display ----------------------------------------------------------------
+
+// The planes, each kPlaneRows rows of kRowBytes bytes, at addresses below 4 GiB.
+std::uint16_t* planeEven();
+std::uint16_t* planeOdd();
+// Sets every display pixel to value.
+void displayFill(std::uint16_t value);
+// The pixel at (x, y) in display order (row y lies in plane y % 2).
+std::uint16_t displayPixel(int x, int y);
+void displaySetPixel(int x, int y, std::uint16_t value);
+// The whole display in display order, kScreenWidth * kScreenHeight pixels.
+std::vector<std::uint16_t> displaySnapshot();
+// True when every pixel is 0.
+bool displayIsClear();
+// The display as 720 x 576 x 2 bytes, row 0 first, each pixel high byte first.
+std::vector<std::uint8_t> displayDump();
+
+// ---- events and the host's own calls ----------------------------------------
+
+// Delivers (event, param1) to the event handler during the call-th call of
+// TAP_SystemProc (1 = the first). Several events for one call arrive in the
+// order they were scripted.
+void eventAt(std::uint64_t call, std::uint16_t event, std::uint32_t param1);
+void eventsClear();
+// The handler events go to; by default the program's TAP_EventHandler.
+using EventHandler = std::uint32_t (*)(std::uint16_t, std::uint32_t);
+void setEventHandler(EventHandler handler);
+// Results the handler gave, one per delivered event, in order.
+const std::vector<std::uint32_t>& handlerResults();
+// Called at the start of every TAP_SystemProc, before its events, with the
+// number of that call.
+void onSystemProc(std::function<void(std::uint64_t call)> hook);
+std::uint64_t systemProcCalls();
+
+// Every host call that marks a stage: "ExitNormal", "EnterNormal",
+// "GetBaseInfo" and "SystemProc", in order.
+const std::vector<std::string>& journal();
+
+// Back to program-start defaults: counters, limits, events, journal, display 0.
+// Live heap blocks are left alone (they stay counted).
+void reset();
+
+}  // namespace sim
+
+#endif

@@ -1,0 +1,51 @@
+// hw.h - the hardware port: the only code that touches display memory and
+// the input state.
+//
+// Frame buffer: the display is 720 x 576 pixels in two interlaced field
+// planes (even rows in one, odd rows in the other). hwOpen builds a table of
+// row addresses, so a pixel access costs one lookup and one 16-bit access.
+// Coordinates are not checked: 0 <= x < 720 and 0 <= y < 576 is the caller's
+// duty.
+//
+// Input: the pointer stays at (0, 0) and the trigger reads 0 on this host;
+// keys arrive through the application's event handler, which stores them in
+// _lastkey, and hwGetKey hands each out once.
+#ifndef TROVASK_HW_HW_H
+#define TROVASK_HW_HW_H
+
+#include "tap.h"
+
+#include <cstdint>
+
+constexpr int HW_SCREEN_WIDTH = 720;
+constexpr int HW_SCREEN_HEIGHT = 576;
+constexpr int HW_ROW_BYTES = 1440;
+
+// Base information of the display as the host reported it; zero until hwOpen.
+extern TapOsdBaseInfo osdBaseInfo;
+// Address of the first pixel of each display row; null until hwOpen.
+extern std::uint16_t* _vAddr[HW_SCREEN_HEIGHT];
+
+// Pointer position (never written on this host) and the last key not yet
+// handed out (0 = none), written by the application's event handler.
+extern std::int32_t _x;
+extern std::int32_t _y;
+extern std::int32_t _lastkey;
+
+// Asks the host for the plane addresses and builds the 576-row table.
+void hwOpen(void);
+// Stores the low 16 bits of colour as the pixel at (x, y).
+void hwSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour);
+// Yields the pixel at (x, y), zero-extended: 0 ... 65535.
+std::int32_t hwGetPixel(std::int32_t x, std::int32_t y);
+// Brings the display up to date; nothing to do, pixels show as written.
+void hwUpdate(void);
+
+// Stores the pointer position in *x and *y.
+void hwGetCursor(std::int32_t* x, std::int32_t* y);
+// Stores the trigger state, always 0 on this host, in *trigger.
+void hwGetTrigger(std::int32_t* trigger);
+// Yields the last key and clears it: every key is handed out once; 0 = none.
+std::int32_t hwGetKey(void);
+
+#endif

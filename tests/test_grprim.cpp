@@ -1,0 +1,176 @@
+// Screen and image primitives: clipping on every edge, colour-key puts,
+// image creation and its failures, clearing.
+#include "grprim.h"
+#include "testkit.h"
+
+#include <limits>
+
+namespace {
+
+class GrTest : public testkit::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        grOpen(720, 576);
+    }
+    // An image whose pixel (x, y) is 0x8000 | (y * 64 + x), so a drawn pixel
+    // tells which image pixel it came from.
+    static Image* numbered(int w, int h) {
+        Image* img = grCreateImage(w, h, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) grSetPixelOnImage(img, x, y, 0x8000 | (y * 64 + x));
+        return img;
+    }
+    // Number of display pixels that are not 0.
+    static int drawnPixels() {
+        int n = 0;
+        for (std::uint16_t p : sim::displaySnapshot()) n += p != 0;
+        return n;
+    }
+};
+
+TEST_F(GrTest, ScreenSizeIsWhatWasOpened) {
+    EXPECT_EQ(grGetScreenX(), 720);
+    EXPECT_EQ(grGetScreenY(), 576);
+}
+
+TEST_F(GrTest, PutClipsOnEveryEdge) {
+    struct Case {
+        int x, y;
+        int firstCol, firstRow;  // image pixel drawn at the top-left of the visible part
+        int cols, rows;          // size of the visible part
+    };
+    const Case cases[] = {
+        {10, 20, 0, 0, 8, 5},      // wholly inside
+        {-3, 20, 3, 0, 5, 5},      // left edge: columns from the fourth on at screen column 0
+        {10, -3, 0, 3, 8, 2},      // top edge
+        {712, 20, 0, 0, 8, 5},     // right edge reached exactly: whole
+        {713, 20, 0, 0, 7, 5},     // one further: loses its last column
+        {10, 571, 0, 0, 8, 5},     // bottom edge reached exactly
+        {10, 572, 0, 0, 8, 4},     // one further: loses its last row
+        {-7, -4, 7, 4, 1, 1},      // top-left corner, one pixel left
+        {719, 575, 0, 0, 1, 1},    // bottom-right corner
+    };
+    for (const Case& c : cases) {
+        sim::displayFill(0);
+        Image* img = numbered(8, 5);
+        grPutImage(c.x, c.y, img);
+        const int sx = c.x < 0 ? 0 : c.x, sy = c.y < 0 ? 0 : c.y;
+        EXPECT_EQ(drawnPixels(), c.cols * c.rows) << "at " << c.x << "," << c.y;
+        EXPECT_EQ(sim::displayPixel(sx, sy), 0x8000 | (c.firstRow * 64 + c.firstCol)) << "at " << c.x << "," << c.y;
+        EXPECT_EQ(sim::displayPixel(sx + c.cols - 1, sy + c.rows - 1),
+                  0x8000 | ((c.firstRow + c.rows - 1) * 64 + c.firstCol + c.cols - 1));
+        grDeleteImage(img);
+    }
+}
+
+TEST_F(GrTest, PutWhollyOffScreenDrawsNothing) {
+    const int big = std::numeric_limits<std::int32_t>::max();
+    const int small = std::numeric_limits<std::int32_t>::min();
+    const std::pair<int, int> positions[] = {{720, 0}, {0, 576}, {-8, 0}, {0, -5}, {big, big}, {small, small}, {small, 0}, {0, big}};
+    Image* img = numbered(8, 5);
+    for (auto [x, y] : positions) grPutImage(x, y, img);
+    EXPECT_EQ(drawnPixels(), 0);
+    grDeleteImage(img);
+}
+
+TEST_F(GrTest, TransparentPutComparesAllThirtyTwoBits) {
+    Image* img = grCreateImage(3, 1, 0x12345);
+    grSetPixelOnImage(img, 1, 0, 0x2345);   // same low 16 bits as the key, other upper bits
+    grSetPixelOnImage(img, 2, 0, 0x8421);
+    sim::displayFill(0x7777);
+    grSetImageTransparency(img, 1, 0x12345);
+    grPutImage(0, 0, img);
+    EXPECT_EQ(sim::displayPixel(0, 0), 0x7777);  // the key: skipped
+    EXPECT_EQ(sim::displayPixel(1, 0), 0x2345);
+    EXPECT_EQ(sim::displayPixel(2, 0), 0x8421);
+
+    grSetImageTransparency(img, 0, 0x12345);     // flag off: every pixel, whatever the key
+    grPutImage(0, 0, img);
+    EXPECT_EQ(sim::displayPixel(0, 0), 0x2345);
+    grDeleteImage(img);
+}
+
+TEST_F(GrTest, NewImageHoldsItsFillInAllThirtyTwoBits) {
+    Image* img = grCreateImage(4, 3, -0x12345678);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->width, 4);
+    EXPECT_EQ(img->height, 3);
+    EXPECT_EQ(img->transparent, 0);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(grGetPixelOnImage(img, x, y), -0x12345678);
+    grSetPixelOnImage(img, 3, 2, 0x7FFFFFFF);
+    EXPECT_EQ(img->pixels[2 * 4 + 3], 0x7FFFFFFF);
+    grDeleteImage(img);
+}
+
+TEST_F(GrTest, ZeroSizedImagesAreCreatedPutAndDeleted) {
+    for (auto [w, h] : {std::pair{0, 0}, std::pair{0, 7}, std::pair{7, 0}}) {
+        Image* img = grCreateImage(w, h, 0xFFFF);
+        ASSERT_NE(img, nullptr);
+        grPutImage(10, 10, img);
+        grDeleteImage(img);
+    }
+    EXPECT_EQ(drawnPixels(), 0);
+}
+
+TEST_F(GrTest, CreateYieldsNullAndKeepsNothingWhenItCannot) {
+    EXPECT_EQ(grCreateImage(-1, 5, 0), nullptr);
+    EXPECT_EQ(grCreateImage(5, -1, 0), nullptr);
+    EXPECT_EQ(grCreateImage(65536, 65536, 0), nullptr);  // 2^34 bytes: does not fit a request
+    EXPECT_EQ(grCreateImage(0x7FFFFFFF, 2, 0), nullptr);
+    for (int k = 1; k <= 2; ++k) {
+        sim::heapFailAt(k);
+        EXPECT_EQ(grCreateImage(10, 10, 0), nullptr) << "allocation " << k << " failed";
+    }
+    sim::heapFailAt(0);
+    sim::heapSetLimit(1000);
+    EXPECT_EQ(grCreateImage(20, 20, 0), nullptr);  // the record fits, the array does not
+    EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+}
+
+TEST_F(GrTest, SetPixelKeepsOnlyTheLowSixteenBits) {
+    grSetPixel(3, 4, 0x1ABCD);
+    EXPECT_EQ(grGetPixel(3, 4), 0xABCD);
+    grSetPixel(3, 5, -2);
+    EXPECT_EQ(grGetPixel(3, 5), 0xFFFE);
+}
+
+TEST_F(GrTest, ClearScreenFillsTheOpenedSizeOnly) {
+    grClearScreen(0x1FFFF);
+    EXPECT_EQ(sim::displayPixel(0, 0), 0xFFFF);
+    EXPECT_EQ(sim::displayPixel(719, 575), 0xFFFF);
+    EXPECT_EQ(drawnPixels(), 720 * 576);
+    sim::displayFill(0);
+    grOpen(100, 50);
+    grClearScreen(0x8001);
+    EXPECT_EQ(drawnPixels(), 100 * 50);
+    EXPECT_EQ(sim::displayPixel(99, 49), 0x8001);
+    EXPECT_EQ(sim::displayPixel(100, 49), 0);
+    grOpen(720, 576);
+}
+
+TEST_F(GrTest, PutAndClearBeforeOpenDrawNothing) {
+    grOpen(0, 0);  // the size as it stands before the first open
+    Image* img = numbered(4, 4);
+    grPutImage(0, 0, img);
+    grClearScreen(0xFFFF);
+    EXPECT_EQ(drawnPixels(), 0);
+    grDeleteImage(img);
+    grOpen(720, 576);
+}
+
+TEST_F(GrTest, ImagesOverlapAsReference) {
+    Image* back = grCreateImage(24, 16, 0x801F);
+    Image* front = grCreateImage(12, 12, 0xFC00);
+    for (int i = 0; i < 12; ++i) grSetPixelOnImage(front, i, i, 0x83E0);
+    for (int i = 0; i < 12; ++i) grSetPixelOnImage(front, 11 - i, i, 0);
+    grSetImageTransparency(front, 1, 0);
+    grPutImage(-4, -2, back);
+    grPutImage(10, 2, front);
+    EXPECT_TRUE(testkit::matchesReference("grprim_overlap", 0, 0, 32, 16));
+    grDeleteImage(back);
+    grDeleteImage(front);
+}
+
+}  // namespace

@@ -1,0 +1,242 @@
+// The simulated receiver: heap accounting, the disk's name rules, the display
+// planes, event delivery and the PNG pictures of the display.
+#include "simpng.h"
+#include "testkit.h"
+
+#include <cstring>
+#include <fstream>
+
+#ifdef TROVASK_HAVE_LIBPNG
+#include <png.h>
+#endif
+
+namespace {
+
+using testkit::SimTest;
+
+TEST_F(SimTest, HeapCountsBlocksBytesAndPeak) {
+    void* a = TAP_MemAlloc(100);
+    void* b = TAP_MemAlloc(50);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(a) % 4, 0u);
+    TAP_MemFree(a);
+    void* c = TAP_MemAlloc(10);
+    const sim::HeapStats s = sim::heapStats();
+    EXPECT_EQ(s.allocations, 3u);
+    EXPECT_EQ(s.frees, 1u);
+    EXPECT_EQ(s.liveBlocks, 2u);
+    EXPECT_EQ(s.liveBytes, 60u);
+    EXPECT_EQ(s.peakBytes, 150u);
+    TAP_MemFree(b);
+    TAP_MemFree(c);
+}
+
+TEST_F(SimTest, FreshBlocksAreNotZeroed) {
+    auto* p = static_cast<std::uint8_t*>(TAP_MemAlloc(64));
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(p[i], sim::kFreshFill);
+    TAP_MemFree(p);
+}
+
+TEST_F(SimTest, BadFreesAreReportedNotFatal) {
+    int local = 0;
+    void* p = TAP_MemAlloc(8);
+    TAP_MemFree(p);
+    TAP_MemFree(p);       // freed twice
+    TAP_MemFree(&local);  // never allocated
+    EXPECT_EQ(sim::heapStats().badFrees, 2u);
+    EXPECT_EQ(sim::heapReports().size(), 2u);
+    sim::heapResetCounters();
+}
+
+TEST_F(SimTest, OverrunIsReportedWhenBlockIsFreed) {
+    if (sim::heapPassThrough()) GTEST_SKIP() << "the sanitizer watches overruns in this build";
+    auto* p = static_cast<std::uint8_t*>(TAP_MemAlloc(8));
+    p[8] = 0;  // one past the end
+    TAP_MemFree(p);
+    EXPECT_EQ(sim::heapStats().overruns, 1u);
+    sim::heapResetCounters();
+}
+
+TEST_F(SimTest, LimitAndFailureSwitchRefuseRequests) {
+    sim::heapSetLimit(100);
+    void* a = TAP_MemAlloc(60);
+    EXPECT_NE(a, nullptr);
+    EXPECT_EQ(TAP_MemAlloc(41), nullptr);
+    void* b = TAP_MemAlloc(40);
+    EXPECT_NE(b, nullptr);
+    TAP_MemFree(a);
+    TAP_MemFree(b);
+    sim::heapSetLimit(0);
+
+    sim::heapFailAt(2);
+    void* first = TAP_MemAlloc(1);
+    void* second = TAP_MemAlloc(1);
+    void* third = TAP_MemAlloc(1);
+    EXPECT_NE(first, nullptr);
+    EXPECT_EQ(second, nullptr);
+    EXPECT_NE(third, nullptr);
+    EXPECT_EQ(sim::heapRequests(), 3u);
+    EXPECT_EQ(sim::heapStats().refused, 2u);
+    TAP_MemFree(first);
+    TAP_MemFree(third);
+}
+
+TEST_F(SimTest, DiskRefusesNamesThatCouldLeaveTheFolder) {
+    testkit::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "sub");
+    dir.write("ok.img", {1, 2, 3});
+    dir.write("sub/inner", {1});
+    testkit::TempDir outside;
+    outside.write("secret", {9});
+    std::filesystem::create_symlink(outside.path() / "secret", dir.path() / "link");
+    sim::diskSetFolder(dir.path());
+
+    for (const char* name : {"", "/etc/passwd", "sub/inner", "sub\\inner", "..", "../ok.img", "a..b", "sub", "link", "missing"}) {
+        TapFile* f = TAP_Hdd_Fopen(name);
+        EXPECT_EQ(f, nullptr) << '"' << name << '"';
+        if (f) TAP_Hdd_Fclose(f);
+    }
+    EXPECT_EQ(TAP_Hdd_Fopen(nullptr), nullptr);
+    TapFile* f = TAP_Hdd_Fopen("ok.img");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(sim::diskOpenFiles(), 1);
+    TAP_Hdd_Fclose(f);
+}
+
+TEST_F(SimTest, FreadDeliversWhatTheFileHasAndNoMore) {
+    testkit::TempDir dir;
+    dir.write("five", {1, 2, 3, 4, 5});
+    sim::diskSetFolder(dir.path());
+    TapFile* f = TAP_Hdd_Fopen("five");
+    ASSERT_NE(f, nullptr);
+    std::uint8_t buf[8];
+    std::memset(buf, 0xEE, sizeof buf);
+    EXPECT_EQ(TAP_Hdd_Fread(buf, 1, 1, f), 1u);
+    EXPECT_EQ(TAP_Hdd_Fread(buf + 1, 3, 2, f), 4u);
+    EXPECT_EQ(TAP_Hdd_Fread(buf + 5, 1, 1, f), 0u);
+    const std::uint8_t expected[8] = {1, 2, 3, 4, 5, 0xEE, 0xEE, 0xEE};
+    EXPECT_EQ(std::memcmp(buf, expected, 8), 0);
+    TAP_Hdd_Fclose(f);
+    EXPECT_EQ(sim::diskOpenFiles(), 0);
+}
+
+TEST_F(SimTest, BaseInfoReportsBothPlanesAsExact32BitAddresses) {
+    TapOsdBaseInfo info;
+    std::memset(&info, 0x5A, sizeof info);
+    TAP_Osd_GetBaseInfo(&info);
+    EXPECT_EQ(sizeof info, 24u);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sim::planeEven()), std::uintptr_t{info.evenPlane});
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sim::planeOdd()), std::uintptr_t{info.oddPlane});
+    EXPECT_NE(info.evenPlane, info.oddPlane);
+    EXPECT_EQ(info.hostWords[0], 0u);
+    // Both planes are writable over their whole extent.
+    sim::planeEven()[sim::kPlaneRows * sim::kScreenWidth - 1] = 0x1234;
+    sim::planeOdd()[0] = 0x4321;
+    EXPECT_EQ(sim::displayPixel(719, 574), 0x1234);
+    EXPECT_EQ(sim::displayPixel(0, 1), 0x4321);
+    sim::displayFill(7);
+    EXPECT_EQ(sim::displayPixel(719, 575), 7);
+    EXPECT_FALSE(sim::displayIsClear());
+}
+
+TEST_F(SimTest, DumpIsDisplayOrderHighByteFirst) {
+    sim::displaySetPixel(0, 0, 0x8001);
+    sim::displaySetPixel(1, 1, 0xABCD);
+    const auto dump = sim::displayDump();
+    ASSERT_EQ(dump.size(), 829440u);
+    EXPECT_EQ(dump[0], 0x80);
+    EXPECT_EQ(dump[1], 0x01);
+    EXPECT_EQ(dump[(720 + 1) * 2], 0xAB);
+    EXPECT_EQ(dump[(720 + 1) * 2 + 1], 0xCD);
+}
+
+std::vector<std::string> calls;
+std::uint32_t recordingHandler(std::uint16_t event, std::uint32_t param1) {
+    calls.push_back(std::to_string(event) + ":" + std::to_string(param1) + "@" + std::to_string(sim::systemProcCalls()));
+    return param1 + 1;
+}
+
+TEST_F(SimTest, EventsArriveDuringTheirCallInScriptOrder) {
+    calls.clear();
+    sim::setEventHandler(recordingHandler);
+    sim::eventAt(2, 0x200, 5);
+    sim::eventAt(2, TAP_EVENT_KEY, 7);
+    sim::eventAt(1, TAP_EVENT_KEY, 9);
+    std::vector<std::uint64_t> hooked;
+    sim::onSystemProc([&](std::uint64_t n) { hooked.push_back(n + calls.size() * 100); });
+    TAP_ExitNormal();
+    for (int i = 0; i < 3; ++i) TAP_SystemProc();
+    TAP_EnterNormal();
+    EXPECT_EQ(calls, (std::vector<std::string>{"256:9@1", "512:5@2", "256:7@2"}));
+    EXPECT_EQ(sim::handlerResults(), (std::vector<std::uint32_t>{10, 6, 8}));
+    // The hook runs before the call's events.
+    EXPECT_EQ(hooked, (std::vector<std::uint64_t>{1, 102, 303}));
+    EXPECT_EQ(sim::journal(), (std::vector<std::string>{"ExitNormal", "SystemProc", "SystemProc", "SystemProc", "EnterNormal"}));
+}
+
+TEST_F(SimTest, SPrintFormatsSignedIntegers) {
+    char buf[40];
+    for (int v : {620, 0, -1, 2147483647}) {
+        TAP_SPrint(buf, "%d", v);
+        EXPECT_EQ(std::string(buf), std::to_string(v));
+    }
+}
+
+TEST(SimPng, PixelsWidenAndClearPixelsGetNoAlpha) {
+    EXPECT_EQ(sim::rgbaOfPixel(0xFFFF), 0xFFFFFFFFu);
+    EXPECT_EQ(sim::rgbaOfPixel(0x8000), 0x000000FFu);
+    EXPECT_EQ(sim::rgbaOfPixel(0xFC00), 0xFF0000FFu);
+    EXPECT_EQ(sim::rgbaOfPixel(0x8421), 0x080808FFu);
+    EXPECT_EQ(sim::rgbaOfPixel(0x7FFF), 0xFFFFFF00u);
+    EXPECT_EQ(sim::rgbaOfPixel(0), 0u);
+}
+
+TEST(SimPng, WrittenPictureReadsBackExactly) {
+    testkit::TempDir dir;
+    // Large enough to span several stored deflate blocks.
+    std::vector<std::uint16_t> pixels(300 * 70);
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint16_t>(i * 2654435761u >> 7);
+    const sim::Picture pic = sim::pictureOfPixels(pixels.data(), 300, 70);
+    std::string why;
+    ASSERT_TRUE(sim::pngWrite(dir.path() / "p.png", pic, &why)) << why;
+    sim::Picture back;
+    ASSERT_TRUE(sim::pngRead(dir.path() / "p.png", &back, &why)) << why;
+    EXPECT_EQ(back.width, 300);
+    EXPECT_EQ(back.height, 70);
+    EXPECT_EQ(back.rgba, pic.rgba);
+
+#ifdef TROVASK_HAVE_LIBPNG
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, (dir.path() / "p.png").c_str())) << image.message;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<std::uint8_t> decoded(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, decoded.data(), 0, nullptr)) << image.message;
+    EXPECT_EQ(decoded, pic.rgba);
+#endif
+}
+
+TEST(SimPng, ReaderRejectsDamagedFiles) {
+    testkit::TempDir dir;
+    const std::uint16_t px[4] = {1, 2, 3, 4};
+    ASSERT_TRUE(sim::pngWrite(dir.path() / "ok.png", sim::pictureOfPixels(px, 2, 2), nullptr));
+    std::ifstream in(dir.path() / "ok.png", std::ios::binary);
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto flipped = bytes;
+    flipped[40] ^= 0xFF;  // inside the IDAT body: the chunk check fails
+    auto cut = bytes;
+    cut.resize(cut.size() - 20);
+    dir.write("flipped.png", flipped);
+    dir.write("cut.png", cut);
+    dir.write("text.png", {'h', 'e', 'l', 'l', 'o'});
+    for (const char* name : {"flipped.png", "cut.png", "text.png", "missing.png"}) {
+        sim::Picture pic;
+        std::string why;
+        EXPECT_FALSE(sim::pngRead(dir.path() / name, &pic, &why)) << name;
+        EXPECT_FALSE(why.empty());
+    }
+}
+
+}  // namespace

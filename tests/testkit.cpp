@@ -1,0 +1,76 @@
+#include "testkit.h"
+
+#include "simpng.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <random>
+
+namespace testkit {
+
+std::filesystem::path sourceDir() { return TROVASK_SOURCE_DIR; }
+
+void SimTest::SetUp() {
+    sim::reset();
+    ASSERT_EQ(sim::heapStats().liveBlocks, 0u) << "an earlier test left heap blocks live";
+}
+
+void SimTest::TearDown() {
+    const sim::HeapStats s = sim::heapStats();
+    EXPECT_EQ(s.liveBlocks, 0u) << "heap blocks left live: " << s.liveBlocks << " (" << s.liveBytes << " bytes)";
+    EXPECT_EQ(s.badFrees, 0u);
+    EXPECT_EQ(s.overruns, 0u);
+    EXPECT_EQ(sim::diskOpenFiles(), 0);
+}
+
+::testing::AssertionResult matchesReference(const std::string& name, int x, int y, int w, int h) {
+    const auto dir = sourceDir() / "tests" / "ref_imgs";
+    const auto ref = dir / (name + ".png");
+    const auto err = dir / (name + "_err.png");
+    const sim::Picture actual = sim::pictureOfDisplay(x, y, w, h);
+    std::string why;
+    const char* update = std::getenv("TROVASK_UPDATE_REFS");
+    if (update != nullptr && std::string(update) == "1") {
+        if (!sim::pngWrite(ref, actual, &why)) return ::testing::AssertionFailure() << why;
+        return ::testing::AssertionSuccess() << "reference rewritten";
+    }
+    sim::Picture expected;
+    if (!sim::pngRead(ref, &expected, &why))
+        return ::testing::AssertionFailure() << why << " (run with TROVASK_UPDATE_REFS=1 to create it)";
+    if (expected.width != w || expected.height != h) {
+        sim::pngWrite(err, actual, nullptr);
+        return ::testing::AssertionFailure() << name << ": reference is " << expected.width << "x" << expected.height
+                                             << ", display rectangle is " << w << "x" << h;
+    }
+    std::size_t differing = 0, first = 0;
+    for (std::size_t i = 0; i < actual.rgba.size(); i += 4) {
+        if (!std::equal(&actual.rgba[i], &actual.rgba[i] + 4, &expected.rgba[i])) {
+            if (differing++ == 0) first = i / 4;
+        }
+    }
+    if (differing == 0) {
+        std::filesystem::remove(err);
+        return ::testing::AssertionSuccess();
+    }
+    sim::pngWrite(err, actual, nullptr);
+    return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ, the first at ("
+                                         << first % w + x << ", " << first / w + y << "); actual written to " << err;
+}
+
+TempDir::TempDir() {
+    std::random_device rd;
+    path_ = std::filesystem::temp_directory_path() / ("trovask-" + std::to_string(rd()) + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+    std::ofstream f(path_ / name, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+}  // namespace testkit

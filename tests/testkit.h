@@ -1,0 +1,50 @@
+// testkit.h - shared pieces of the tests: a fixture over the simulated host,
+// reference-image comparison and temporary disk folders.
+#ifndef TROVASK_TESTS_TESTKIT_H
+#define TROVASK_TESTS_TESTKIT_H
+
+#include "simhost.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testkit {
+
+// The project's source folder.
+std::filesystem::path sourceDir();
+
+// Starts every test on a fresh simulated host and fails it when the test left
+// a heap block live or freed something it did not own.
+class SimTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+};
+
+// Compares the display rectangle (x, y, w, h) with tests/ref_imgs/<name>.png.
+// On a mismatch the actual picture is written beside it as <name>_err.png.
+// With TROVASK_UPDATE_REFS=1 in the environment the reference is rewritten.
+::testing::AssertionResult matchesReference(const std::string& name, int x, int y, int w, int h);
+
+// A folder that exists for the life of the object, for disk contents.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Writes bytes as the file name inside the folder.
+    void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace testkit
+
+#endif
