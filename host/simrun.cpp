@@ -1,0 +1,195 @@
+// simrun.cpp - the shared part of the application runners.
+#include "simrun.h"
+
+#include "remote_keys.h"
+#include "simpng.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <map>
+
+namespace sim {
+namespace {
+
+bool parseCallNumber(const std::string& text, std::uint64_t& call, bool allowEnd) {
+    if (allowEnd && text == "end") {
+        call = kAtEnd;
+        return true;
+    }
+    return parseNumber(text, kAtEnd - 1, call) && call >= 1;
+}
+
+// "N:REST" -> N and REST.
+bool splitCall(const std::string& text, std::string& head, std::string& rest) {
+    const auto colon = text.find(':');
+    if (colon == std::string::npos) return false;
+    head = text.substr(0, colon);
+    rest = text.substr(colon + 1);
+    return true;
+}
+
+bool writeCapture(const Capture& c, std::vector<std::string>& errors) {
+    std::string why;
+    if (c.png) {
+        if (!pngWrite(c.file, pictureOfDisplay(), &why)) errors.push_back(why);
+        return why.empty();
+    }
+    const auto dump = displayDump();
+    std::ofstream f(c.file, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(dump.data()), std::streamsize(dump.size()));
+    if (!f) errors.push_back("cannot write " + c.file.string());
+    return bool(f);
+}
+
+}  // namespace
+
+const char* runOptionsHelp() {
+    return "  --disk DIR              the receiver's disk (default: the project's data/)\n"
+           "  --event N:CODE:PARAM    deliver event CODE with PARAM during call N of TAP_SystemProc (repeatable)\n"
+           "  --osd-fill VALUE        display content before TAP_Main starts (default 0)\n"
+           "  --snapshot N:FILE.png   the display as call N of TAP_SystemProc begins; N may be 'end' (repeatable)\n"
+           "  --dump N:FILE           the same as 720x576 pixels, 2 bytes each, high byte first (repeatable)\n"
+           "  --heap-limit BYTES      the simulated heap refuses to hold more\n"
+           "  --fail-alloc K          the K-th allocation of the run yields null\n"
+           "  --window                show the display live in a window (needs SDL2)\n"
+           "  --fast                  with --window: do not pace at 50 fields per second\n";
+}
+
+bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t& value) {
+    int base = 10;
+    std::size_t start = 0;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        base = 16;
+        start = 2;
+    }
+    if (start >= text.size()) return false;
+    const char* first = text.data() + start;
+    const char* last = text.data() + text.size();
+    const auto [end, ec] = std::from_chars(first, last, value, base);
+    return ec == std::errc{} && end == last && value <= max;
+}
+
+bool parseKey(const std::string& text, std::uint32_t& code) {
+    static const std::map<std::string, std::uint32_t> names = {
+        {"0", RKEY_0}, {"1", RKEY_1}, {"2", RKEY_2}, {"3", RKEY_3}, {"4", RKEY_4},
+        {"5", RKEY_5}, {"6", RKEY_6}, {"7", RKEY_7}, {"8", RKEY_8}, {"9", RKEY_9},
+        {"up", RKEY_UP}, {"down", RKEY_DOWN}, {"left", RKEY_LEFT}, {"right", RKEY_RIGHT},
+        {"ok", RKEY_OK}, {"exit", RKEY_EXIT}, {"menu", RKEY_MENU}, {"info", RKEY_INFO},
+        {"red", RKEY_RED}, {"green", RKEY_GREEN}, {"yellow", RKEY_YELLOW}, {"blue", RKEY_BLUE},
+        {"vol+", RKEY_VOL_UP}, {"vol-", RKEY_VOL_DOWN}, {"ch+", RKEY_CH_UP}, {"ch-", RKEY_CH_DOWN},
+        {"mute", RKEY_MUTE}, {"power", RKEY_POWER},
+    };
+    if (const auto it = names.find(text); it != names.end()) {
+        code = it->second;
+        return true;
+    }
+    std::uint64_t v = 0;
+    if (!parseNumber(text, 0xFFFFFFFFu, v)) return false;
+    code = static_cast<std::uint32_t>(v);
+    return true;
+}
+
+ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i, RunOptions& opts, std::string& error) {
+    const std::string& name = args[i];
+    if (name == "--help" || name == "-h") return ParseStatus::Help;
+    if (name == "--window") {
+        opts.window = true;
+        return ParseStatus::Ok;
+    }
+    if (name == "--fast") {
+        opts.fast = true;
+        return ParseStatus::Ok;
+    }
+    static const char* const withValue[] = {"--disk", "--event", "--osd-fill", "--snapshot", "--dump", "--heap-limit", "--fail-alloc"};
+    if (std::find(std::begin(withValue), std::end(withValue), name) == std::end(withValue)) return ParseStatus::NotMine;
+    if (i + 1 >= args.size()) {
+        error = name + " needs a value";
+        return ParseStatus::Error;
+    }
+    const std::string& value = args[++i];
+    auto bad = [&](const std::string& what) {
+        error = name + " " + value + ": " + what;
+        return ParseStatus::Error;
+    };
+    std::uint64_t n = 0;
+    if (name == "--disk") {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(value, ec)) return bad("not a readable folder");
+        opts.disk = value;
+    } else if (name == "--event") {
+        std::string call, rest, code, param;
+        std::uint64_t c = 0, e = 0, p = 0;
+        if (!splitCall(value, call, rest) || !splitCall(rest, code, param) || !parseCallNumber(call, c, false) ||
+            !parseNumber(code, 0xFFFF, e) || !parseNumber(param, 0xFFFFFFFFu, p))
+            return bad("expected N:CODE:PARAM, N >= 1, CODE below 0x10000");
+        opts.events.push_back({c, static_cast<std::uint16_t>(e), static_cast<std::uint32_t>(p)});
+    } else if (name == "--osd-fill") {
+        if (!parseNumber(value, 0xFFFF, n)) return bad("expected a pixel value 0 ... 0xFFFF");
+        opts.osdFill = static_cast<std::uint16_t>(n);
+    } else if (name == "--snapshot" || name == "--dump") {
+        std::string call, file;
+        Capture c;
+        if (!splitCall(value, call, file) || file.empty() || !parseCallNumber(call, c.call, true))
+            return bad("expected N:FILE with N >= 1 or 'end'");
+        c.file = file;
+        c.png = name == "--snapshot";
+        opts.captures.push_back(c);
+    } else if (name == "--heap-limit") {
+        if (!parseNumber(value, ~std::uint64_t{0}, n) || n == 0) return bad("expected a number of bytes above 0");
+        opts.heapLimit = n;
+    } else {
+        if (!parseNumber(value, ~std::uint64_t{0}, n) || n == 0) return bad("expected an allocation number from 1");
+        opts.failAlloc = n;
+    }
+    return ParseStatus::Ok;
+}
+
+RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventHandler handler) {
+    RunReport report;
+    reset();
+    if (!opts.disk.empty()) diskSetFolder(opts.disk);
+    displayFill(opts.osdFill);
+    setEventHandler(handler);
+    for (const ScriptEvent& e : opts.events) eventAt(e.call, e.event, e.param1);
+    eventAt(opts.giveUpAfter, TAP_EVENT_KEY, RKEY_EXIT);
+    onSystemProc([&](std::uint64_t call) {
+        if (call == opts.giveUpAfter) report.gaveUp = true;
+        for (const Capture& c : opts.captures)
+            if (c.call == call) writeCapture(c, report.errors);
+    });
+    heapSetLimit(opts.heapLimit);
+    heapFailAt(opts.failAlloc);
+
+    report.result = entry();
+
+    onSystemProc(nullptr);
+    heapFailAt(0);
+    heapSetLimit(0);
+    report.passes = systemProcCalls();
+    report.heap = heapStats();
+    report.displayClear = displayIsClear();
+    for (const Capture& c : opts.captures)
+        if (c.call == kAtEnd) writeCapture(c, report.errors);
+    for (const Capture& c : opts.captures)
+        if (c.call != kAtEnd && c.call > report.passes)
+            report.errors.push_back("no capture at call " + std::to_string(c.call) + ": the run made only " +
+                                    std::to_string(report.passes) + " calls");
+    return report;
+}
+
+void printSummary(std::FILE* out, const char* name, const RunReport& r) {
+    std::fprintf(out, "%s: %llu passes, TAP_Main returned %d\n", name, static_cast<unsigned long long>(r.passes), r.result);
+    std::fprintf(out, "heap: %llu allocations, %llu frees, %llu live blocks, peak %llu bytes\n",
+                 static_cast<unsigned long long>(r.heap.allocations), static_cast<unsigned long long>(r.heap.frees),
+                 static_cast<unsigned long long>(r.heap.liveBlocks), static_cast<unsigned long long>(r.heap.peakBytes));
+    std::fprintf(out, "display: %s at the end\n", r.displayClear ? "clear" : "NOT clear");
+    if (r.gaveUp) std::fprintf(out, "note: the application was still running; the exit key was delivered\n");
+    for (const std::string& e : r.errors) std::fprintf(out, "error: %s\n", e.c_str());
+}
+
+int exitStatus(const RunReport& r) {
+    return (r.result == 0 && r.heap.liveBlocks == 0 && r.errors.empty()) ? 0 : 1;
+}
+
+}  // namespace sim
