@@ -7,3 +7,11 @@ source "$(dirname "$0")/common.sh"
 echo "== native build and tests (build/)"
 build "$ROOT/build"
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+
+# Every heap block goes straight to malloc here, so AddressSanitizer sees each
+# one; any sanitizer report fails the test that caused it.
+echo "== sanitizer build and tests (build-asan/)"
+build "$ROOT/build-asan" -DTROVASK_SANITIZE=ON
+ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
