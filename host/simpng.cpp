@@ -3,6 +3,11 @@
 
 #include "simhost.h"
 
+#ifdef TROVASK_HAVE_ZLIB
+#include <zlib.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <fstream>
 #include <iterator>
@@ -53,6 +58,81 @@ void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vecto
     putU32(out, crc32(out.data() + start, out.size() - start));
 }
 
+// A zlib stream of stored (uncompressed) deflate blocks.
+std::vector<std::uint8_t> stored(const std::vector<std::uint8_t>& raw) {
+    std::vector<std::uint8_t> z = {0x78, 0x01};
+    std::size_t at = 0;
+    do {
+        const std::size_t n = std::min(kStoredMax, raw.size() - at);
+        z.push_back(at + n == raw.size() ? 1 : 0);
+        z.push_back(static_cast<std::uint8_t>(n & 0xFF));
+        z.push_back(static_cast<std::uint8_t>(n >> 8));
+        z.push_back(static_cast<std::uint8_t>(~n & 0xFF));
+        z.push_back(static_cast<std::uint8_t>((~n >> 8) & 0xFF));
+        z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
+        at += n;
+    } while (at < raw.size());
+    putU32(z, adler32(raw));
+    return z;
+}
+
+// A compressed zlib stream; empty where zlib is not at hand.
+std::vector<std::uint8_t> deflated(const std::vector<std::uint8_t>& raw) {
+    std::vector<std::uint8_t> z;
+#ifdef TROVASK_HAVE_ZLIB
+    uLongf size = compressBound(static_cast<uLong>(raw.size()));
+    z.resize(size);
+    if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return {};
+    z.resize(size);
+#else
+    (void)raw;
+#endif
+    return z;
+}
+
+// The bytes of a zlib stream; false with the reason in why.
+bool inflated(const std::vector<std::uint8_t>& z, std::size_t expected, std::vector<std::uint8_t>& raw, std::string& why) {
+    if (z.size() < 6 || (z[0] & 0x0F) != 8) {
+        why = "bad zlib stream";
+        return false;
+    }
+#ifdef TROVASK_HAVE_ZLIB
+    raw.resize(expected);
+    uLongf size = static_cast<uLongf>(expected);
+    if (uncompress(raw.data(), &size, z.data(), static_cast<uLong>(z.size())) != Z_OK || size != expected) {
+        why = "damaged or wrong-sized picture data";
+        return false;
+    }
+    return true;
+#else
+    std::size_t zi = 2;
+    for (bool last = false; !last;) {
+        if (z.size() - zi < 5) {
+            why = "truncated deflate block";
+            return false;
+        }
+        if ((z[zi] & 0x06) != 0) {
+            why = "compressed deflate blocks are not read by this build";
+            return false;
+        }
+        last = (z[zi] & 1) != 0;
+        const std::size_t n = z[zi + 1] | (std::size_t{z[zi + 2]} << 8);
+        zi += 5;
+        if (n > z.size() - zi || raw.size() + n > expected) {
+            why = "truncated or oversized deflate block";
+            return false;
+        }
+        raw.insert(raw.end(), z.begin() + std::ptrdiff_t(zi), z.begin() + std::ptrdiff_t(zi + n));
+        zi += n;
+    }
+    if (raw.size() != expected) {
+        why = "picture data has the wrong size";
+        return false;
+    }
+    return true;
+#endif
+}
+
 std::uint8_t widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
 
 }  // namespace
@@ -78,6 +158,28 @@ Picture pictureOfDisplay(int x, int y, int w, int h) {
     return pictureOfPixels(pixels.data(), w, h);
 }
 
+Picture pictureSheet(const std::vector<Picture>& pictures, int columns, int gap) {
+    Picture sheet;
+    if (pictures.empty()) return sheet;
+    const int cw = pictures[0].width, ch = pictures[0].height;
+    const int rows = (int(pictures.size()) + columns - 1) / columns;
+    const int cols = std::min<int>(columns, int(pictures.size()));
+    sheet.width = cols * cw + (cols + 1) * gap;
+    sheet.height = rows * ch + (rows + 1) * gap;
+    sheet.rgba.reserve(std::size_t(sheet.width) * sheet.height * 4);
+    for (std::size_t i = 0; i < std::size_t(sheet.width) * sheet.height; ++i) putU32(sheet.rgba, 0x202028FFu);
+    for (std::size_t k = 0; k < pictures.size(); ++k) {
+        const Picture& p = pictures[k];
+        const int ox = gap + int(k % columns) * (cw + gap), oy = gap + int(k / columns) * (ch + gap);
+        for (int y = 0; y < std::min(p.height, ch); ++y) {
+            const auto src = p.rgba.begin() + std::ptrdiff_t(y) * p.width * 4;
+            std::copy(src, src + std::min(p.width, cw) * 4,
+                      sheet.rgba.begin() + (std::ptrdiff_t(oy + y) * sheet.width + ox) * 4);
+        }
+    }
+    return sheet;
+}
+
 Picture pictureOverCheckerboard(const Picture& picture, int cell) {
     Picture out = picture;
     for (int y = 0; y < picture.height; ++y) {
@@ -92,7 +194,7 @@ Picture pictureOverCheckerboard(const Picture& picture, int cell) {
     return out;
 }
 
-bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::string* error) {
+bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::string* error, bool compress) {
     std::vector<std::uint8_t> raw;
     const std::size_t rowBytes = std::size_t(picture.width) * 4;
     raw.reserve((rowBytes + 1) * picture.height);
@@ -101,19 +203,8 @@ bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::st
         const auto row = picture.rgba.begin() + std::ptrdiff_t(y * rowBytes);
         raw.insert(raw.end(), row, row + std::ptrdiff_t(rowBytes));
     }
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    std::size_t at = 0;
-    do {
-        const std::size_t n = std::min(kStoredMax, raw.size() - at);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n & 0xFF));
-        z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n & 0xFF));
-        z.push_back(static_cast<std::uint8_t>((~n >> 8) & 0xFF));
-        z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
-        at += n;
-    } while (at < raw.size());
-    putU32(z, adler32(raw));
+    std::vector<std::uint8_t> z = compress ? deflated(raw) : std::vector<std::uint8_t>{};
+    if (z.empty()) z = stored(raw);
 
     std::vector<std::uint8_t> out(kSignature.begin(), kSignature.end());
     std::vector<std::uint8_t> ihdr;
@@ -168,21 +259,10 @@ bool pngRead(const std::filesystem::path& file, Picture* picture, std::string* e
         at += 12 + len;
     }
     if (w < 0) return fail("no IHDR");
-    if (z.size() < 6 || (z[0] & 0x0F) != 8) return fail("bad zlib stream");
-    std::vector<std::uint8_t> raw;
-    std::size_t zi = 2;
-    for (bool last = false; !last;) {
-        if (z.size() - zi < 5) return fail("truncated deflate block");
-        if ((z[zi] & 0x06) != 0) return fail("compressed deflate blocks are not read by this reader");
-        last = (z[zi] & 1) != 0;
-        const std::size_t n = z[zi + 1] | (std::size_t{z[zi + 2]} << 8);
-        zi += 5;
-        if (n > z.size() - zi) return fail("truncated deflate block");
-        raw.insert(raw.end(), z.begin() + std::ptrdiff_t(zi), z.begin() + std::ptrdiff_t(zi + n));
-        zi += n;
-    }
     const std::size_t rowBytes = std::size_t(w) * 4;
-    if (raw.size() != (rowBytes + 1) * std::size_t(h)) return fail("picture data has the wrong size");
+    std::vector<std::uint8_t> raw;
+    std::string why;
+    if (!inflated(z, (rowBytes + 1) * std::size_t(h), raw, why)) return fail(why);
     Picture pic{w, h, {}};
     pic.rgba.reserve(rowBytes * h);
     for (int y = 0; y < h; ++y) {

@@ -50,6 +50,7 @@ const char* runOptionsHelp() {
            "  --osd-fill VALUE        display content before TAP_Main starts (default 0)\n"
            "  --snapshot N:FILE.png   the display as call N of TAP_SystemProc begins; N may be 'end' (repeatable)\n"
            "  --dump N:FILE           the same as 720x576 pixels, 2 bytes each, high byte first (repeatable)\n"
+           "  --sheet N,N,...:FILE.png  the display at these calls side by side, clear parts over a checkerboard\n"
            "  --heap-limit BYTES      the simulated heap refuses to hold more\n"
            "  --fail-alloc K          the K-th allocation of the run yields null\n"
            "  --window                show the display live in a window (needs SDL2)\n"
@@ -101,7 +102,7 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
         opts.fast = true;
         return ParseStatus::Ok;
     }
-    static const char* const withValue[] = {"--disk", "--event", "--osd-fill", "--snapshot", "--dump", "--heap-limit", "--fail-alloc"};
+    static const char* const withValue[] = {"--disk", "--event", "--osd-fill", "--snapshot", "--dump", "--sheet", "--heap-limit", "--fail-alloc"};
     if (std::find(std::begin(withValue), std::end(withValue), name) == std::end(withValue)) return ParseStatus::NotMine;
     if (i + 1 >= args.size()) {
         error = name + " needs a value";
@@ -135,6 +136,19 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
         c.file = file;
         c.png = name == "--snapshot";
         opts.captures.push_back(c);
+    } else if (name == "--sheet") {
+        std::string calls, file;
+        Sheet sheet;
+        if (!splitCall(value, calls, file) || file.empty()) return bad("expected N,N,...:FILE.png");
+        for (std::size_t at = 0; at <= calls.size();) {
+            const std::size_t comma = std::min(calls.find(',', at), calls.size());
+            std::uint64_t c = 0;
+            if (!parseCallNumber(calls.substr(at, comma - at), c, true)) return bad("expected N,N,...:FILE.png with N >= 1 or 'end'");
+            sheet.calls.push_back(c);
+            at = comma + 1;
+        }
+        sheet.file = file;
+        opts.sheets.push_back(sheet);
     } else if (name == "--heap-limit") {
         if (!parseNumber(value, ~std::uint64_t{0}, n) || n == 0) return bad("expected a number of bytes above 0");
         opts.heapLimit = n;
@@ -147,6 +161,12 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
 
 RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventHandler handler) {
     RunReport report;
+    std::vector<std::vector<Picture>> sheetPictures(opts.sheets.size());
+    auto takeSheetPictures = [&](std::uint64_t call) {
+        for (std::size_t s = 0; s < opts.sheets.size(); ++s)
+            for (std::uint64_t c : opts.sheets[s].calls)
+                if (c == call) sheetPictures[s].push_back(pictureOverCheckerboard(pictureOfDisplay()));
+    };
     reset();
     if (!opts.disk.empty()) diskSetFolder(opts.disk);
     displayFill(opts.osdFill);
@@ -157,6 +177,7 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
         if (call == opts.giveUpAfter) report.gaveUp = true;
         for (const Capture& c : opts.captures)
             if (c.call == call) writeCapture(c, report.errors);
+        takeSheetPictures(call);
     });
     heapSetLimit(opts.heapLimit);
     heapFailAt(opts.failAlloc);
@@ -171,6 +192,14 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
     report.displayClear = displayIsClear();
     for (const Capture& c : opts.captures)
         if (c.call == kAtEnd) writeCapture(c, report.errors);
+    takeSheetPictures(kAtEnd);
+    for (std::size_t s = 0; s < opts.sheets.size(); ++s) {
+        std::string why;
+        if (sheetPictures[s].size() != opts.sheets[s].calls.size())
+            report.errors.push_back(opts.sheets[s].file.string() + ": the run did not reach every call of the sheet");
+        else if (!pngWrite(opts.sheets[s].file, pictureSheet(sheetPictures[s], 2), &why, true))
+            report.errors.push_back(why);
+    }
     for (const Capture& c : opts.captures)
         if (c.call != kAtEnd && c.call > report.passes)
             report.errors.push_back("no capture at call " + std::to_string(c.call) + ": the run made only " +

@@ -31,6 +31,13 @@ struct Capture {
     bool png = true;         // PNG picture, else a raw dump (720 x 576 x 2 bytes, high byte first)
 };
 
+// Several captures side by side in one PNG, over a checkerboard where the
+// display is clear: what a newcomer looks at.
+struct Sheet {
+    std::vector<std::uint64_t> calls;
+    std::filesystem::path file;
+};
+
 struct ScriptEvent {
     std::uint64_t call;
     std::uint16_t event;
@@ -42,6 +49,7 @@ struct RunOptions {
     std::vector<ScriptEvent> events;     // delivered in this order within a call
     std::uint16_t osdFill = 0;           // display content before TAP_Main starts
     std::vector<Capture> captures;
+    std::vector<Sheet> sheets;
     std::uint64_t heapLimit = 0;         // 0: none
     std::uint64_t failAlloc = 0;         // the k-th allocation of the run yields null; 0: none
     std::uint64_t giveUpAfter = 100000;  // deliver RKEY_EXIT at this call if still running
