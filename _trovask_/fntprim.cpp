@@ -1,0 +1,296 @@
+// fntprim.cpp - proportional bitmap fonts cut from a picture strip, text
+// measuring and drawing, and the font header block.
+//
+// Call tree:
+//   fntConvertImage2Font      -> columnIsBlank, cutGlyph -> grCreateImage, grGet/SetPixelOnImage
+//   fntConvertImageWithHeader -> headerFits, cutGlyph, fntSetFontTransparency
+//   fntDrawString(Fixed)      -> grPutImage
+//
+// A build that cannot get memory part-way hands everything back through
+// fntFreeFontMemory and yields null, so a font is either whole or absent.
+// Pen positions and widths are added with 32-bit wrap-around: widths and
+// spacing from a header block may be anything, and the sums must stay defined.
+#include "fntprim.h"
+
+#include "tap.h"
+
+#include <cstring>
+
+// Offsets of the fields of a font header block.
+static constexpr std::int32_t HDR_HEIGHT = 4;
+static constexpr std::int32_t HDR_MAX_WIDTH = 8;
+static constexpr std::int32_t HDR_SPACING = 12;
+static constexpr std::int32_t HDR_RESERVED_VALUE = 16;
+static constexpr std::int32_t HDR_TRANSPARENT = 20;
+static constexpr std::int32_t HDR_RESERVED_BYTE = 21;
+static constexpr std::int32_t HDR_START_COLUMNS = 22;
+static constexpr std::int32_t HDR_WIDTHS = 1046;
+
+static const std::uint8_t _fntMagic[4] = {'f', 'n', 't', '0'};
+
+static Font* newEmptyFont(void);
+static bool columnIsBlank(Image* picture, std::int32_t x, std::int32_t background);
+static Image* cutGlyph(Image* picture, std::int32_t start, std::int32_t width);
+static void replaceGlyph(Font* font, std::uint8_t code, Image* glyph);
+static std::int32_t nextRunningWidth(std::int32_t r, std::int32_t w);
+static std::int32_t wrapAdd(std::int32_t a, std::int32_t b);
+static bool headerFits(Image* picture, const std::uint8_t* header);
+static void putInt32(std::uint8_t* block, std::int32_t offset, std::int32_t value);
+static std::int32_t getInt32(const std::uint8_t* block, std::int32_t offset);
+
+Font* fntConvertImage2Font(Image* picture, const char* charset) {
+    if (picture->width <= 0 || picture->height <= 0) return nullptr;
+
+    Font* font = newEmptyFont();
+    if (font == nullptr) return nullptr;
+    const std::int32_t background = grGetPixelOnImage(picture, 0, 0);
+    const std::int32_t height = picture->height;
+    const std::size_t length = std::strlen(charset);
+
+    std::size_t j = 0;
+    bool open = false;
+    std::int32_t r = 0;
+    std::int32_t m = 0;
+    std::uint8_t code = 0;
+    std::int32_t x = 0;
+    // One extra step at the right edge closes a glyph that runs up to it.
+    while (j < length && x <= picture->width) {
+        code = static_cast<std::uint8_t>(charset[j]);
+        const bool blank = x == picture->width || columnIsBlank(picture, x, background);
+        if (!open && !blank) {
+            font->startColumns[code] = x;
+            open = true;
+        } else if (open && blank) {
+            const std::int32_t w = x - font->startColumns[code];
+            Image* glyph = cutGlyph(picture, font->startColumns[code], w);
+            if (glyph == nullptr) {
+                fntFreeFontMemory(font);
+                return nullptr;
+            }
+            replaceGlyph(font, code, glyph);
+            font->widths[code] = w;
+            r = nextRunningWidth(r, w);
+            if (m < w) m = w;
+            open = false;
+            ++j;
+        }
+        ++x;
+    }
+
+    const std::int32_t space = r - r / 2;
+    Image* spaceGlyph = grCreateImage(space, height, background);
+    if (spaceGlyph == nullptr) {
+        fntFreeFontMemory(font);
+        return nullptr;
+    }
+    replaceGlyph(font, ' ', spaceGlyph);
+    font->widths[' '] = space;
+
+    font->spacing = r / 10;
+    font->spacingImage = grCreateImage(font->spacing, height, background);
+    if (font->spacingImage == nullptr) {
+        fntFreeFontMemory(font);
+        return nullptr;
+    }
+    font->maxWidth = m;
+    font->height = height;
+    return font;
+}
+
+void fntSetSpacing(Font* font, std::int32_t spacing) { font->spacing = spacing; }
+
+void fntSetFontTransparency(Font* font, std::uint8_t flag, std::int32_t key) {
+    font->transparent = flag;
+    grSetImageTransparency(font->spacingImage, flag, key);
+    for (std::int32_t c = 0; c < 256; ++c)
+        if (font->glyphs[c] != nullptr) grSetImageTransparency(font->glyphs[c], flag, key);
+}
+
+void fntFreeFontMemory(Font* font) {
+    for (std::int32_t c = 0; c < 256; ++c)
+        if (font->glyphs[c] != nullptr) grDeleteImage(font->glyphs[c]);
+    if (font->spacingImage != nullptr) grDeleteImage(font->spacingImage);
+    TAP_MemFree(font);
+}
+
+std::int32_t fntGetFontWidth(Font* font, const char* text) {
+    std::int32_t width = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        width = wrapAdd(width, font->widths[static_cast<std::uint8_t>(*p)]);
+        width = wrapAdd(width, font->spacing);
+    }
+    return width;
+}
+
+std::int32_t fntGetFontWidthFixed(Font* font, const char* text) {
+    const std::uint32_t cell = static_cast<std::uint32_t>(wrapAdd(font->maxWidth, font->spacing));
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(std::strlen(text)) * cell);
+}
+
+std::int32_t fntGetFontHeight(Font* font) { return font->height; }
+
+void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text) {
+    const bool withSpacingImage = font->transparent != 1;
+    std::int32_t pen = x;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const std::uint8_t c = static_cast<std::uint8_t>(*p);
+        if (font->glyphs[c] != nullptr) grPutImage(pen, y, font->glyphs[c]);
+        pen = wrapAdd(pen, font->widths[c]);
+        if (withSpacingImage) grPutImage(pen, y, font->spacingImage);
+        pen = wrapAdd(pen, font->spacing);
+    }
+}
+
+void fntDrawStringFixed(Font* font, std::int32_t x, std::int32_t y, const char* text) {
+    std::int32_t pen = x;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const std::uint8_t c = static_cast<std::uint8_t>(*p);
+        if (font->glyphs[c] != nullptr) grPutImage(pen, y, font->glyphs[c]);
+        pen = wrapAdd(pen, font->maxWidth);
+    }
+}
+
+std::uint8_t* fntGetHeader(Font* font, std::int32_t* length) {
+    auto* block = static_cast<std::uint8_t*>(TAP_MemAlloc(FNT_HEADER_SIZE));
+    if (block == nullptr) {
+        *length = 0;
+        return nullptr;
+    }
+    for (std::int32_t k = 0; k < 4; ++k) block[k] = _fntMagic[k];
+    putInt32(block, HDR_HEIGHT, font->height);
+    putInt32(block, HDR_MAX_WIDTH, font->maxWidth);
+    putInt32(block, HDR_SPACING, font->spacing);
+    putInt32(block, HDR_RESERVED_VALUE, font->reservedValue);
+    block[HDR_TRANSPARENT] = font->transparent;
+    block[HDR_RESERVED_BYTE] = font->reservedByte;
+    for (std::int32_t c = 0; c < 256; ++c) {
+        putInt32(block, HDR_START_COLUMNS + 4 * c, font->startColumns[c]);
+        putInt32(block, HDR_WIDTHS + 4 * c, font->widths[c]);
+    }
+    *length = FNT_HEADER_SIZE;
+    return block;
+}
+
+Font* fntConvertImageWithHeader(Image* picture, const std::uint8_t* header) {
+    for (std::int32_t k = 0; k < 4; ++k)
+        if (header[k] != _fntMagic[k]) return nullptr;
+    // The block comes from outside: every column it names is checked before
+    // anything is taken, so a bad block costs nothing and reads nothing wild.
+    if (picture->width <= 0 || picture->height <= 0 || !headerFits(picture, header)) return nullptr;
+
+    Font* font = newEmptyFont();
+    if (font == nullptr) return nullptr;
+    font->height = getInt32(header, HDR_HEIGHT);
+    font->maxWidth = getInt32(header, HDR_MAX_WIDTH);
+    font->spacing = getInt32(header, HDR_SPACING);
+    font->reservedValue = getInt32(header, HDR_RESERVED_VALUE);
+    font->transparent = header[HDR_TRANSPARENT];
+    font->reservedByte = header[HDR_RESERVED_BYTE];
+    for (std::int32_t c = 0; c < 256; ++c) {
+        font->startColumns[c] = getInt32(header, HDR_START_COLUMNS + 4 * c);
+        font->widths[c] = getInt32(header, HDR_WIDTHS + 4 * c);
+    }
+
+    const std::int32_t background = grGetPixelOnImage(picture, 0, 0);
+    const std::int32_t height = picture->height;
+    std::int32_t r = 0;
+    for (std::int32_t c = 0; c < 256; ++c) {
+        if (c == ' ' || font->widths[c] <= 0) continue;
+        font->glyphs[c] = cutGlyph(picture, font->startColumns[c], font->widths[c]);
+        if (font->glyphs[c] == nullptr) {
+            fntFreeFontMemory(font);
+            return nullptr;
+        }
+        r = nextRunningWidth(r, font->widths[c]);
+    }
+
+    const std::int32_t space = r - r / 2;
+    font->glyphs[' '] = grCreateImage(space, height, background);
+    font->widths[' '] = space;
+    // A negative spacing still moves the pen back; its image is merely empty.
+    font->spacingImage = grCreateImage(font->spacing < 0 ? 0 : font->spacing, height, background);
+    if (font->glyphs[' '] == nullptr || font->spacingImage == nullptr) {
+        fntFreeFontMemory(font);
+        return nullptr;
+    }
+    if (font->transparent == 1) fntSetFontTransparency(font, 1, background);
+    font->height = height;
+    return font;
+}
+
+// A font record with no images, widths and columns 0, flags and reserves 0.
+static Font* newEmptyFont(void) {
+    auto* font = static_cast<Font*>(TAP_MemAlloc(sizeof(Font)));
+    if (font == nullptr) return nullptr;
+    font->height = 0;
+    font->maxWidth = 0;
+    for (std::int32_t c = 0; c < 256; ++c) {
+        font->glyphs[c] = nullptr;
+        font->widths[c] = 0;
+        font->startColumns[c] = 0;
+    }
+    font->spacingImage = nullptr;
+    font->spacing = 0;
+    font->transparent = 0;
+    font->reservedByte = 0;
+    font->reservedValue = 0;
+    return font;
+}
+
+static bool columnIsBlank(Image* picture, std::int32_t x, std::int32_t background) {
+    for (std::int32_t y = 0; y < picture->height; ++y)
+        if (grGetPixelOnImage(picture, x, y) != background) return false;
+    return true;
+}
+
+// A copy of columns start ... start + width - 1 of the picture over all its
+// rows, background pixels included; null when memory runs out.
+static Image* cutGlyph(Image* picture, std::int32_t start, std::int32_t width) {
+    Image* glyph = grCreateImage(width, picture->height, 0);
+    if (glyph == nullptr) return nullptr;
+    for (std::int32_t gx = 0; gx < width; ++gx)
+        for (std::int32_t gy = 0; gy < picture->height; ++gy)
+            grSetPixelOnImage(glyph, gx, gy, grGetPixelOnImage(picture, start + gx, gy));
+    return glyph;
+}
+
+// A repeated code, or code 32 making way for the space glyph, would otherwise
+// strand the earlier image.
+static void replaceGlyph(Font* font, std::uint8_t code, Image* glyph) {
+    if (font->glyphs[code] != nullptr) grDeleteImage(font->glyphs[code]);
+    font->glyphs[code] = glyph;
+}
+
+// Each new width halves the weight of all earlier ones; not the mean.
+static std::int32_t nextRunningWidth(std::int32_t r, std::int32_t w) { return r == 0 ? w : (r + w) / 2; }
+
+static std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// True when every glyph the block names (positive width, code 32 aside, as
+// that one is made anew) lies within the picture's columns.
+static bool headerFits(Image* picture, const std::uint8_t* header) {
+    for (std::int32_t c = 0; c < 256; ++c) {
+        const std::int32_t width = getInt32(header, HDR_WIDTHS + 4 * c);
+        if (c == ' ' || width <= 0) continue;
+        const std::int64_t start = getInt32(header, HDR_START_COLUMNS + 4 * c);
+        if (start < 0 || start + width > picture->width) return false;
+    }
+    return true;
+}
+
+// Big-endian, byte by byte: the fields from offset 22 on are not aligned.
+static void putInt32(std::uint8_t* block, std::int32_t offset, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    block[offset] = static_cast<std::uint8_t>(u >> 24);
+    block[offset + 1] = static_cast<std::uint8_t>(u >> 16);
+    block[offset + 2] = static_cast<std::uint8_t>(u >> 8);
+    block[offset + 3] = static_cast<std::uint8_t>(u);
+}
+
+static std::int32_t getInt32(const std::uint8_t* block, std::int32_t offset) {
+    const std::uint32_t u = std::uint32_t{block[offset]} << 24 | std::uint32_t{block[offset + 1]} << 16 |
+                            std::uint32_t{block[offset + 2]} << 8 | std::uint32_t{block[offset + 3]};
+    return static_cast<std::int32_t>(u);
+}
