@@ -1,0 +1,442 @@
+// Menu model: the ID rule, lookups, per-entry setters, sizes, text copies,
+// emptying and refilling, and filling a menu while the heap runs dry.
+#include "fntprim.h"
+#include "grprim.h"
+#include "menprim.h"
+#include "testkit.h"
+
+#include "tap.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+class MenuTest : public testkit::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        menu = menuCreateMenu("main");
+        ASSERT_NE(menu, nullptr);
+        image = grCreateImage(7, 5, 0x801F);
+        other = grCreateImage(3, 9, 0xFC00);
+    }
+    void TearDown() override {
+        menuRemoveAll(menu);
+        TAP_MemFree(menu);
+        grDeleteImage(image);
+        grDeleteImage(other);
+        if (font != nullptr) fntFreeFontMemory(font);
+        SimTest::TearDown();
+    }
+    // A font of two glyphs: "A" 3 columns wide, "B" 5, on a clear background.
+    Font* testFont() {
+        Image* picture = grCreateImage(12, 4, 0);
+        for (int y = 0; y < 4; ++y) {
+            for (int x = 1; x < 4; ++x) grSetPixelOnImage(picture, x, y, 0xFFFF);
+            for (int x = 6; x < 11; ++x) grSetPixelOnImage(picture, x, y, 0xFFFF);
+        }
+        font = fntConvertImage2Font(picture, "AB");
+        grDeleteImage(picture);
+        return font;
+    }
+    std::int32_t addImage(const char* name, std::int32_t trigger = MENU_TRIGGER_COLD) {
+        return menuAddItem(menu, name, 10, 20, 0, trigger, MENU_CONTENT_IMAGE, image, nullptr, 0);
+    }
+    std::vector<MenuItem*> items() const {
+        std::vector<MenuItem*> all;
+        for (MenuItem* i = menu->firstItem; i != nullptr; i = i->next) all.push_back(i);
+        return all;
+    }
+    // Every field an operation may change, for before/after comparisons.
+    static std::vector<std::intptr_t> fields(const MenuItem* i) {
+        return {i->id, i->x, i->y, i->layer, i->triggerType, i->contentKind,
+                reinterpret_cast<std::intptr_t>(i->content), reinterpret_cast<std::intptr_t>(i->text),
+                i->addInfo, i->width, i->height, i->keyPath1, i->keyPath2, i->keyPath3, i->keyPath4,
+                i->hotkey1, i->hotkey2, i->hotkey3};
+    }
+
+    Menu* menu = nullptr;
+    Image* image = nullptr;
+    Image* other = nullptr;
+    Font* font = nullptr;
+};
+
+TEST(MenuRecords, KeepTheirFieldOrder) {
+    static_assert(offsetof(Menu, name) < offsetof(Menu, currentID));
+    static_assert(offsetof(Menu, currentID) < offsetof(Menu, firstItem));
+    const std::size_t order[] = {
+        offsetof(MenuItem, name),     offsetof(MenuItem, id),          offsetof(MenuItem, x),
+        offsetof(MenuItem, y),        offsetof(MenuItem, layer),       offsetof(MenuItem, triggerType),
+        offsetof(MenuItem, contentKind), offsetof(MenuItem, content),  offsetof(MenuItem, text),
+        offsetof(MenuItem, addInfo),  offsetof(MenuItem, state),       offsetof(MenuItem, width),
+        offsetof(MenuItem, height),   offsetof(MenuItem, keyPath3),    offsetof(MenuItem, keyPath4),
+        offsetof(MenuItem, keyPath1), offsetof(MenuItem, keyPath2),    offsetof(MenuItem, hotkey1),
+        offsetof(MenuItem, hotkey2),  offsetof(MenuItem, hotkey3),     offsetof(MenuItem, next),
+        offsetof(MenuItem, prev)};
+    for (std::size_t k = 1; k < std::size(order); ++k) EXPECT_LT(order[k - 1], order[k]) << "field " << k;
+    // addInfo holds a reference as well as a number on every host.
+    static_assert(sizeof(MenuItem::addInfo) >= sizeof(void*));
+}
+
+TEST_F(MenuTest, CreatedMenuIsEmptyWithNoSelection) {
+    EXPECT_STREQ(menu->name, "main");
+    EXPECT_EQ(menu->currentID, -1);
+    EXPECT_EQ(menu->firstItem, nullptr);
+}
+
+TEST_F(MenuTest, IdsFollowNamesInArrivalOrder) {
+    EXPECT_EQ(addImage("play"), 0);
+    EXPECT_EQ(addImage("stop"), 1);
+    EXPECT_EQ(addImage("play"), 0);
+    EXPECT_EQ(menuGetHighestID(menu), 1);
+    EXPECT_EQ(addImage("Play"), 2);  // names are case-sensitive
+    EXPECT_EQ(addImage("stop"), 1);
+    EXPECT_EQ(addImage("pause"), 3);
+    EXPECT_EQ(menuGetHighestID(menu), 3);
+
+    const char* expected[] = {"play", "stop", "play", "Play", "stop", "pause"};
+    const std::vector<MenuItem*> all = items();
+    ASSERT_EQ(all.size(), std::size(expected));
+    for (std::size_t k = 0; k < all.size(); ++k) {
+        EXPECT_STREQ(all[k]->name, expected[k]);
+        EXPECT_EQ(all[k]->prev, k == 0 ? nullptr : all[k - 1]);
+    }
+    EXPECT_EQ(all.back()->next, nullptr);
+}
+
+TEST_F(MenuTest, NoMenuAddsNothingAndYieldsZero) {
+    const std::uint64_t before = sim::heapRequests();
+    EXPECT_EQ(menuAddItem(nullptr, "play", 0, 0, 0, 0, MENU_CONTENT_IMAGE, image, "text", 0), 0);
+    EXPECT_EQ(sim::heapRequests(), before);
+    menuRemoveAll(nullptr);
+}
+
+TEST_F(MenuTest, NewItemHasNoPathsNorHotkeysAndTheGivenValues) {
+    int anchor = 0;
+    const std::intptr_t reference = reinterpret_cast<std::intptr_t>(&anchor);
+    menuAddItem(menu, "a", -4, 300, 2, 9, MENU_CONTENT_IMAGE, image, nullptr, reference);
+    menuAddItem(menu, "b", 0, 0, 0, 0, MENU_CONTENT_IMAGE, image, nullptr, -123456789);
+    const MenuItem* a = menu->firstItem;
+    EXPECT_EQ(a->x, -4);
+    EXPECT_EQ(a->y, 300);
+    EXPECT_EQ(a->layer, 2);
+    EXPECT_EQ(a->triggerType, 9);
+    EXPECT_EQ(a->content, image);
+    EXPECT_EQ(a->text, nullptr);
+    EXPECT_EQ(reinterpret_cast<int*>(a->addInfo), &anchor);
+    EXPECT_EQ(a->next->addInfo, -123456789);
+    for (std::int32_t v : {a->keyPath1, a->keyPath2, a->keyPath3, a->keyPath4, a->hotkey1, a->hotkey2, a->hotkey3})
+        EXPECT_EQ(v, -1);
+}
+
+TEST_F(MenuTest, LookupsOnAnEmptyMenuFindNothing) {
+    char buffer[MENU_NAME_SIZE];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(menuGetHighestID(menu), -1);
+    EXPECT_EQ(menuName2ID(menu, "play"), -1);
+    EXPECT_EQ(menuID2Name(menu, 0, buffer), nullptr);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(menuGetIDFromPos(menu, 0, 0), -1);
+    EXPECT_EQ(menuGetColdIDFromPos(menu, 0, 0), -1);
+    EXPECT_EQ(menuGetFirstHotItem(menu), -1);
+    EXPECT_EQ(menuGetKeyPath(menu, 0, 1), -1);
+    EXPECT_EQ(menuCheckHotkeys(menu, -1), -1);
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(menuGetNameFromPos(menu, 0, 0, buffer), nullptr);
+    EXPECT_EQ(buffer[0], '\0');
+}
+
+TEST_F(MenuTest, NamesAndIdsMapBothWays) {
+    addImage("play");
+    addImage("stop");
+    addImage("play");
+    EXPECT_EQ(menuName2ID(menu, "stop"), 1);
+    EXPECT_EQ(menuName2ID(menu, "sto"), -1);
+    EXPECT_EQ(menuName2ID(menu, "stopp"), -1);
+    char buffer[MENU_NAME_SIZE];
+    std::memset(buffer, 'x', sizeof buffer);
+    EXPECT_EQ(menuID2Name(menu, 1, buffer), buffer);
+    EXPECT_STREQ(buffer, "stop");
+    EXPECT_EQ(menuID2Name(menu, 2, buffer), nullptr);
+    EXPECT_EQ(buffer[0], '\0');
+    EXPECT_EQ(menuID2Name(menu, -1, buffer), nullptr);
+}
+
+TEST_F(MenuTest, LongNamesAreCutToThirtyOneCharacters) {
+    const std::string longName(40, 'n');
+    const std::string cut(31, 'n');
+    Menu* named = menuCreateMenu(longName.c_str());
+    ASSERT_NE(named, nullptr);
+    EXPECT_EQ(std::string(named->name), cut);
+    EXPECT_EQ(named->currentID, -1);
+    TAP_MemFree(named);
+
+    EXPECT_EQ(addImage(longName.c_str()), 0);
+    EXPECT_EQ(addImage((cut + "other").c_str()), 0);  // the same first 31 characters: the same entry
+    EXPECT_EQ(addImage(cut.substr(1).c_str()), 1);
+    EXPECT_EQ(std::string(menu->firstItem->name), cut);
+    EXPECT_EQ(menuName2ID(menu, longName.c_str()), 0);
+
+    // The name with its terminator fills the 32-byte buffer and not one byte more.
+    char buffer[MENU_NAME_SIZE + 8];
+    std::memset(buffer, 'x', sizeof buffer);
+    ASSERT_EQ(menuID2Name(menu, 0, buffer), buffer);
+    EXPECT_EQ(std::string(buffer), cut);
+    for (std::size_t k = MENU_NAME_SIZE; k < sizeof buffer; ++k) EXPECT_EQ(buffer[k], 'x');
+}
+
+// Entry "e" has three items with "o" between them; a setter on "e" changes
+// all three and leaves "o" alone, and an absent ID changes nothing.
+TEST_F(MenuTest, SettersApplyToEveryItemOfTheEntry) {
+    struct Case {
+        const char* what;
+        void (*set)(Menu*, std::int32_t, Image*);
+        void (*check)(const MenuItem*, Image*);
+    };
+    const Case cases[] = {
+        {"position", [](Menu* m, std::int32_t id, Image*) { menuSetPosition(m, id, -30, 400, 3); },
+         [](const MenuItem* i, Image*) {
+             EXPECT_EQ(i->x, -30);
+             EXPECT_EQ(i->y, 400);
+             EXPECT_EQ(i->layer, 3);
+             EXPECT_EQ(i->width, 7);  // moving keeps the size
+             EXPECT_EQ(i->height, 5);
+         }},
+        {"trigger type", [](Menu* m, std::int32_t id, Image*) { menuSetTriggerType(m, id, MENU_TRIGGER_EXTRA); },
+         [](const MenuItem* i, Image*) { EXPECT_EQ(i->triggerType, MENU_TRIGGER_EXTRA); }},
+        {"content", [](Menu* m, std::int32_t id, Image* o) { menuSetContent(m, id, MENU_CONTENT_IMAGE, o, nullptr, 77); },
+         [](const MenuItem* i, Image* o) {
+             EXPECT_EQ(i->content, o);
+             EXPECT_EQ(i->addInfo, 77);
+             EXPECT_EQ(i->width, 3);
+             EXPECT_EQ(i->height, 9);
+         }},
+        {"add info", [](Menu* m, std::int32_t id, Image*) { menuSetAddInfo(m, id, -5); },
+         [](const MenuItem* i, Image*) { EXPECT_EQ(i->addInfo, -5); }},
+        {"key paths", [](Menu* m, std::int32_t id, Image*) { menuSetKeyPath(m, id, 10, 11, 12, 13); },
+         [](const MenuItem* i, Image*) {
+             EXPECT_EQ(i->keyPath1, 10);
+             EXPECT_EQ(i->keyPath2, 11);
+             EXPECT_EQ(i->keyPath3, 12);
+             EXPECT_EQ(i->keyPath4, 13);
+         }},
+        {"hotkeys", [](Menu* m, std::int32_t id, Image*) { menuSetHotkeys(m, id, 7, 8, 9); },
+         [](const MenuItem* i, Image*) {
+             EXPECT_EQ(i->hotkey1, 7);
+             EXPECT_EQ(i->hotkey2, 8);
+             EXPECT_EQ(i->hotkey3, 9);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        menuRemoveAll(menu);
+        addImage("o");
+        const std::int32_t e = addImage("e");
+        addImage("o");
+        addImage("e");
+        addImage("e");
+        std::vector<std::vector<std::intptr_t>> before;
+        for (const MenuItem* i : items()) before.push_back(fields(i));
+
+        c.set(menu, 9, other);
+        for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(fields(items()[k]), before[k]);
+
+        c.set(menu, e, other);
+        const std::vector<MenuItem*> all = items();
+        for (std::size_t k = 0; k < all.size(); ++k) {
+            if (all[k]->id == e) {
+                c.check(all[k], other);
+            } else {
+                EXPECT_EQ(fields(all[k]), before[k]);
+            }
+        }
+    }
+}
+
+TEST_F(MenuTest, ItemFormsReportAndTolerateAsStated) {
+    addImage("a");
+    MenuItem* item = menu->firstItem;
+    EXPECT_EQ(_menuSetAddInfo(item, 41), 0);
+    EXPECT_EQ(_menuSetAddInfo(item, -2), 41);
+    EXPECT_EQ(item->addInfo, -2);
+    _menuSetKeyPath(nullptr, 1, 2, 3, 4);
+    _menuSetHotkeys(nullptr, 1, 2, 3);
+    _menuSetKeyPath(item, 1, 2, 3, 4);
+    _menuSetHotkeys(item, 5, 6, 7);
+    EXPECT_EQ(item->keyPath3, 3);
+    EXPECT_EQ(item->hotkey3, 7);
+}
+
+TEST_F(MenuTest, SizeFollowsTheContent) {
+    Font* f = testFont();
+    ASSERT_NE(f, nullptr);
+    struct Case {
+        const char* what;
+        std::int32_t kind;
+        void* content;
+        const char* text;
+        std::int32_t width, height;
+    };
+    const Case cases[] = {
+        {"image", MENU_CONTENT_IMAGE, image, nullptr, 7, 5},
+        {"image with a text", MENU_CONTENT_IMAGE, other, "AB", 3, 9},
+        {"image without an image", MENU_CONTENT_IMAGE, nullptr, nullptr, 0, 0},
+        {"text", MENU_CONTENT_TEXT, f, "ABBA", fntGetFontWidth(f, "ABBA"), 4},
+        {"empty text", MENU_CONTENT_TEXT, f, "", 0, 4},
+        {"text without a text", MENU_CONTENT_TEXT, f, nullptr, 0, 0},
+        {"text without a font", MENU_CONTENT_TEXT, nullptr, "AB", 0, 0},
+        {"kind 2", 2, image, "AB", 0, 0},
+        {"kind -1", -1, image, nullptr, 0, 0},
+    };
+    // The widths of the test font: A 3 + B 5, each with the spacing after it.
+    EXPECT_EQ(fntGetFontWidth(f, "ABBA"), 2 * 3 + 2 * 5 + 4 * f->spacing);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        menuRemoveAll(menu);
+        menuAddItem(menu, "x", 0, 0, 0, 0, c.kind, c.content, c.text, 0);
+        EXPECT_EQ(menu->firstItem->width, c.width);
+        EXPECT_EQ(menu->firstItem->height, c.height);
+        // The same through menuSetContent on an item that had other content.
+        menuRemoveAll(menu);
+        menuAddItem(menu, "x", 0, 0, 0, 0, MENU_CONTENT_IMAGE, other, nullptr, 0);
+        menuSetContent(menu, 0, c.kind, c.content, c.text, 0);
+        EXPECT_EQ(menu->firstItem->width, c.width);
+        EXPECT_EQ(menu->firstItem->height, c.height);
+    }
+}
+
+TEST_F(MenuTest, EveryItemKeepsItsOwnTextCopy) {
+    Font* f = testFont();
+    char text[] = "AB";
+    menuAddItem(menu, "t", 0, 0, 1, 0, MENU_CONTENT_TEXT, f, text, 1);
+    menuAddItem(menu, "t", 5, 0, 1, 0, MENU_CONTENT_TEXT, f, text, 2);
+    text[0] = 'B';  // the caller's text is not the items'
+    const std::vector<MenuItem*> all = items();
+    EXPECT_STREQ(all[0]->text, "AB");
+    EXPECT_NE(all[0]->text, all[1]->text);
+
+    const std::uint64_t live = sim::heapStats().liveBlocks;
+    menuSetContent(menu, 0, MENU_CONTENT_TEXT, f, "BBB", 99);
+    EXPECT_EQ(sim::heapStats().liveBlocks, live);  // each old copy released, each new one taken
+    for (const MenuItem* i : all) {
+        EXPECT_STREQ(i->text, "BBB");
+        EXPECT_EQ(i->addInfo, 99);
+        EXPECT_EQ(i->width, fntGetFontWidth(f, "BBB"));
+    }
+    EXPECT_NE(all[0]->text, all[1]->text);
+}
+
+TEST_F(MenuTest, SetContentTakesAnItemsOwnCopy) {
+    Font* f = testFont();
+    menuAddItem(menu, "t", 0, 0, 1, 0, MENU_CONTENT_TEXT, f, "ABAB", 0);
+    menuAddItem(menu, "t", 0, 9, 1, 0, MENU_CONTENT_TEXT, f, "B", 0);
+    menuAddItem(menu, "u", 0, 0, 1, 0, MENU_CONTENT_TEXT, f, "A", 0);
+    const std::vector<MenuItem*> all = items();
+
+    // The first item's copy is released while the entry is walked; every item
+    // still gets the text it held.
+    menuSetContent(menu, 0, MENU_CONTENT_TEXT, f, all[0]->text, 0);
+    EXPECT_STREQ(all[0]->text, "ABAB");
+    EXPECT_STREQ(all[1]->text, "ABAB");
+    _menuSetContent(all[2], MENU_CONTENT_TEXT, f, all[2]->text, 0);
+    EXPECT_STREQ(all[2]->text, "A");
+    EXPECT_EQ(all[2]->width, fntGetFontWidth(f, "A"));
+    EXPECT_EQ(sim::heapStats().badFrees, 0u);
+}
+
+TEST_F(MenuTest, TextCopiesOfEveryKindAreReleased) {
+    // An image item given a text, one turned from text to image, one from
+    // image to kind 2 with a text: the fixture finds no block left.
+    menuAddItem(menu, "i", 0, 0, 0, 0, MENU_CONTENT_IMAGE, image, "caption", 0);
+    menuAddItem(menu, "t", 0, 0, 0, 0, MENU_CONTENT_TEXT, testFont(), "AB", 0);
+    menuSetContent(menu, 1, MENU_CONTENT_IMAGE, image, nullptr, 0);
+    EXPECT_EQ(items()[1]->text, nullptr);
+    menuSetContent(menu, 0, 2, nullptr, "note", 0);
+    menuSetContent(menu, 0, 2, nullptr, "note 2", 0);
+    EXPECT_STREQ(items()[0]->text, "note 2");
+}
+
+TEST_F(MenuTest, RemoveAllEmptiesForAFreshFillFromZero) {
+    menuRemoveAll(menu);  // already empty: nothing happens
+    addImage("a");
+    addImage("b");
+    menuAddItem(menu, "c", 0, 0, 0, 0, MENU_CONTENT_TEXT, nullptr, "words", 0);
+    menu->currentID = 1;
+    const std::uint64_t live = sim::heapStats().liveBlocks;
+    menuRemoveAll(menu);
+    EXPECT_EQ(menu->firstItem, nullptr);
+    EXPECT_EQ(menu->currentID, 1);
+    EXPECT_EQ(menuGetHighestID(menu), -1);
+    EXPECT_EQ(sim::heapStats().liveBlocks, live - 4);  // three items and one text copy
+    EXPECT_EQ(addImage("z"), 0);
+    EXPECT_EQ(addImage("a"), 1);
+    EXPECT_EQ(menu->firstItem->prev, nullptr);
+}
+
+// Fills a menu with the k-th allocation failing, for every k the fill makes:
+// a refused item yields -1 and leaves the menu exactly as it was, the IDs of
+// the rest still follow the names that did arrive, and nothing leaks.
+TEST_F(MenuTest, FillingSurvivesEveryFailedAllocation) {
+    struct Add {
+        const char* name;
+        const char* text;
+    };
+    const Add fill[] = {{"a", nullptr}, {"b", "one"}, {"a", "two"}, {"c", nullptr}, {"b", nullptr}, {"d", "three"}};
+    std::uint64_t requests = 0;
+    for (std::uint64_t k = 1;; ++k) {
+        SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+        menuRemoveAll(menu);
+        sim::heapFailAt(k);
+        std::vector<std::string> names;  // distinct names in the order they arrived
+        int refused = 0;
+        for (const Add& a : fill) {
+            const std::size_t before = items().size();
+            const std::int32_t id = menuAddItem(menu, a.name, 0, 0, 0, 0, MENU_CONTENT_IMAGE, image, a.text, 0);
+            if (id == -1) {
+                ++refused;
+                EXPECT_EQ(items().size(), before);
+                continue;
+            }
+            const auto known = std::find(names.begin(), names.end(), a.name);
+            EXPECT_EQ(id, std::int32_t(known - names.begin()));
+            if (known == names.end()) names.push_back(a.name);
+            ASSERT_EQ(items().size(), before + 1);
+            EXPECT_STREQ(items().back()->name, a.name);
+            if (a.text != nullptr) {
+                EXPECT_STREQ(items().back()->text, a.text);
+            }
+        }
+        requests = sim::heapRequests();
+        sim::heapFailAt(0);
+        if (k > requests) {
+            EXPECT_EQ(refused, 0);
+            break;
+        }
+        EXPECT_EQ(refused, 1);
+        EXPECT_EQ(menuGetHighestID(menu), std::int32_t(names.size()) - 1);
+    }
+    EXPECT_EQ(requests, 9u);  // six items and three text copies
+}
+
+TEST_F(MenuTest, FailedAllocationsElsewhereLeaveNoDamage) {
+    sim::heapFailAt(1);
+    EXPECT_EQ(menuCreateMenu("other"), nullptr);
+
+    // A text copy that cannot be had leaves the item without text, measured 0 x 0.
+    Font* f = testFont();
+    menuAddItem(menu, "t", 0, 0, 0, 0, MENU_CONTENT_TEXT, f, "AB", 0);
+    sim::heapFailAt(1);
+    menuSetContent(menu, 0, MENU_CONTENT_TEXT, f, "BA", 5);
+    sim::heapFailAt(0);
+    const MenuItem* item = menu->firstItem;
+    EXPECT_EQ(item->text, nullptr);
+    EXPECT_EQ(item->addInfo, 5);
+    EXPECT_EQ(item->width, 0);
+    EXPECT_EQ(item->height, 0);
+}
+
+}  // namespace
