@@ -1,0 +1,222 @@
+// Image file loading: the colour conversion with its near-black rule, the size
+// header, short and empty files, running out of memory, and the exact host
+// calls of a load.
+#include "loadimage.h"
+#include "testkit.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// An image file of the given size whose pixel bytes follow the header.
+Bytes imageFile(int width, int height, const Bytes& pixels) {
+    Bytes file(4 + pixels.size());
+    file[0] = std::uint8_t(width >> 8), file[1] = std::uint8_t(width);
+    file[2] = std::uint8_t(height >> 8), file[3] = std::uint8_t(height);
+    std::copy(pixels.begin(), pixels.end(), file.begin() + 4);
+    return file;
+}
+
+class LoadImageTest : public testkit::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        sim::diskSetFolder(disk.path());
+    }
+    // Loads bytes written as "p.img" and keeps the image for the pixel checks.
+    Image* load(const Bytes& bytes, std::uint8_t transparency) {
+        disk.write("p.img", bytes);
+        return LoadImage("p.img", transparency);
+    }
+    testkit::TempDir disk;
+};
+
+TEST_F(LoadImageTest, ConvertsEveryPixelWithTheNearBlackRule) {
+    struct Case {
+        std::uint8_t r, g, b;
+        std::int32_t opaque;       // flag clear
+        std::int32_t transparent;  // flag set
+    };
+    const Case cases[] = {
+        {0xFF, 0x00, 0x00, 0xFC00, 0xFC00},
+        {0x07, 0x07, 0x07, 0x8000, 0x0000},  // near-black: every byte below 8
+        {0x00, 0x00, 0x00, 0x8000, 0x0000},
+        {0x00, 0x07, 0x00, 0x8000, 0x0000},
+        {0x08, 0x00, 0x00, 0x8400, 0x8400},  // a byte of 8 is not below 8
+        {0x07, 0x08, 0x07, 0x8020, 0x8020},
+        {0x00, 0x00, 0x08, 0x8001, 0x8001},
+        {0xF8, 0xF8, 0xF8, 0xFFFF, 0xFFFF},  // low 3 bits dropped
+        {0xFF, 0xFF, 0xFF, 0xFFFF, 0xFFFF},
+        {0x12, 0x34, 0x56, 0x88CA, 0x88CA},
+    };
+    const int n = int(std::size(cases));
+    Bytes pixels;
+    for (const Case& c : cases) pixels.insert(pixels.end(), {c.r, c.g, c.b});
+    for (std::uint8_t flag : {std::uint8_t{0}, std::uint8_t{1}}) {
+        Image* img = load(imageFile(n, 1, pixels), flag);
+        ASSERT_NE(img, nullptr);
+        ASSERT_EQ(img->width, n);
+        ASSERT_EQ(img->height, 1);
+        for (int x = 0; x < n; ++x) {
+            const Case& c = cases[x];
+            char what[64];
+            std::snprintf(what, sizeof what, "bytes %02X %02X %02X, flag %d", c.r, c.g, c.b, flag);
+            EXPECT_EQ(grGetPixelOnImage(img, x, 0), flag ? c.transparent : c.opaque) << what;
+        }
+        grDeleteImage(img);
+    }
+}
+
+TEST_F(LoadImageTest, ReadsSizesHighByteFirstAndRowsFromTheTop) {
+    Bytes wide;
+    for (int x = 0; x < 256; ++x) wide.insert(wide.end(), {std::uint8_t(x), 0, 0});
+    Image* img = load(imageFile(256, 1, wide), 0);  // header 01 00 00 01
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->width, 256);
+    EXPECT_EQ(img->height, 1);
+    EXPECT_EQ(grGetPixelOnImage(img, 255, 0), 0x8000 | (31 << 10));
+    grDeleteImage(img);
+
+    // Pixel (x, y) carries blue 8 * (y * 3 + x + 1).
+    Bytes grid;
+    for (int k = 1; k <= 6; ++k) grid.insert(grid.end(), {0, 0, std::uint8_t(8 * k)});
+    img = load(imageFile(3, 2, grid), 0);
+    ASSERT_NE(img, nullptr);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_EQ(grGetPixelOnImage(img, x, y), 0x8000 + y * 3 + x + 1) << x << "," << y;
+    grDeleteImage(img);
+}
+
+TEST_F(LoadImageTest, ClearPixelsAreWrittenWhenPut) {
+    // The image's own colour key stays off: colour 0 reaches the display.
+    grOpen(720, 576);
+    sim::displayFill(0x801F);
+    Image* img = load(imageFile(2, 1, {0xFF, 0xFF, 0xFF, 0x01, 0x02, 0x03}), 1);
+    ASSERT_NE(img, nullptr);
+    grPutImage(10, 10, img);
+    EXPECT_EQ(sim::displayPixel(10, 10), 0xFFFF);
+    EXPECT_EQ(sim::displayPixel(11, 10), 0);
+    grDeleteImage(img);
+}
+
+TEST_F(LoadImageTest, ZeroSizesGiveEmptyImages) {
+    for (auto [w, h] : {std::pair{0, 5}, std::pair{4, 0}, std::pair{0, 0}}) {
+        Image* img = load(imageFile(w, h, {}), 0);
+        ASSERT_NE(img, nullptr) << w << "x" << h;
+        EXPECT_EQ(img->width, w);
+        EXPECT_EQ(img->height, h);
+        grDeleteImage(img);
+    }
+}
+
+TEST_F(LoadImageTest, MissingFileOrShortHeaderGivesNullAndTakesNothing) {
+    EXPECT_EQ(LoadImage("absent.img", 0), nullptr);
+    EXPECT_EQ(sim::heapStats().allocations, 0u);
+    for (const Bytes& header : {Bytes{}, Bytes{0x00}, Bytes{0x00, 0x02}, Bytes{0x00, 0x02, 0x00}}) {
+        EXPECT_EQ(load(header, 0), nullptr) << header.size() << " header bytes";
+        EXPECT_EQ(sim::heapStats().allocations, 0u);
+        EXPECT_EQ(sim::diskOpenFiles(), 0);
+    }
+}
+
+TEST_F(LoadImageTest, BytesAShortFileLacksCountAsZero) {
+    // Row 0 is white and whole; row 1 has one byte. Nothing of row 0 may show
+    // through in row 1, nor the heap's fresh-block pattern.
+    const Bytes pixels = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80};
+    for (std::uint8_t flag : {std::uint8_t{0}, std::uint8_t{1}}) {
+        Image* img = load(imageFile(2, 2, pixels), flag);
+        ASSERT_NE(img, nullptr);
+        EXPECT_EQ(grGetPixelOnImage(img, 1, 0), 0xFFFF);
+        EXPECT_EQ(grGetPixelOnImage(img, 0, 1), 0x8000 | (16 << 10));
+        EXPECT_EQ(grGetPixelOnImage(img, 1, 1), flag ? 0 : 0x8000);
+        grDeleteImage(img);
+    }
+    // A header alone: the promised size, every pixel black.
+    Image* img = load(imageFile(3, 2, {}), 0);
+    ASSERT_NE(img, nullptr);
+    EXPECT_EQ(img->width * img->height, 6);
+    for (int k = 0; k < 6; ++k) EXPECT_EQ(grGetPixelOnImage(img, k % 3, k / 3), 0x8000);
+    grDeleteImage(img);
+}
+
+TEST_F(LoadImageTest, NoMemoryLeavesNothingBehind) {
+    const Bytes file = imageFile(4, 3, Bytes(36, 0x40));
+    disk.write("p.img", file);
+    // Requests: the row buffer, the image record, its pixels.
+    for (std::uint64_t k = 1; k <= 3; ++k) {
+        sim::heapFailAt(k);
+        EXPECT_EQ(LoadImage("p.img", 0), nullptr) << "request " << k << " refused";
+        EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+        EXPECT_EQ(sim::diskOpenFiles(), 0);
+    }
+    sim::heapFailAt(0);
+    // A header of 65535 x 65535: the pixels cannot be had on any heap.
+    EXPECT_EQ(load({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3}, 0), nullptr);
+    sim::heapSetLimit(1 << 20);
+    EXPECT_EQ(load({0x04, 0x00, 0x04, 0x00}, 0), nullptr);  // 1024 x 1024 in a 1 MiB heap
+    EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+    EXPECT_EQ(sim::diskOpenFiles(), 0);
+}
+
+// ---- the host calls of one load ----------------------------------------------
+
+std::vector<std::string> hostCalls;
+void* rowBuffer;
+void* (*realAlloc)(std::uint32_t);
+void (*realFree)(void*);
+std::uint32_t (*realRead)(void*, std::uint32_t, std::uint32_t, TapFile*);
+void (*realClose)(TapFile*);
+
+void* recordAlloc(std::uint32_t size) {
+    void* block = realAlloc(size);
+    if (rowBuffer == nullptr) {
+        rowBuffer = block;
+        hostCalls.push_back("alloc row buffer " + std::to_string(size));
+    } else if (hostCalls.back() != "alloc image") {
+        hostCalls.push_back("alloc image");  // record and pixels as one step
+    }
+    return block;
+}
+void recordFree(void* block) {
+    hostCalls.push_back(block == rowBuffer ? "free row buffer" : "free");
+    realFree(block);
+}
+std::uint32_t recordRead(void* buf, std::uint32_t size, std::uint32_t count, TapFile* file) {
+    const char* into = buf == rowBuffer ? " into row buffer" : "";
+    hostCalls.push_back("read " + std::to_string(size) + "x" + std::to_string(count) + into);
+    return realRead(buf, size, count, file);
+}
+void recordClose(TapFile* file) {
+    hostCalls.push_back("close");
+    realClose(file);
+}
+
+TEST_F(LoadImageTest, MakesExactlyTheHostCallsOfItsAlgorithm) {
+    // A 3 x 2 picture with bytes to spare after the last pixel.
+    disk.write("p.img", imageFile(3, 2, Bytes(18 + 7, 0x90)));
+    realAlloc = TAP_MemAlloc, realFree = TAP_MemFree, realRead = TAP_Hdd_Fread, realClose = TAP_Hdd_Fclose;
+    TAP_MemAlloc = recordAlloc, TAP_MemFree = recordFree, TAP_Hdd_Fread = recordRead, TAP_Hdd_Fclose = recordClose;
+    hostCalls.clear();
+    rowBuffer = nullptr;
+    Image* img = LoadImage("p.img", 0);
+    TAP_MemAlloc = realAlloc, TAP_MemFree = realFree, TAP_Hdd_Fread = realRead, TAP_Hdd_Fclose = realClose;
+
+    ASSERT_NE(img, nullptr);
+    const std::vector<std::string> expected = {
+        "read 1x1", "read 1x1", "read 1x1", "read 1x1",  // width and height, a byte at a time
+        "alloc row buffer 29",                           // 3 * 3 + 20 bytes
+        "alloc image",
+        "read 9x1 into row buffer", "read 9x1 into row buffer",
+        "close", "free row buffer",
+    };
+    EXPECT_EQ(hostCalls, expected);
+    EXPECT_EQ(grGetPixelOnImage(img, 2, 1), 0x8000 | (18 << 10) | (18 << 5) | 18);
+    grDeleteImage(img);
+}
+
+}  // namespace
