@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
-# run.sh - builds the project and runs the main job on the simulated receiver.
+# run.sh [runner options] - builds the project and runs the test application
+# Quilmaro on the simulated receiver with the default disk (data/), writing
+# what it showed to out/. Extra options go to the runner (see
+# build/app/quilmaro --help).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}"
 build "$ROOT/build"
 mkdir -p "$ROOT/out"
-"$ROOT/build/tools/trovask_demo" "$ROOT/out/demo.png"
+sheet="$ROOT/out/quilmaro.png"
+"$ROOT/build/app/quilmaro" --frames 300 --sheet "1,100,200,300:$sheet" --snapshot "300:$ROOT/out/quilmaro-300.png" "$@"
+echo "wrote $sheet: the display at passes 1, 100, 200 and 300 (clear parts over a checkerboard)"
+echo "wrote $ROOT/out/quilmaro-300.png: the display at pass 300, exact pixels"
