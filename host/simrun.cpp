@@ -3,6 +3,9 @@
 
 #include "remote_keys.h"
 #include "simpng.h"
+#ifdef TROVASK_HAVE_SDL2
+#include "simwindow.h"
+#endif
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +14,10 @@
 
 namespace sim {
 namespace {
+
+#ifndef TROVASK_HAVE_SDL2
+const char* const kNoWindow = "--window: this build has no SDL2; install it with ./scripts/deps.sh libsdl2-dev and build again";
+#endif
 
 bool parseCallNumber(const std::string& text, std::uint64_t& call, bool allowEnd) {
     if (allowEnd && text == "end") {
@@ -54,7 +61,11 @@ const char* runOptionsHelp() {
            "  --heap-limit BYTES      the simulated heap refuses to hold more\n"
            "  --fail-alloc K          the K-th allocation of the run yields null\n"
            "  --window                show the display live in a window (needs SDL2)\n"
-           "  --fast                  with --window: do not pace at 50 fields per second\n";
+           "  --fast                  with --window: do not pace at 50 fields per second\n"
+           "Keys in the window, as the remote control's: 0-9 digits, arrows, Enter = ok,\n"
+           "  Escape or Backspace = exit, F1-F4 or R G Y B = red green yellow blue, M = menu,\n"
+           "  I = info, + (or =) and - = vol+ vol-, PageUp PageDown = ch+ ch-, S = mute,\n"
+           "  P = power; closing the window delivers exit in every later call.\n";
 }
 
 bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t& value) {
@@ -95,8 +106,13 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
     const std::string& name = args[i];
     if (name == "--help" || name == "-h") return ParseStatus::Help;
     if (name == "--window") {
+#ifdef TROVASK_HAVE_SDL2
         opts.window = true;
         return ParseStatus::Ok;
+#else
+        error = kNoWindow;
+        return ParseStatus::Error;
+#endif
     }
     if (name == "--fast") {
         opts.fast = true;
@@ -167,17 +183,37 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
             for (std::uint64_t c : opts.sheets[s].calls)
                 if (c == call) sheetPictures[s].push_back(pictureOverCheckerboard(pictureOfDisplay()));
     };
+#ifdef TROVASK_HAVE_SDL2
+    std::unique_ptr<LiveWindow> window;
+    if (opts.window) {
+        std::string why;
+        window = LiveWindow::open(opts.fast, &why);
+        if (!window) {
+            report.errors.push_back(why);
+            return report;
+        }
+    }
+#else
+    if (opts.window) {
+        report.errors.push_back(kNoWindow);
+        return report;
+    }
+#endif
     reset();
     if (!opts.disk.empty()) diskSetFolder(opts.disk);
     displayFill(opts.osdFill);
     setEventHandler(handler);
     for (const ScriptEvent& e : opts.events) eventAt(e.call, e.event, e.param1);
-    eventAt(opts.giveUpAfter, TAP_EVENT_KEY, RKEY_EXIT);
+    // In the window the viewer ends the run, with a key or by closing it.
+    if (!opts.window) eventAt(opts.giveUpAfter, TAP_EVENT_KEY, RKEY_EXIT);
     onSystemProc([&](std::uint64_t call) {
-        if (call == opts.giveUpAfter) report.gaveUp = true;
+        if (call == opts.giveUpAfter && !opts.window) report.gaveUp = true;
         for (const Capture& c : opts.captures)
             if (c.call == call) writeCapture(c, report.errors);
         takeSheetPictures(call);
+#ifdef TROVASK_HAVE_SDL2
+        if (window) window->onSystemProc(call);
+#endif
     });
     heapSetLimit(opts.heapLimit);
     heapFailAt(opts.failAlloc);

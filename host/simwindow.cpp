@@ -1,0 +1,227 @@
+// simwindow.cpp - the live window of the simulated display, on SDL2.
+#include "simwindow.h"
+
+#include "remote_keys.h"
+#include "simhost.h"
+#include "simpng.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+#include <vector>
+
+namespace sim {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// One field of the receiver's 50 per second.
+constexpr auto kField = std::chrono::microseconds(20000);
+// Behind by more than this (a slow pass, a debugger stop), pacing starts
+// afresh instead of racing to catch up.
+constexpr auto kMaxLag = 5 * kField;
+// How often the title's figures are renewed.
+constexpr auto kTitleEvery = std::chrono::milliseconds(500);
+
+struct KeyOfRemote {
+    SDL_Keycode key;
+    std::uint32_t code;
+    const char* name;  // as sim::parseKey reads it
+};
+
+const KeyOfRemote kKeys[] = {
+    {SDLK_0, RKEY_0, "0"}, {SDLK_1, RKEY_1, "1"}, {SDLK_2, RKEY_2, "2"}, {SDLK_3, RKEY_3, "3"},
+    {SDLK_4, RKEY_4, "4"}, {SDLK_5, RKEY_5, "5"}, {SDLK_6, RKEY_6, "6"}, {SDLK_7, RKEY_7, "7"},
+    {SDLK_8, RKEY_8, "8"}, {SDLK_9, RKEY_9, "9"},
+    {SDLK_KP_0, RKEY_0, "0"}, {SDLK_KP_1, RKEY_1, "1"}, {SDLK_KP_2, RKEY_2, "2"}, {SDLK_KP_3, RKEY_3, "3"},
+    {SDLK_KP_4, RKEY_4, "4"}, {SDLK_KP_5, RKEY_5, "5"}, {SDLK_KP_6, RKEY_6, "6"}, {SDLK_KP_7, RKEY_7, "7"},
+    {SDLK_KP_8, RKEY_8, "8"}, {SDLK_KP_9, RKEY_9, "9"},
+    {SDLK_UP, RKEY_UP, "up"}, {SDLK_DOWN, RKEY_DOWN, "down"}, {SDLK_LEFT, RKEY_LEFT, "left"},
+    {SDLK_RIGHT, RKEY_RIGHT, "right"},
+    {SDLK_RETURN, RKEY_OK, "ok"}, {SDLK_KP_ENTER, RKEY_OK, "ok"},
+    {SDLK_ESCAPE, RKEY_EXIT, "exit"}, {SDLK_BACKSPACE, RKEY_EXIT, "exit"},
+    {SDLK_m, RKEY_MENU, "menu"}, {SDLK_i, RKEY_INFO, "info"},
+    {SDLK_F1, RKEY_RED, "red"}, {SDLK_F2, RKEY_GREEN, "green"}, {SDLK_F3, RKEY_YELLOW, "yellow"},
+    {SDLK_F4, RKEY_BLUE, "blue"},
+    {SDLK_r, RKEY_RED, "red"}, {SDLK_g, RKEY_GREEN, "green"}, {SDLK_y, RKEY_YELLOW, "yellow"},
+    {SDLK_b, RKEY_BLUE, "blue"},
+    // '+' sits on the '=' key of many keyboards and on a key of its own on others.
+    {SDLK_PLUS, RKEY_VOL_UP, "vol+"}, {SDLK_EQUALS, RKEY_VOL_UP, "vol+"}, {SDLK_KP_PLUS, RKEY_VOL_UP, "vol+"},
+    {SDLK_MINUS, RKEY_VOL_DOWN, "vol-"}, {SDLK_KP_MINUS, RKEY_VOL_DOWN, "vol-"},
+    {SDLK_PAGEUP, RKEY_CH_UP, "ch+"}, {SDLK_PAGEDOWN, RKEY_CH_DOWN, "ch-"},
+    {SDLK_s, RKEY_MUTE, "mute"}, {SDLK_p, RKEY_POWER, "power"},
+};
+
+std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
+
+// The runner's file name, for the title.
+std::string programName() {
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec || exe.filename().empty() ? std::string("trovask") : exe.filename().string();
+}
+
+}  // namespace
+
+struct LiveWindow::State {
+    std::string name;
+    bool fast = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* background = nullptr;
+    SDL_Texture* display = nullptr;
+    bool closed = false;
+    Clock::time_point nextField;
+    Clock::time_point rateSince;
+    std::uint64_t rateCalls = 0;  // the call number at rateSince
+    double passesPerSecond = 0;
+    std::string lastKey = "none";
+    Clock::time_point titledAt;
+
+    ~State() {
+        release();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    void release() {
+        if (display) SDL_DestroyTexture(display);
+        if (background) SDL_DestroyTexture(background);
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (window) SDL_DestroyWindow(window);
+        display = background = nullptr;
+        renderer = nullptr;
+        window = nullptr;
+    }
+
+    void show() {
+        const std::vector<std::uint16_t> pixels = displaySnapshot();
+        SDL_UpdateTexture(display, nullptr, pixels.data(), kScreenWidth * 2);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        SDL_RenderCopy(renderer, background, nullptr, nullptr);
+        SDL_RenderCopy(renderer, display, nullptr, nullptr);
+        SDL_RenderPresent(renderer);
+    }
+
+    void pace() {
+        const Clock::time_point now = Clock::now();
+        if (now < nextField) {
+            std::this_thread::sleep_until(nextField);
+        } else if (now - nextField > kMaxLag) {
+            nextField = now;
+        }
+        nextField += kField;
+    }
+
+    void close() {
+        closed = true;
+        release();
+    }
+
+    void takeKeys(std::uint64_t call) {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            if (e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE)) {
+                if (!closed) close();
+            } else if (e.type == SDL_KEYDOWN && !closed) {
+                const std::uint32_t code = windowRemoteKey(e.key.keysym.sym);
+                if (code == 0) continue;
+                eventAt(call, TAP_EVENT_KEY, code);
+                lastKey = remoteKeyName(code);
+                titledAt = {};  // show it at once
+            }
+        }
+        if (closed) eventAt(call, TAP_EVENT_KEY, RKEY_EXIT);
+    }
+
+    void retitle(std::uint64_t call) {
+        const Clock::time_point now = Clock::now();
+        if (now - rateSince >= std::chrono::seconds(1)) {
+            passesPerSecond = double(call - rateCalls) / std::chrono::duration<double>(now - rateSince).count();
+            rateSince = now;
+            rateCalls = call;
+        }
+        if (now - titledAt < kTitleEvery) return;
+        titledAt = now;
+        char title[200];
+        std::snprintf(title, sizeof title, "%s | %.1f passes/s | heap %llu bytes | last key: %s", name.c_str(),
+                      passesPerSecond, static_cast<unsigned long long>(heapStats().liveBytes), lastKey.c_str());
+        SDL_SetWindowTitle(window, title);
+    }
+};
+
+std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string* error) {
+    // Ctrl-C in the terminal keeps ending the runner at once, even when an
+    // application ignores the exit key.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Display pixels stay sharp when the window is scaled.
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        *error = sdlError("--window: no display for the window");
+        return nullptr;
+    }
+    auto s = std::make_unique<State>();
+    s->name = programName();
+    s->fast = fast;
+    s->window = SDL_CreateWindow(s->name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidth,
+                                 kScreenHeight, SDL_WINDOW_RESIZABLE);
+    if (s->window) s->renderer = SDL_CreateRenderer(s->window, -1, 0);
+    if (!s->renderer) {
+        *error = sdlError("--window: cannot open the window");
+        return nullptr;
+    }
+    SDL_RenderSetLogicalSize(s->renderer, kScreenWidth, kScreenHeight);
+
+    // An all-clear picture over the checkerboard is the checkerboard itself,
+    // the same one the pictures of the display use.
+    Picture clear{kScreenWidth, kScreenHeight, std::vector<std::uint8_t>(std::size_t{kScreenWidth} * kScreenHeight * 4)};
+    const Picture board = pictureOverCheckerboard(clear);
+    s->background = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kScreenWidth,
+                                      kScreenHeight);
+    // Display pixels are exactly ARGB1555: the opaque bit on top, then 5 bits
+    // each of red, green and blue, so a clear pixel lets the background through.
+    s->display = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_ARGB1555, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
+                                   kScreenHeight);
+    if (!s->background || !s->display) {
+        *error = sdlError("--window: cannot make the window's pictures");
+        return nullptr;
+    }
+    SDL_UpdateTexture(s->background, nullptr, board.rgba.data(), kScreenWidth * 4);
+    SDL_SetTextureBlendMode(s->display, SDL_BLENDMODE_BLEND);
+
+    s->nextField = s->rateSince = Clock::now();
+    s->show();
+    return std::unique_ptr<LiveWindow>(new LiveWindow(std::move(s)));
+}
+
+LiveWindow::LiveWindow(std::unique_ptr<State> state) : state_(std::move(state)) {}
+LiveWindow::~LiveWindow() = default;
+
+void LiveWindow::onSystemProc(std::uint64_t call) {
+    State& s = *state_;
+    if (!s.closed) s.show();
+    if (!s.fast) s.pace();
+    s.takeKeys(call);
+    if (!s.closed) s.retitle(call);
+}
+
+bool LiveWindow::closed() const { return state_->closed; }
+
+std::uint32_t windowRemoteKey(std::int32_t sdlKey) {
+    for (const KeyOfRemote& k : kKeys)
+        if (k.key == sdlKey) return k.code;
+    return 0;
+}
+
+std::string remoteKeyName(std::uint32_t code) {
+    for (const KeyOfRemote& k : kKeys)
+        if (k.code == code) return k.name;
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(code));
+    return hex;
+}
+
+}  // namespace sim

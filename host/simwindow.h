@@ -1,0 +1,61 @@
+// simwindow.h - the simulated display live in a window, with the keyboard as
+// the remote control. Built only where SDL2 is at hand (TROVASK_HAVE_SDL2);
+// sim::runApplication uses it for --window.
+//
+//   std::string why;
+//   auto window = sim::LiveWindow::open(/*fast=*/false, &why);  // null: why says what failed
+//   sim::onSystemProc([&](std::uint64_t call) { window->onSystemProc(call); });
+//
+// Each call of onSystemProc shows the display as the viewer sees it (clear
+// pixels, opaque bit 0, over the grey checkerboard of pictureOverCheckerboard),
+// scaled to fit the window with its shape kept; waits for the next field at
+// 50 fields per second unless fast; and hands every key pressed since the
+// previous call to sim::eventAt as a key event (0x100) of this very call.
+// Once the window is closed it delivers RKEY_EXIT in every call, so an
+// application that walks back out on the exit key ends too. The title shows
+// passes per second, heap in use and the last key.
+//
+// Keyboard -> remote: 0-9 (also keypad) digits; arrows; Enter = ok;
+// Escape, Backspace = exit; F1-F4 or R G Y B = red green yellow blue;
+// M = menu; I = info; + (or =) and - = vol+ vol-; PageUp PageDown = ch+ ch-;
+// S = mute; P = power. A held key repeats, as a remote's does.
+#ifndef TROVASK_HOST_SIMWINDOW_H
+#define TROVASK_HOST_SIMWINDOW_H
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace sim {
+
+class LiveWindow {
+public:
+    // Opens a resizable window of 720 x 576 titled after the running program;
+    // null with a one-line reason in *error when there is no display or SDL fails.
+    static std::unique_ptr<LiveWindow> open(bool fast, std::string* error);
+    ~LiveWindow();
+    LiveWindow(const LiveWindow&) = delete;
+    LiveWindow& operator=(const LiveWindow&) = delete;
+
+    // Shows the display, paces, and schedules the keys pressed since the last call.
+    void onSystemProc(std::uint64_t call);
+    // True once the window has been closed.
+    bool closed() const;
+
+    struct State;
+
+private:
+    explicit LiveWindow(std::unique_ptr<State> state);
+    std::unique_ptr<State> state_;
+};
+
+// The remote key code of a keyboard key (an SDL_Keycode), 0 for a key the
+// remote does not have.
+std::uint32_t windowRemoteKey(std::int32_t sdlKey);
+// The name of a remote key code as sim::parseKey reads it ("ok", "5"), or the
+// code in hexadecimal for one without a name.
+std::string remoteKeyName(std::uint32_t code);
+
+}  // namespace sim
+
+#endif
