@@ -1,0 +1,150 @@
+// The text console: cursor and newline, the wrap after 45 cells of 16 pixels
+// on a 720-pixel screen, bytes that are not printed, and cells off the screen.
+#include "ttyprim.h"
+#include "fontkit.h"
+#include "testkit.h"
+
+#include <string>
+
+namespace {
+
+using fontkit::kBg;
+
+constexpr std::uint16_t kScreen = 0x8000 | 0x4210;
+
+class TtyTest : public testkit::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        grOpen(720, 576);
+        sim::displayFill(kScreen);
+        // Four glyphs 15 wide: r = 15, so the spacing is 1 and a cell 16 x 8.
+        pic = fontkit::picture(fontkit::columnsOf({15, 15, 15, 15}, 2), 8);
+        font = fntConvertImage2Font(pic, "ABC\xB0");
+        ASSERT_NE(font, nullptr);
+        ASSERT_EQ(fntGetFontWidthFixed(font, " "), 16);
+        ttyInit(font);
+    }
+    void TearDown() override {
+        if (font != nullptr) fntFreeFontMemory(font);
+        grDeleteImage(pic);
+        SimTest::TearDown();
+    }
+
+    // True when code c was drawn with its top-left corner at (x, y): its glyph
+    // and then the font's one-column spacing image.
+    ::testing::AssertionResult drawnAt(std::uint8_t c, int x, int y) const {
+        Image* g = font->glyphs[c];
+        for (int gy = 0; gy < 8; ++gy) {
+            for (int gx = 0; gx < 16; ++gx) {
+                const std::int32_t want = gx < g->width ? grGetPixelOnImage(g, gx, gy) : kBg;
+                if (sim::displayPixel(x + gx, y + gy) != std::uint16_t(want))
+                    return ::testing::AssertionFailure() << "'" << c << "' not at (" << x << ", " << y << "): pixel ("
+                                                         << gx << ", " << gy << ") differs";
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+    static int changedPixels() {
+        int n = 0;
+        for (std::uint16_t p : sim::displaySnapshot()) n += p != kScreen;
+        return n;
+    }
+
+    Image* pic = nullptr;
+    Font* font = nullptr;
+};
+
+constexpr int kCell = 16 * 8;
+
+TEST_F(TtyTest, PrintsAtTheCursorAndStartsNewLines) {
+    ttyPrint("AB\nC");
+    EXPECT_TRUE(drawnAt('A', 0, 0));
+    EXPECT_TRUE(drawnAt('B', 16, 0));
+    EXPECT_TRUE(drawnAt('C', 0, 8));
+    ttyPrint("A");  // the cursor was left at (16, 8)
+    EXPECT_TRUE(drawnAt('A', 16, 8));
+    EXPECT_EQ(changedPixels(), 4 * kCell);
+}
+
+TEST_F(TtyTest, FortyFiveCellsFillALineOf720Pixels) {
+    ttyPrint((std::string(45, 'A') + "B").c_str());
+    for (int i = 0; i < 45; ++i) EXPECT_TRUE(drawnAt('A', i * 16, 0)) << i;
+    EXPECT_TRUE(drawnAt('B', 0, 8));  // the 45th wrapped the cursor, the 46th is drawn there
+    EXPECT_EQ(changedPixels(), 46 * kCell);
+}
+
+TEST_F(TtyTest, OtherBytesNeitherDrawNorMove) {
+    std::string skipped;
+    for (int b = 1; b < 32; ++b)
+        if (b != '\n') skipped += char(b);
+    for (int b = 128; b < 256; ++b) skipped += char(b);  // 0xB0 too, though the font has a glyph for it
+    ttyLocate(3, 2);
+    ttyPrint(skipped.c_str());
+    EXPECT_EQ(changedPixels(), 0);
+    ttyPrint("A");
+    EXPECT_TRUE(drawnAt('A', 48, 16));
+}
+
+TEST_F(TtyTest, ByteWithoutAGlyphStillTakesItsCell) {
+    ttyPrint("\x7F" "A");  // 127 is printable: the spacing image is put and the cursor moves on
+    EXPECT_TRUE(drawnAt('A', 16, 0));
+    EXPECT_EQ(changedPixels(), kCell + 8);
+}
+
+TEST_F(TtyTest, WrapTestFollowsEveryByte) {
+    ttyLocate(44, 0);  // the last whole cell: a carriage return does not wrap there
+    ttyPrint("\rA");
+    EXPECT_TRUE(drawnAt('A', 704, 0));
+
+    sim::displayFill(kScreen);
+    ttyLocate(45, 0);  // beyond the edge: a tab draws nothing but wraps
+    ttyPrint("\tA");
+    EXPECT_TRUE(drawnAt('A', 0, 8));
+
+    sim::displayFill(kScreen);
+    ttyLocate(45, 2);  // a character there is drawn off the screen first, then the cursor wraps
+    ttyPrint("BC");
+    EXPECT_TRUE(drawnAt('C', 0, 24));
+    EXPECT_EQ(changedPixels(), kCell);
+}
+
+TEST_F(TtyTest, NewlinesAndEmptyText) {
+    ttyPrint("\n\nA");
+    EXPECT_TRUE(drawnAt('A', 0, 16));
+    ttyPrint("");
+    ttyPrint("B");
+    EXPECT_TRUE(drawnAt('B', 16, 16));
+    EXPECT_EQ(changedPixels(), 2 * kCell);
+}
+
+TEST_F(TtyTest, LocateCountsInCellsAndOffScreenCellsAreHarmless) {
+    ttyLocate(2, 3);
+    ttyPrint("A");
+    EXPECT_TRUE(drawnAt('A', 32, 24));
+
+    ttyLocate(-1, 5);  // clipped away at the left; the next cell is column 0
+    ttyPrint("AB");
+    EXPECT_TRUE(drawnAt('B', 0, 40));
+
+    ttyLocate(0, 71);  // the last line that fits the 576 rows
+    ttyPrint("C\nA\n\nB");
+    EXPECT_TRUE(drawnAt('C', 0, 568));
+    EXPECT_EQ(changedPixels(), 3 * kCell);
+    ttyLocate(0, -3);  // above the top: invisible as well
+    ttyPrint("ABC");
+    EXPECT_EQ(changedPixels(), 3 * kCell);
+}
+
+TEST_F(TtyTest, CellSizeIsTakenAtInit) {
+    fntSetSpacing(font, 4);
+    ttyPrint("AB");
+    EXPECT_TRUE(drawnAt('B', 16, 0));  // still 16: the console keeps what init took
+    sim::displayFill(kScreen);
+    ttyInit(font);  // afresh at (0, 0) with cells of 15 + 4
+    ttyPrint("CB");
+    EXPECT_TRUE(drawnAt('C', 0, 0));
+    EXPECT_TRUE(drawnAt('B', 19, 0));
+}
+
+}  // namespace
