@@ -5,11 +5,20 @@ function(trovask_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
 endfunction()
 
+# Release builds of the receiver code are optimised at link time: every
+# pixel passes grSetPixel and the port's hwSetPixel, which live in other
+# modules, and only the link can inline them into the drawing loops.
+include(CheckIPOSupported)
+check_ipo_supported(RESULT TROVASK_IPO LANGUAGES CXX)
+
 # Code that runs on the receiver: library, port and application. No
 # exceptions and no RTTI, so it builds for the receiver's loader.
 function(trovask_target_code target)
   trovask_warnings(${target})
   target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+  if(TROVASK_IPO)
+    set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+  endif()
 endfunction()
 
 if(TROVASK_SANITIZE)

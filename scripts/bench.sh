@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# bench.sh [BENCHMARK OPTIONS...] - builds the benchmarks (Release, in
+# build-bench/) and runs them: the timing table with its ratios to the
+# references, then instructions per pixel of the put and clear loops counted
+# by callgrind. Options go to the timing suite (e.g. --benchmark_filter=put_).
+# Set TROVASK_BENCH_NO_COUNT=1 to leave out the callgrind step.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+"$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}" libbenchmark-dev valgrind
+# SDL2 is only the comparison; without it the suite runs and says so.
+"$ROOT/scripts/deps.sh" libsdl2-dev || echo "bench: libsdl2-dev could not be installed; the SDL2 comparison is skipped"
+
+dir="$ROOT/build-bench"
+cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTROVASK_BENCH=ON >/dev/null
+cmake --build "$dir" -j "$JOBS" --target trovask_bench trovask_bench_count -- --no-print-directory >/dev/null
+
+echo "== machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(c++ --version | head -1)"
+"$dir/bench/trovask_bench" "$@"
+
+[ "${TROVASK_BENCH_NO_COUNT:-0}" = 1 ] && exit 0
+echo
+echo "== instructions per pixel (callgrind, the loop alone)"
+count="$dir/bench/trovask_bench_count"
+log="$(mktemp)"
+trap 'rm -f "$log" "$log.out"' EXIT
+printf '%-32s %12s %14s %8s\n' case pixels instructions per-px
+for c in $("$count" --list); do
+  pixels="$(valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*countedRun*' \
+    --callgrind-out-file="$log.out" --log-file="$log" "$count" "$c")"
+  ir="$(sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$log" | tail -1)"
+  awk -v c="$c" -v p="$pixels" -v i="$ir" 'BEGIN { printf "%-32s %12d %14d %8.2f\n", c, p, i, i / p }'
+done
