@@ -1,0 +1,241 @@
+// toolkit.cpp - command lines, PNG and image files for the tools.
+#include "toolkit.h"
+
+#include "loadimage.h"
+#include "simhost.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <fstream>
+#include <random>
+#include <system_error>
+
+namespace toolkit {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+[[noreturn]] void fail(const std::string& message) { throw Failure{message, 1}; }
+[[noreturn]] void usage(const std::string& message) { throw Failure{message, 2}; }
+
+// The simulated disk opens only plain files under bare names without "..".
+bool diskCanOpen(const fs::path& file) {
+    const std::string name = file.filename().string();
+    std::error_code ec;
+    return !name.empty() && name.find("..") == std::string::npos && name.find('\\') == std::string::npos &&
+           !fs::is_symlink(file, ec);
+}
+
+}  // namespace
+
+TempFolder::TempFolder() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("trovask-tool-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+Args::Args(int argc, char** argv, int first, const std::set<std::string>& flags, const std::set<std::string>& valued) {
+    bool optionsEnded = false;
+    for (int i = first; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
+            words_.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        const std::size_t eq = arg.find('=');
+        const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
+        if (flags.count(name) != 0) {
+            if (eq != std::string::npos) usage("option --" + name + " takes no value");
+            given_[name] = "";
+        } else if (valued.count(name) != 0) {
+            if (eq != std::string::npos) {
+                given_[name] = arg.substr(eq + 1);
+            } else if (i + 1 < argc) {
+                given_[name] = argv[++i];
+            } else {
+                usage("option --" + name + " needs a value");
+            }
+        } else {
+            usage("unknown option --" + name + " (see --help)");
+        }
+    }
+}
+
+std::optional<std::string> Args::value(const std::string& name) const {
+    const auto it = given_.find(name);
+    if (it == given_.end()) return std::nullopt;
+    return it->second;
+}
+
+int Args::integer(const std::string& name, int fallback, int lo, int hi) const {
+    const auto text = value(name);
+    if (!text) return fallback;
+    errno = 0;
+    char* end = nullptr;
+    const long v = std::strtol(text->c_str(), &end, 10);
+    if (text->empty() || *end != '\0' || errno != 0 || v < lo || v > hi)
+        usage("--" + name + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
+             ", not \"" + *text + "\"");
+    return static_cast<int>(v);
+}
+
+void Args::expectWords(std::size_t n, const std::string& form) const {
+    if (words_.size() != n) usage("expected " + form + " (see --help)");
+}
+
+void Args::allowOnly(const std::string& command, const std::set<std::string>& names) const {
+    for (const auto& [name, value] : given_)
+        if (names.count(name) == 0) usage("option --" + name + " does not belong to " + command + " (see --help)");
+}
+
+void checkOutput(const fs::path& out, bool force) {
+    std::error_code ec;
+    if (!force && fs::exists(fs::symlink_status(out, ec)))
+        fail(out.string() + " exists; give --force to overwrite it");
+    if (fs::is_directory(out, ec)) fail(out.string() + " is a folder");
+}
+
+void writeBytes(const fs::path& out, const std::vector<std::uint8_t>& bytes, bool force) {
+    checkOutput(out, force);
+    std::ofstream f(out, std::ios::binary | std::ios::trunc);
+    if (!f) fail("cannot write " + out.string() + ": " + std::strerror(errno));
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    if (!f) fail("cannot write " + out.string());
+}
+
+std::vector<std::uint8_t> readBytes(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) fail("cannot read " + file.string() + ": no such file");
+    std::ifstream f(file, std::ios::binary);
+    if (!f) fail("cannot read " + file.string() + ": " + std::strerror(errno));
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (f.bad()) fail("cannot read " + file.string());
+    return bytes;
+}
+
+sim::Picture readPng(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) fail("cannot read " + file.string() + ": no such file");
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, file.c_str()))
+        fail(file.string() + " is not a readable PNG: " + image.message);
+    if (image.width > std::uint32_t{kMaxImageSide} || image.height > std::uint32_t{kMaxImageSide}) {
+        png_image_free(&image);
+        fail(file.string() + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+             " pixels; an image file holds at most " + std::to_string(kMaxImageSide) + " on either side");
+    }
+    image.format = PNG_FORMAT_RGBA;
+    sim::Picture picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr))
+        fail(file.string() + " is not a readable PNG: " + image.message);
+    return picture;
+}
+
+void writePng(const fs::path& out, const sim::Picture& picture, bool force) {
+    checkOutput(out, force);
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(picture.width);
+    image.height = static_cast<png_uint_32>(picture.height);
+    image.format = PNG_FORMAT_RGBA;
+    if (!png_image_write_to_file(&image, out.c_str(), 0, picture.rgba.data(), 0, nullptr))
+        fail("cannot write " + out.string() + ": " + image.message);
+}
+
+std::vector<std::uint8_t> imageFileBytes(int width, int height, const std::vector<std::uint8_t>& rgb) {
+    std::vector<std::uint8_t> bytes(4 + rgb.size());
+    bytes[0] = std::uint8_t(width >> 8), bytes[1] = std::uint8_t(width);
+    bytes[2] = std::uint8_t(height >> 8), bytes[3] = std::uint8_t(height);
+    std::copy(rgb.begin(), rgb.end(), bytes.begin() + 4);
+    return bytes;
+}
+
+ImageFileInfo imageFileInfo(const fs::path& file) {
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec)) fail("cannot read " + file.string() + ": no such file");
+    ImageFileInfo info;
+    info.fileBytes = fs::file_size(file, ec);
+    if (ec) fail("cannot read " + file.string() + ": " + ec.message());
+    std::ifstream f(file, std::ios::binary);
+    if (!f) fail("cannot read " + file.string() + ": " + std::strerror(errno));
+    unsigned char header[4] = {};
+    if (!f.read(reinterpret_cast<char*>(header), 4))
+        fail(file.string() + " is not an image file: " + std::to_string(info.fileBytes) +
+             " bytes, shorter than the 4-byte size header");
+    info.width = header[0] * 256 + header[1];
+    info.height = header[2] * 256 + header[3];
+    info.promisedBytes = 4 + std::uint64_t(info.width) * std::uint64_t(info.height) * 3;
+    return info;
+}
+
+ImagePtr loadImageFile(const fs::path& file, std::uint8_t transparency) {
+    const ImageFileInfo info = imageFileInfo(file);
+    std::optional<TempFolder> scratch;
+    std::string name = file.filename().string();
+    if (diskCanOpen(file)) {
+        sim::diskSetFolder(fs::absolute(file).parent_path());
+    } else {
+        scratch.emplace();
+        name = "picture.img";
+        std::error_code ec;
+        fs::copy_file(file, scratch->path() / name, ec);
+        if (ec) fail("cannot read " + file.string() + ": " + ec.message());
+        sim::diskSetFolder(scratch->path());
+    }
+    sim::heapSetLimit(kHeapLimit);
+    ImagePtr image(LoadImage(name.c_str(), transparency));
+    sim::heapSetLimit(0);
+    if (image == nullptr)
+        fail("cannot load " + file.string() + ": its " + std::to_string(info.width) + " x " +
+             std::to_string(info.height) + " pixels need more than the tool's " +
+             std::to_string(kHeapLimit >> 20) + " MiB of receiver memory");
+    return image;
+}
+
+sim::Picture pictureOfImage(Image* image) {
+    std::vector<std::uint16_t> pixels;
+    pixels.reserve(std::size_t(image->width) * std::size_t(image->height));
+    for (std::int32_t y = 0; y < image->height; ++y)
+        for (std::int32_t x = 0; x < image->width; ++x)
+            pixels.push_back(static_cast<std::uint16_t>(grGetPixelOnImage(image, x, y)));
+    return sim::pictureOfPixels(pixels.data(), image->width, image->height);
+}
+
+int guarded(const char* tool, int (*body)(int, char**), int argc, char** argv) {
+    try {
+        return body(argc, argv);
+    } catch (const Failure& f) {
+        std::fprintf(stderr, "%s: %s\n", tool, f.message.c_str());
+        return f.status;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "%s: out of memory\n", tool);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "%s: %s\n", tool, e.what());
+    }
+    return 1;
+}
+
+}  // namespace toolkit
