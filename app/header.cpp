@@ -1,6 +1,8 @@
 // header.cpp - the application header record of Quilmaro.
 #include "header.h"
 
+#include <cstddef>
+
 namespace {
 
 template <std::uint32_t N>
@@ -28,6 +30,37 @@ constexpr TapHeaderRecord makeHeaderRecord() {
     return h;
 }
 
+#ifdef TROVASK_TAP_IMAGE
+// The first 512 bytes of the record, the members before the start table.
+struct TapHeaderFront {
+    std::uint8_t bytes[TAP_HEADER_SIZE - sizeof(TapHeaderRecord::__startPoint)];
+};
+
+template <typename T, std::size_t N>
+constexpr void putMember(TapHeaderFront& front, std::size_t offset, const T (&member)[N]) {
+    for (std::size_t i = 0; i < N; ++i) front.bytes[offset + i] = static_cast<std::uint8_t>(member[i]);
+}
+
+constexpr TapHeaderFront makeHeaderFront() {
+    const TapHeaderRecord h = makeHeaderRecord();
+    TapHeaderFront front{};
+    putMember(front, offsetof(TapHeaderRecord, __tap_Header__), h.__tap_Header__);
+    putMember(front, offsetof(TapHeaderRecord, __tap_ud__), h.__tap_ud__);
+    putMember(front, offsetof(TapHeaderRecord, __tap_program_name__), h.__tap_program_name__);
+    putMember(front, offsetof(TapHeaderRecord, __tap_author_name__), h.__tap_author_name__);
+    putMember(front, offsetof(TapHeaderRecord, __tap_description__), h.__tap_description__);
+    putMember(front, offsetof(TapHeaderRecord, __tap_etc_str__), h.__tap_etc_str__);
+    return front;
+}
+#endif
+
 }  // namespace
 
+#ifdef TROVASK_TAP_IMAGE
+// In the receiver's image the start table holds link-time addresses, which no
+// constant expression yields: app/tap.ld puts the start table right behind
+// these bytes, fills its words 0-9 and names the whole record _tapHeaderRecord.
+__attribute__((section("._tap_init_data"), used)) TapHeaderFront _tapHeaderFront = makeHeaderFront();
+#else
 __attribute__((section("._tap_init_data"), used)) TapHeaderRecord _tapHeaderRecord = makeHeaderRecord();
+#endif
