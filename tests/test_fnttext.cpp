@@ -127,6 +127,13 @@ TEST_F(FntTextTest, TransparentStringPaintsOnlyInk) {
     EXPECT_TRUE(shows('b', 117, 50));
     EXPECT_EQ(changedIn(110, 50, 7, 8), 0);  // spacing, space, spacing: the pen only moved
     EXPECT_EQ(changed(), inkOf('a') + inkOf('b'));
+
+    // With another key the glyph boxes show whole, but the spacing image is still left out.
+    sim::displayFill(kScreen);
+    fntSetFontTransparency(font, 1, 0x1234);
+    fntDrawString(font, 100, 50, "ab");
+    EXPECT_EQ(changed(), (10 + 14) * 8);
+    EXPECT_EQ(changedIn(110, 50, 1, 8), 0);
 }
 
 TEST_F(FntTextTest, SpacingImageKeepsItsBuiltWidth) {
