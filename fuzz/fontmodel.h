@@ -1,0 +1,41 @@
+// fontmodel.h - what a font built from a picture, or rebuilt from a header
+// block, must hold, worked out independently of the library, and a check of
+// a font against it. Shared by the font fuzz targets.
+#ifndef TROVASK_FUZZ_FONTMODEL_H
+#define TROVASK_FUZZ_FONTMODEL_H
+
+#include "fntprim.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace fontmodel {
+
+struct Expected {
+    std::array<std::int32_t, 256> widths{};
+    std::array<std::int32_t, 256> startColumns{};
+    std::array<bool, 256> hasGlyph{};  // code 32 aside, which is always made anew
+    std::int32_t maxWidth = 0;
+    std::int32_t spacing = 0;
+    std::int32_t spaceWidth = 0;
+    std::int32_t spacingImageWidth = 0;
+    std::uint8_t transparent = 0;
+    std::uint8_t reservedByte = 0;
+    std::int32_t reservedValue = 0;
+};
+
+// The font fntConvertImage2Font cuts from picture by its blank columns.
+Expected ofScan(Image* picture, const char* charset);
+// The font fntConvertImageWithHeader rebuilds from a block with the magic
+// whose glyphs all lie within picture.
+Expected ofHeader(const std::uint8_t* header);
+// True when every glyph the block names (code 32 aside) lies within the
+// picture's columns.
+bool headerFits(Image* picture, const std::uint8_t* header);
+// Empty when font matches expected over picture, else the first difference.
+std::string compare(Font* font, const Expected& expected, Image* picture);
+
+}  // namespace fontmodel
+
+#endif

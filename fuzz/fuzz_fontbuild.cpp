@@ -1,0 +1,93 @@
+// fuzz_fontbuild.cpp - a font cut from an arbitrary picture and character
+// set: checked against the expected scan, written to a header block and
+// rebuilt from it, drawn, made transparent, and built again with each of its
+// allocations failing in turn.
+//
+// Input: picture width - 1 (mod 48), height - 1 (mod 10), charset length (mod
+// 24), the charset bytes (a 0 ends it early), a draw position (x, y), a
+// spacing, then 2 bits per pixel choosing among background, ink, a colour
+// equal to the background in its low 16 bits only, and colour 0.
+#include "fntprim.h"
+#include "fontmodel.h"
+#include "fuzzkit.h"
+#include "simhost.h"
+
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr std::uint64_t kHeapLimit = 1u << 20;
+constexpr std::int32_t kPalette[4] = {0x8010, 0xFC00, 0x18010, 0};
+
+void checkMatches(Font* font, const fontmodel::Expected& expected, Image* picture, const char* what) {
+    const std::string why = fontmodel::compare(font, expected, picture);
+    if (!why.empty()) fuzzkit::check(false, (std::string(what) + ": " + why).c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzkit::Bytes in(data, size);
+    const std::int32_t width = 1 + in.byte() % 48;
+    const std::int32_t height = 1 + in.byte() % 10;
+    std::string charset(in.byte() % 24, '\0');
+    for (char& c : charset) c = static_cast<char>(in.byte());
+    const std::int32_t x = in.range(-64, 760);
+    const std::int32_t y = in.range(-16, 590);
+    const std::int32_t spacing = in.range(-8, 24);
+
+    fuzzkit::begin(kHeapLimit);
+    grOpen(720, 576);
+    Image* picture = grCreateImage(width, height, kPalette[0]);
+    fuzzkit::check(picture != nullptr, "picture");
+    std::uint8_t bits = 0;
+    for (std::int32_t k = 0; k < width * height; ++k) {
+        if (k % 4 == 0) bits = in.byte();
+        grSetPixelOnImage(picture, k % width, k / width, kPalette[bits & 3]);
+        bits = static_cast<std::uint8_t>(bits >> 2);
+    }
+    const fontmodel::Expected scanned = fontmodel::ofScan(picture, charset.c_str());
+
+    sim::heapFailAt(0);
+    Font* font = fntConvertImage2Font(picture, charset.c_str());
+    const std::uint64_t requests = sim::heapRequests();
+    fuzzkit::check(font != nullptr, "a small font builds");
+    checkMatches(font, scanned, picture, "built font");
+
+    std::int32_t length = 0;
+    std::uint8_t* header = fntGetHeader(font, &length);
+    fuzzkit::check(header != nullptr && length == FNT_HEADER_SIZE, "header block of 2070 bytes");
+    Font* rebuilt = fntConvertImageWithHeader(picture, header);
+    fuzzkit::check(rebuilt != nullptr, "a font rebuilds from its own header");
+    checkMatches(rebuilt, fontmodel::ofHeader(header), picture, "rebuilt font");
+    TAP_MemFree(header);
+
+    fntDrawString(font, x, y, charset.c_str());
+    fntDrawStringFixed(font, x, y, charset.c_str());
+    fntSetSpacing(rebuilt, spacing);
+    fntSetFontTransparency(rebuilt, 1, kPalette[0]);
+    fntDrawString(rebuilt, -x, y, charset.c_str());
+    fntDrawStringFixed(rebuilt, x, -y, charset.c_str());
+    fntGetFontWidth(rebuilt, charset.c_str());
+    fntGetFontWidthFixed(rebuilt, charset.c_str());
+    fntFreeFontMemory(rebuilt);
+    fntFreeFontMemory(font);
+
+    // Whatever allocation fails, the build is whole or absent and keeps nothing.
+    const std::uint64_t before = sim::heapStats().liveBlocks;
+    for (std::uint64_t k = 1; k <= requests; ++k) {
+        sim::heapFailAt(k);
+        Font* partial = fntConvertImage2Font(picture, charset.c_str());
+        sim::heapFailAt(0);
+        if (partial != nullptr) {
+            checkMatches(partial, scanned, picture, "font built despite a failed allocation");
+            fntFreeFontMemory(partial);
+        }
+        fuzzkit::check(sim::heapStats().liveBlocks == before, "a failed build keeps no block");
+    }
+
+    grDeleteImage(picture);
+    fuzzkit::end("fuzz_fontbuild");
+    return 0;
+}

@@ -1,0 +1,144 @@
+// fuzz_fontheader.cpp - a font rebuilt from an arbitrary header block and a
+// small picture: refused without the magic or with a glyph outside the
+// picture, else checked against the block, drawn with every code, and
+// rebuilt again with each of its allocations failing in turn.
+//
+// Input: a mode byte (bit 0: the block is given whole rather than as entries;
+// bit 1: the magic is forced), picture width - 1 (mod 40), height - 1 (mod 8),
+// 2 bits per pixel, a draw position (x, y), then the block: either its 2070
+// bytes (missing ones 0), or its first 22 bytes followed by entries of a code
+// byte, a start column and a width. A number of an entry is one byte, signed,
+// unless that byte has its top two bits 10, when the next four bytes give it.
+#include "fntprim.h"
+#include "fontmodel.h"
+#include "fuzzkit.h"
+#include "simhost.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kHeapLimit = 1u << 20;
+constexpr std::int32_t kPalette[4] = {0x8010, 0xFC00, 0x18010, 0};
+
+std::int32_t entryNumber(fuzzkit::Bytes& in) {
+    const std::uint8_t b = in.byte();
+    if ((b & 0xC0) == 0x80) return static_cast<std::int32_t>(in.u32());
+    return static_cast<std::int8_t>(b);
+}
+
+void putInt32(std::vector<std::uint8_t>& block, std::size_t offset, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int k = 0; k < 4; ++k) block[offset + k] = static_cast<std::uint8_t>(u >> (24 - 8 * k));
+}
+
+// Heap bytes a rebuilt font holds: the record, and a record and pixels per image.
+std::uint64_t bytesOf(const fontmodel::Expected& e, std::int32_t height) {
+    std::uint64_t columns = std::uint64_t(e.spaceWidth) + std::uint64_t(e.spacingImageWidth);
+    std::uint64_t images = 2;
+    for (int c = 0; c < 256; ++c)
+        if (e.hasGlyph[c]) {
+            columns += std::uint64_t(e.widths[c]);
+            ++images;
+        }
+    return sizeof(Font) + images * sizeof(Image) + columns * std::uint64_t(height) * 4;
+}
+
+void checkMatches(Font* font, const fontmodel::Expected& expected, Image* picture, const char* what) {
+    const std::string why = fontmodel::compare(font, expected, picture);
+    if (!why.empty()) fuzzkit::check(false, (std::string(what) + ": " + why).c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzkit::Bytes in(data, size);
+    const std::uint8_t mode = in.byte();
+    const std::int32_t width = 1 + in.byte() % 40;
+    const std::int32_t height = 1 + in.byte() % 8;
+
+    fuzzkit::begin(kHeapLimit);
+    grOpen(720, 576);
+    Image* picture = grCreateImage(width, height, kPalette[0]);
+    fuzzkit::check(picture != nullptr, "picture");
+    std::uint8_t bits = 0;
+    for (std::int32_t k = 0; k < width * height; ++k) {
+        if (k % 4 == 0) bits = in.byte();
+        grSetPixelOnImage(picture, k % width, k / width, kPalette[bits & 3]);
+        bits = static_cast<std::uint8_t>(bits >> 2);
+    }
+    const std::int32_t x = in.range(-64, 760);
+    const std::int32_t y = in.range(-16, 590);
+
+    std::vector<std::uint8_t> block(FNT_HEADER_SIZE, 0);
+    if (mode & 1) {
+        for (std::uint8_t& b : block) b = in.byte();
+    } else {
+        for (std::size_t k = 0; k < 22; ++k) block[k] = in.byte();
+        for (int n = 0; n < 64 && !in.empty(); ++n) {
+            const std::uint8_t code = in.byte();
+            putInt32(block, 22 + 4 * code, entryNumber(in));
+            putInt32(block, 1046 + 4 * code, entryNumber(in));
+        }
+    }
+    if (mode & 2) {
+        block[0] = 'f';
+        block[1] = 'n';
+        block[2] = 't';
+        block[3] = '0';
+    }
+    const bool magic = block[0] == 'f' && block[1] == 'n' && block[2] == 't' && block[3] == '0';
+    const bool fits = fontmodel::headerFits(picture, block.data());
+
+    sim::heapFailAt(0);
+    const std::uint64_t refusedBefore = sim::heapStats().refused;
+    Font* font = fntConvertImageWithHeader(picture, block.data());
+    const std::uint64_t requests = sim::heapRequests();
+    if (!magic || !fits) {
+        fuzzkit::check(font == nullptr, "a block without the magic or with a glyph outside the picture is refused");
+        fuzzkit::check(requests == 0, "a refused block takes no memory");
+    } else if (font == nullptr) {
+        const std::uint64_t need = bytesOf(fontmodel::ofHeader(block.data()), height) + sim::heapStats().liveBytes;
+        fuzzkit::check(need > kHeapLimit || sim::heapStats().refused > refusedBefore,
+                       "a fitting block is refused only for want of memory");
+    } else {
+        const fontmodel::Expected expected = fontmodel::ofHeader(block.data());
+        checkMatches(font, expected, picture, "rebuilt font");
+        std::string every;
+        for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
+        fntDrawString(font, x, y, every.c_str());
+        fntDrawStringFixed(font, x, y, every.c_str());
+        fntGetFontWidth(font, every.c_str());
+        fntGetFontWidthFixed(font, every.c_str());
+        std::int32_t length = 0;
+        std::uint8_t* again = fntGetHeader(font, &length);
+        fuzzkit::check(again != nullptr && length == FNT_HEADER_SIZE, "header block of 2070 bytes");
+        fntFreeFontMemory(font);
+        // Written back, the block differs from the one read only in the
+        // height (the picture's) and the width of code 32 (the space glyph's).
+        std::vector<std::uint8_t> want = block;
+        putInt32(want, 4, height);
+        putInt32(want, 1046 + 4 * 32, expected.spaceWidth);
+        fuzzkit::check(std::equal(want.begin(), want.end(), again), "header written back as read");
+        TAP_MemFree(again);
+
+        const std::uint64_t before = sim::heapStats().liveBlocks;
+        for (std::uint64_t k = 1; k <= requests; ++k) {
+            sim::heapFailAt(k);
+            Font* partial = fntConvertImageWithHeader(picture, block.data());
+            sim::heapFailAt(0);
+            if (partial != nullptr) {
+                checkMatches(partial, expected, picture, "font rebuilt despite a failed allocation");
+                fntFreeFontMemory(partial);
+            }
+            fuzzkit::check(sim::heapStats().liveBlocks == before, "a failed rebuild keeps no block");
+        }
+    }
+
+    grDeleteImage(picture);
+    fuzzkit::end("fuzz_fontheader");
+    return 0;
+}
