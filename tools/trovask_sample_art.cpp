@@ -1,0 +1,314 @@
+// trovask-sample-art - draws the default disk's two pictures procedurally:
+// "rockhouse.img", a stone house among rocks in an evening landscape, and
+// "conan.img", a sword-bearing barbarian on pure black, so that everything
+// around him comes out clear when the application loads him with transparency.
+//
+// Each picture is a stack of shapes painted back to front, every pixel the
+// average of 4 x 4 samples so the edges are smooth.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char kUsage[] =
+    "usage: trovask-sample-art OUTDIR [--force]\n"
+    "\n"
+    "Writes the default disk's pictures into OUTDIR as image files:\n"
+    "  rockhouse.img  300 x 200, a stone house among rocks at evening (the still picture)\n"
+    "  conan.img      100 x 150, a barbarian with a sword on pure black (the scrolling\n"
+    "                 picture; the black comes out clear when loaded with transparency)\n"
+    "\n"
+    "options:\n"
+    "  --force   overwrite existing files\n"
+    "  --help    show this text\n";
+
+struct Colour {
+    double r = 0, g = 0, b = 0;
+};
+
+Colour mix(Colour a, Colour b, double t) {
+    t = std::clamp(t, 0.0, 1.0);
+    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+Colour scale(Colour c, double k) { return {c.r * k, c.g * k, c.b * k}; }
+
+double smooth(double t) { return t * t * (3 - 2 * t); }
+
+// Value noise in [0, 1] with a period-free hash lattice.
+double hash(int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+}
+double noise(double x, double y) {
+    const int ix = static_cast<int>(std::floor(x)), iy = static_cast<int>(std::floor(y));
+    const double fx = smooth(x - ix), fy = smooth(y - iy);
+    const double top = hash(ix, iy) + (hash(ix + 1, iy) - hash(ix, iy)) * fx;
+    const double bottom = hash(ix, iy + 1) + (hash(ix + 1, iy + 1) - hash(ix, iy + 1)) * fx;
+    return top + (bottom - top) * fy;
+}
+double fractal(double x, double y) {
+    return 0.5 * noise(x, y) + 0.25 * noise(2 * x, 2 * y) + 0.125 * noise(4 * x, 4 * y) + 0.125 * noise(8 * x, 8 * y);
+}
+
+// Shape tests in picture coordinates.
+bool inEllipse(double x, double y, double cx, double cy, double rx, double ry) {
+    const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1;
+}
+double segmentDistance(double x, double y, double ax, double ay, double bx, double by) {
+    const double vx = bx - ax, vy = by - ay;
+    const double t = std::clamp(((x - ax) * vx + (y - ay) * vy) / (vx * vx + vy * vy), 0.0, 1.0);
+    return std::hypot(x - ax - t * vx, y - ay - t * vy);
+}
+bool inCapsule(double x, double y, double ax, double ay, double bx, double by, double r) {
+    return segmentDistance(x, y, ax, ay, bx, by) <= r;
+}
+// Inside the convex polygon whose corners run clockwise on screen (y down).
+bool inPolygon(double x, double y, const std::vector<std::pair<double, double>>& corners) {
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const auto [ax, ay] = corners[i];
+        const auto [bx, by] = corners[(i + 1) % corners.size()];
+        if ((bx - ax) * (y - ay) - (by - ay) * (x - ax) < 0) return false;
+    }
+    return true;
+}
+
+// A picture as a function from a sample point to its colour.
+using Scene = std::function<Colour(double, double)>;
+
+std::vector<std::uint8_t> render(int width, int height, const Scene& scene) {
+    constexpr int kSub = 4;
+    std::vector<std::uint8_t> bytes = {std::uint8_t(width >> 8), std::uint8_t(width), std::uint8_t(height >> 8),
+                                       std::uint8_t(height)};
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            Colour sum;
+            for (int sy = 0; sy < kSub; ++sy)
+                for (int sx = 0; sx < kSub; ++sx) {
+                    const Colour c = scene(x + (sx + 0.5) / kSub, y + (sy + 0.5) / kSub);
+                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                }
+            for (double v : {sum.r, sum.g, sum.b})
+                bytes.push_back(static_cast<std::uint8_t>(std::clamp(std::lround(v / (kSub * kSub)), 0L, 255L)));
+        }
+    return bytes;
+}
+
+// ---- rockhouse: 300 x 200 -------------------------------------------------------
+
+Colour rockhouse(double x, double y) {
+    // Evening sky, warm at the horizon, with the sun's glow.
+    const Colour zenith{58, 96, 170}, horizon{250, 186, 132};
+    Colour c = mix(zenith, horizon, std::pow(y / 112.0, 1.6));
+    const double sunD = std::hypot(x - 228, y - 74);
+    c = mix(c, Colour{255, 226, 170}, 0.55 * std::exp(-sunD / 26));
+    if (sunD < 13) c = mix(Colour{255, 246, 214}, Colour{255, 220, 150}, sunD / 13);
+    // Soft clouds drifting across the sky.
+    for (auto [cx, cy, w] : {std::tuple{70.0, 34.0, 46.0}, std::tuple{170.0, 22.0, 34.0}, std::tuple{262.0, 44.0, 30.0}}) {
+        const double d = std::hypot((x - cx) / w, (y - cy) / (w * 0.22));
+        const double puff = fractal(x / 14.0, y / 7.0);
+        const double a = std::clamp((1.1 - d) * 1.6 + (puff - 0.5), 0.0, 1.0) * 0.8;
+        c = mix(c, mix(Colour{255, 236, 222}, Colour{206, 164, 170}, (y - cy + 6) / 14), a);
+    }
+    // Far mountains, hazy blue, and a nearer ridge.
+    const double far = 98 - 26 * fractal(x / 60.0, 1.5) - 10 * std::sin(x / 37.0);
+    if (y > far) c = mix(Colour{128, 132, 176}, Colour{170, 156, 180}, (y - far) / 40);
+    const double ridge = 118 - 16 * fractal(x / 40.0 + 7, 3.2);
+    if (y > ridge) c = mix(Colour{92, 110, 120}, Colour{70, 96, 84}, (y - ridge) / 30);
+    // Rolling meadow, darker towards the viewer, with tufts.
+    const double meadow = 136 + 7 * std::sin(x / 45.0 + 1) + 3 * std::sin(x / 13.0);
+    if (y > meadow) {
+        const double tuft = fractal(x / 3.0, y / 1.5);
+        c = mix(Colour{126, 170, 74}, Colour{46, 100, 40}, (y - meadow) / 60 + (tuft - 0.5) * 0.5);
+    }
+    // A sandy path from the door down to the bottom edge.
+    const double pathHalf = 6 + (y - 150) * 0.35;
+    const double pathCentre = 150 - (y - 150) * 0.25 + 4 * std::sin(y / 12.0);
+    if (y > 150 && std::abs(x - pathCentre) < pathHalf)
+        c = mix(Colour{214, 190, 140}, Colour{176, 150, 104}, fractal(x / 4.0, y / 4.0));
+
+    // The tree right of the house: trunk, then a round crown lit from the sun.
+    if (x > 236 && x < 243 && y > 112 && y < 160) c = mix(Colour{102, 70, 44}, Colour{70, 46, 30}, (x - 236) / 7);
+    for (auto [cx, cy, r] : {std::tuple{239.0, 104.0, 17.0}, std::tuple{226.0, 114.0, 12.0},
+                             std::tuple{252.0, 113.0, 12.0}, std::tuple{240.0, 90.0, 11.0}}) {
+        if (inEllipse(x, y, cx, cy, r, r)) {
+            const double lit = ((x - cx) - (y - cy)) / (2 * r) + (fractal(x / 3.0, y / 3.0) - 0.5);
+            c = mix(Colour{30, 82, 40}, Colour{120, 168, 70}, 0.45 + lit);
+        }
+    }
+
+    // The stone house: walls of coursed stones with mortar between them.
+    if (x >= 112 && x < 188 && y >= 114 && y < 152) {
+        const int course = static_cast<int>((y - 114) / 6);
+        const double offset = (course % 2) * 5.5;
+        const double u = std::fmod(x - 112 + offset, 11.0), v = std::fmod(y - 114, 6.0);
+        const double tone = hash(static_cast<int>((x - 112 + offset) / 11), course);
+        c = mix(Colour{150, 136, 116}, Colour{196, 180, 150}, tone);
+        c = scale(c, 0.9 + 0.2 * fractal(x / 2.0, y / 2.0));
+        if (u < 1 || v < 1) c = Colour{112, 100, 88};
+        c = mix(c, Colour{255, 200, 140}, 0.12);  // evening light
+    }
+    // Chimney with a wisp of smoke.
+    if (x >= 163 && x < 173 && y >= 88 && y < 112) c = mix(Colour{140, 120, 100}, Colour{104, 88, 76}, (x - 163) / 10);
+    if (x >= 161 && x < 175 && y >= 86 && y < 90) c = Colour{96, 84, 74};
+    for (int k = 0; k < 5; ++k) {
+        const double cx = 170 + k * 6 + 2 * std::sin(k * 1.7), cy = 78 - k * 9, r = 4 + k * 1.6;
+        const double d = std::hypot(x - cx, y - cy) / r;
+        if (d < 1) c = mix(c, Colour{220, 214, 210}, (1 - d * d) * (0.55 - k * 0.08));
+    }
+    // Roof of dark red tiles, its eaves over the walls.
+    if (inPolygon(x, y, {{150, 84}, {196, 118}, {104, 118}})) {
+        const double row = std::fmod(y - 84, 5.0);
+        c = mix(Colour{166, 64, 44}, Colour{120, 42, 32}, (y - 84) / 40 + (hash(int(x / 6), int(y / 5)) - 0.5) * 0.3);
+        if (row < 1) c = Colour{92, 32, 26};
+    }
+    // Door of planks with an iron ring, windows lit warm from inside.
+    if (x >= 143 && x < 158 && y >= 130 && y < 152) {
+        c = mix(Colour{120, 72, 38}, Colour{90, 52, 28}, std::fmod(x - 143, 5.0) / 5);
+        if (std::abs(std::hypot(x - 154, y - 141) - 1.6) < 0.6) c = Colour{60, 56, 54};
+    }
+    for (double wx : {121.0, 165.0}) {
+        if (x >= wx && x < wx + 15 && y >= 123 && y < 138) {
+            c = mix(Colour{255, 226, 130}, Colour{240, 160, 70}, std::hypot(x - wx - 7.5, y - 130.5) / 10);
+            if (std::abs(x - wx - 7.5) < 0.8 || std::abs(y - 130.5) < 0.8) c = Colour{88, 56, 34};
+        }
+        if (x >= wx - 1.5 && x < wx + 16.5 && y >= 138 && y < 140.5) c = Colour{128, 116, 104};  // sill
+    }
+    // Boulders round the house's foot, lit from the right.
+    for (auto [cx, cy, rx, ry] : {std::tuple{104.0, 150.0, 16.0, 11.0}, std::tuple{90.0, 156.0, 12.0, 8.0},
+                                  std::tuple{196.0, 153.0, 11.0, 7.0}, std::tuple{60.0, 170.0, 20.0, 12.0},
+                                  std::tuple{270.0, 176.0, 16.0, 9.0}}) {
+        if (inEllipse(x, y, cx, cy, rx, ry)) {
+            const double lit = ((x - cx) / rx - (y - cy) / ry) * 0.35 + (fractal(x / 3.0, y / 3.0) - 0.5) * 0.6;
+            c = mix(Colour{86, 84, 90}, Colour{190, 180, 168}, 0.5 + lit);
+        }
+    }
+    return c;
+}
+
+// ---- conan: 100 x 150 on pure black ---------------------------------------------
+
+Colour conan(double x, double y) {
+    const Colour black{0, 0, 0};
+    const Colour skin{214, 156, 110}, skinShade{160, 104, 70}, hair{70, 40, 22}, fur{128, 86, 48},
+        leather{96, 58, 30}, steel{206, 212, 224}, gold{222, 176, 70};
+    // Light falls from the upper left.
+    auto shaded = [](Colour base, Colour dark, double t) { return mix(base, dark, t); };
+    Colour c = black;
+    bool hit = false;
+    auto paint = [&](bool inside, Colour colour) {
+        if (inside) c = colour, hit = true;
+    };
+
+    // Long hair behind the head and shoulders.
+    paint(inEllipse(x, y, 50, 40, 13, 17), shaded(hair, Colour{40, 24, 14}, (x - 38) / 26));
+    // Legs apart, boots of fur below.
+    paint(inCapsule(x, y, 44, 98, 36, 134, 5.5), shaded(skin, skinShade, (x - 31) / 12));
+    paint(inCapsule(x, y, 58, 98, 66, 134, 5.5), shaded(skin, skinShade, (x - 60) / 12));
+    paint(inCapsule(x, y, 36, 132, 35, 143, 6.5), shaded(fur, leather, fractal(x / 2.0, y / 2.0)));
+    paint(inCapsule(x, y, 66, 132, 67, 143, 6.5), shaded(fur, leather, fractal(x / 2.0, y / 2.0)));
+    // Torso, broad at the shoulders, with a shade down its right side.
+    const bool torso = inPolygon(x, y, {{34, 52}, {68, 52}, {62, 88}, {40, 88}}) || inEllipse(x, y, 51, 56, 18, 8);
+    paint(torso, shaded(skin, skinShade, (x - 40) / 30 + (y - 52) / 120));
+    // Chest and belly lines.
+    if (torso && (std::abs(x - 51) < 0.5 && y > 60 && y < 84)) c = skinShade;
+    if (torso && std::abs(y - 66 - 0.02 * (x - 51) * (x - 51)) < 0.5 && std::abs(x - 51) < 12) c = skinShade;
+    // Fur loincloth and leather belt with a gold buckle.
+    paint(inPolygon(x, y, {{39, 88}, {63, 88}, {66, 108}, {36, 108}}),
+          shaded(fur, leather, fractal(x / 2.5, y / 1.5) + (y - 88) / 60));
+    if (y > 104 && y < 108 && std::fmod(x, 4.0) < 2 && x > 36 && x < 66) c = black;  // ragged hem
+    paint(x >= 38 && x < 64 && y >= 85 && y < 90, leather);
+    paint(x >= 48 && x < 54 && y >= 84.5 && y < 90.5, gold);
+    // Right arm hangs down, fist clenched.
+    paint(inCapsule(x, y, 66, 56, 73, 74, 5.0), shaded(skin, skinShade, (x - 66) / 12));
+    paint(inCapsule(x, y, 73, 74, 75, 90, 4.3), shaded(skin, skinShade, (x - 70) / 10));
+    paint(inEllipse(x, y, 75.5, 93, 4.5, 4.5), skinShade);
+    // Left arm raised: upper arm, forearm, fist holding the sword.
+    paint(inCapsule(x, y, 36, 56, 23, 42, 5.0), shaded(skin, skinShade, (y - 40) / 20));
+    paint(inCapsule(x, y, 23, 42, 26, 25, 4.3), shaded(skin, skinShade, (x - 20) / 12));
+    // The sword: blade up and to the left, crossguard, grip in the fist.
+    const double blade = segmentDistance(x, y, 27, 18, 18, 2);
+    if (blade < 2.2) {
+        const double side = ((x - 27) * 16 - (y - 18) * -9) / std::hypot(9.0, 16.0);  // across the blade
+        paint(true, side < 0 ? steel : Colour{150, 158, 176});
+    }
+    paint(inCapsule(x, y, 21, 20, 33, 17, 1.6), gold);
+    paint(inCapsule(x, y, 27, 18, 29, 24, 1.7), leather);
+    paint(inEllipse(x, y, 27.5, 23, 4.2, 4.2), skin);
+    // Head: face, brow band, eyes, jaw shade; hair falls over the forehead.
+    paint(inEllipse(x, y, 51, 36, 9.5, 11.5), shaded(skin, skinShade, (x - 44) / 20 + (y - 30) / 40));
+    paint(inEllipse(x, y, 51, 26, 10, 5) && y < 28, hair);
+    paint(y >= 28 && y < 30.5 && inEllipse(x, y, 51, 36, 9.6, 11.6), leather);
+    paint(inEllipse(x, y, 47.5, 35, 1.4, 1.0) || inEllipse(x, y, 54.5, 35, 1.4, 1.0), Colour{40, 30, 24});
+    paint(std::abs(y - 42.5) < 0.5 && std::abs(x - 51) < 3, skinShade);
+    return hit ? c : black;
+}
+
+void writeFile(const fs::path& out, const std::vector<std::uint8_t>& bytes, bool force) {
+    std::error_code ec;
+    if (!force && fs::exists(fs::symlink_status(out, ec)))
+        throw std::runtime_error(out.string() + " exists; give --force to overwrite it");
+    std::ofstream f(out, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    f.close();
+    if (!f) throw std::runtime_error("cannot write " + out.string());
+}
+
+int run(int argc, char** argv) {
+    bool force = false;
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--force") {
+            force = true;
+        } else if (arg.compare(0, 2, "--") == 0) {
+            std::fprintf(stderr, "trovask-sample-art: unknown option %s (see --help)\n", arg.c_str());
+            return 2;
+        } else {
+            words.push_back(arg);
+        }
+    }
+    if (words.size() != 1) {
+        std::fprintf(stderr, "trovask-sample-art: expected OUTDIR (see --help)\n");
+        return 2;
+    }
+    const fs::path dir = words[0];
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir.string() + " is not a folder");
+    // Both are checked before either is written.
+    for (const char* name : {"rockhouse.img", "conan.img"})
+        if (!force && fs::exists(fs::symlink_status(dir / name, ec)))
+            throw std::runtime_error((dir / name).string() + " exists; give --force to overwrite it");
+    writeFile(dir / "rockhouse.img", render(300, 200, rockhouse), force);
+    writeFile(dir / "conan.img", render(100, 150, conan), force);
+    std::printf("wrote %s and %s\n", (dir / "rockhouse.img").c_str(), (dir / "conan.img").c_str());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        return run(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "trovask-sample-art: %s\n", e.what());
+        return 1;
+    }
+}
