@@ -10,6 +10,9 @@
 OUTPUT_FORMAT("elf32-tradbigmips")
 OUTPUT_ARCH(mips)
 ENTRY(_tap_start)
+/* The start table refers to these; naming them here keeps link-time
+   optimisation from inlining or dropping them. */
+EXTERN(_tap_start TAP_Main TAP_EventHandler)
 
 SECTIONS
 {
