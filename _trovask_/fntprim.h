@@ -53,11 +53,13 @@ void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text)
 // Draws text in cells of maxWidth columns, glyphs only, clipped to the screen.
 void fntDrawStringFixed(Font* font, std::int32_t x, std::int32_t y, const char* text);
 // Yields a new FNT_HEADER_SIZE-byte block of the font's metrics and stores its
-// length in *length; null when memory runs out. The caller frees it with TAP_MemFree.
+// length in *length; null, and 0 in *length, when memory runs out. The caller
+// frees it with TAP_MemFree.
 std::uint8_t* fntGetHeader(Font* font, std::int32_t* length);
 // Yields a new font cut from picture by the columns and widths of header;
 // null for a block without the "fnt0" magic, a glyph outside the picture, a
-// picture without pixels, or no memory. Picture and block stay the caller's.
+// picture without pixels, or no memory. A negative spacing is kept, with a
+// spacing image 0 columns wide. Picture and block stay the caller's.
 Font* fntConvertImageWithHeader(Image* picture, const std::uint8_t* header);
 
 #endif
