@@ -1,0 +1,116 @@
+// fuzz_loadimage.cpp - an arbitrary file on the simulated disk loaded as a
+// picture, with transparency off and on: null only for a file shorter than
+// its header or for want of memory, else every pixel as the file gives it (0
+// where a short file gives nothing); then loaded again with each of its
+// allocations failing in turn. The input is the file.
+#include "fuzzkit.h"
+#include "loadimage.h"
+#include "simhost.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+// The receiver's heap is small; pictures beyond it must fail cleanly.
+constexpr std::uint64_t kHeapLimit = 1u << 20;
+constexpr const char* kName = "fuzz.img";
+
+// A disk folder of this process's own, removed when the process ends.
+class Disk {
+public:
+    Disk() {
+        std::error_code ec;
+        std::filesystem::path base = "/dev/shm";
+        if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
+        path_ = base / ("trovask-fuzz-loadimage-" + std::to_string(getpid()));
+        std::filesystem::create_directories(path_);
+    }
+    ~Disk() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    Disk(const Disk&) = delete;
+    Disk& operator=(const Disk&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    void write(const std::uint8_t* data, std::size_t size) const {
+        std::ofstream f(path_ / kName, std::ios::binary | std::ios::trunc);
+        f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        fuzzkit::check(bool(f), "the fuzz input is written to the disk folder");
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::uint8_t fileByte(const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
+    return offset < size ? data[offset] : 0;
+}
+
+// Checks a loaded picture against the file, pixel by pixel.
+void checkImage(Image* image, const std::uint8_t* data, std::size_t size, std::uint8_t transparency,
+                std::uint64_t refusedBefore) {
+    if (size < 4) {
+        fuzzkit::check(image == nullptr, "a file shorter than its header yields no image");
+        return;
+    }
+    const std::int32_t width = data[0] * 256 + data[1];
+    const std::int32_t height = data[2] * 256 + data[3];
+    if (image == nullptr) {
+        // Row buffer, image record and pixel array live together for a moment.
+        const std::uint64_t need = 3 * std::uint64_t(width) + 20 + sizeof(Image) + 4 * std::uint64_t(width) * height;
+        fuzzkit::check(need > kHeapLimit || sim::heapStats().refused > refusedBefore,
+                       "a whole header yields an image unless memory runs out");
+        return;
+    }
+    fuzzkit::check(image->width == width && image->height == height, "the image has the header's size");
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint64_t at = 4 + 3 * (std::uint64_t(y) * std::uint64_t(width) + std::uint64_t(x));
+            const std::uint8_t r = fileByte(data, size, at);
+            const std::uint8_t g = fileByte(data, size, at + 1);
+            const std::uint8_t b = fileByte(data, size, at + 2);
+            const bool clear = transparency != 0 && r < 8 && g < 8 && b < 8;
+            const std::int32_t want = clear ? 0 : 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
+            fuzzkit::check(grGetPixelOnImage(image, x, y) == want, "every pixel converts as the file gives it");
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const Disk disk;
+    disk.write(data, size);
+    fuzzkit::begin(kHeapLimit);
+    sim::diskSetFolder(disk.path());
+
+    for (std::uint8_t transparency = 0; transparency < 2; ++transparency) {
+        sim::heapFailAt(0);
+        const std::uint64_t refused = sim::heapStats().refused;
+        Image* image = LoadImage(kName, transparency);
+        const std::uint64_t requests = sim::heapRequests();
+        checkImage(image, data, size, transparency, refused);
+        if (image != nullptr) grDeleteImage(image);
+        fuzzkit::check(sim::heapStats().liveBlocks == 0 && sim::diskOpenFiles() == 0, "a load keeps only its image");
+
+        for (std::uint64_t k = 1; k <= requests; ++k) {
+            sim::heapFailAt(k);
+            Image* partial = LoadImage(kName, transparency);
+            sim::heapFailAt(0);
+            // Only a zero-byte pixel array may fail unseen: the image is then empty.
+            if (partial != nullptr) {
+                fuzzkit::check(partial->width == 0 || partial->height == 0, "no image despite a failed allocation");
+                grDeleteImage(partial);
+            }
+            fuzzkit::check(sim::heapStats().liveBlocks == 0 && sim::diskOpenFiles() == 0,
+                           "a failed load keeps no block and no open file");
+        }
+    }
+    fuzzkit::end("fuzz_loadimage");
+    return 0;
+}
