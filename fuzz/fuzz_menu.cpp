@@ -1,0 +1,360 @@
+// fuzz_menu.cpp - a menu driven by an operation sequence decoded from the
+// input: adds, the per-entry setters and the item forms, state values, input
+// steps with pointer and key, queries, drawing, emptying, and allocations
+// failing at chosen moments. After every operation the list must be intact
+// and the IDs follow the name rule; every input step must leave the states and
+// the selection that the step's rules give for the items as they stand.
+//
+// Input: a byte that makes the menu's creation fail first when odd, then
+// operations, each a byte (mod 16) and its arguments.
+#include "fntprim.h"
+#include "fuzzkit.h"
+#include "grprim.h"
+#include "menprim.h"
+#include "simhost.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::uint64_t kHeapLimit = 1u << 20;
+
+const char* const kNames[] = {
+    "a", "b", "c", "play", "",
+    "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN",           // 31 characters, the most a name keeps
+    "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNtail-cut",   // the same first 31 characters
+    "a name of more than thirty-two characters in all",
+};
+const char* const kTexts[] = {"", "Play", "lalala", "a label longer than any name the menu keeps, by far"};
+
+struct Pool {
+    Image* images[2] = {nullptr, nullptr};
+    Font* font = nullptr;
+};
+
+std::vector<MenuItem*> itemsOf(Menu* menu) {
+    std::vector<MenuItem*> items;
+    for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) items.push_back(item);
+    return items;
+}
+
+std::string stored(const char* name) { return std::string(name).substr(0, MENU_NAME_SIZE - 1); }
+
+// The model of the ID rule: names as stored, in the order they arrived.
+struct Model {
+    std::map<std::string, std::int32_t> ids;
+    std::size_t items = 0;
+    std::int32_t highest() const { return static_cast<std::int32_t>(ids.size()) - 1; }
+};
+
+// The list runs both ways, its items carry the model's IDs, and lookups agree.
+void checkList(Menu* menu, const Model& model) {
+    const auto items = itemsOf(menu);
+    fuzzkit::check(items.size() == model.items, "the list holds every item added and no other");
+    for (std::size_t k = 0; k < items.size(); ++k) {
+        fuzzkit::check(items[k]->prev == (k == 0 ? nullptr : items[k - 1]), "prev links the list backwards");
+        fuzzkit::check(std::memchr(items[k]->name, 0, MENU_NAME_SIZE) != nullptr, "a stored name is terminated");
+        const auto it = model.ids.find(items[k]->name);
+        fuzzkit::check(it != model.ids.end() && it->second == items[k]->id, "an item carries its name's ID");
+    }
+    fuzzkit::check(menuGetHighestID(menu) == model.highest(), "the highest ID");
+    for (const char* name : kNames) {
+        const auto it = model.ids.find(stored(name));
+        fuzzkit::check(menuName2ID(menu, name) == (it == model.ids.end() ? -1 : it->second), "name to ID");
+    }
+    for (std::int32_t id = -1; id <= model.highest() + 1; ++id) {
+        char buffer[MENU_NAME_SIZE + 8];
+        std::memset(buffer, 0x5A, sizeof buffer);
+        const char* name = menuID2Name(menu, id, buffer);
+        fuzzkit::check(std::all_of(buffer + MENU_NAME_SIZE, buffer + sizeof buffer, [](char b) { return b == 0x5A; }),
+                       "ID to name stays within its 32 bytes");
+        if (name == nullptr) {
+            fuzzkit::check(buffer[0] == '\0', "an absent ID leaves the buffer empty");
+            continue;
+        }
+        const auto it = model.ids.find(name);
+        fuzzkit::check(name == buffer && it != model.ids.end() && it->second == id, "ID to name");
+    }
+}
+
+// Width and height follow the content as it is now.
+void checkSize(MenuItem* item) {
+    std::int32_t w = 0, h = 0;
+    if (item->content != nullptr && item->contentKind == MENU_CONTENT_IMAGE) {
+        w = static_cast<Image*>(item->content)->width;
+        h = static_cast<Image*>(item->content)->height;
+    } else if (item->content != nullptr && item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) {
+        w = fntGetFontWidth(static_cast<Font*>(item->content), item->text);
+        h = fntGetFontHeight(static_cast<Font*>(item->content));
+    }
+    fuzzkit::check(item->width == w && item->height == h, "an item's size follows its content");
+}
+
+// One input step as its rules give it, over the items' present fields.
+void expectedStep(Menu* menu, std::int32_t px, std::int32_t py, std::int32_t key, std::vector<std::uint8_t>& states,
+                  std::int32_t& current) {
+    const auto items = itemsOf(menu);
+    states.assign(items.size(), 0);
+    current = menu->currentID;
+    auto setState = [&](std::int32_t id, std::int32_t value) {
+        for (std::size_t k = 0; k < items.size(); ++k)
+            if (items[k]->id == id) states[k] = value != 0 && value == items[k]->triggerType;
+    };
+    std::int32_t c = current;
+    if (c == -1)
+        for (MenuItem* item : items)
+            if (item->triggerType == MENU_TRIGGER_HOT) {
+                c = item->id;
+                break;
+            }
+    for (std::size_t k = 0; k < items.size(); ++k)
+        states[k] = !(items[k]->triggerType == MENU_TRIGGER_HOT || items[k]->triggerType == MENU_TRIGGER_EXTRA);
+    if (px != -1 && py != -1) {
+        for (MenuItem* item : items) {
+            const bool inside = item->x <= px && std::int64_t{px} <= std::int64_t{item->x} + item->width && item->y <= py &&
+                                std::int64_t{py} <= std::int64_t{item->y} + item->height;
+            if (item->triggerType == MENU_TRIGGER_COLD && inside) {
+                setState(item->id, 1);
+                current = c = item->id;
+                break;
+            }
+        }
+    }
+    if (key != 0) {
+        for (MenuItem* item : items) {
+            if (item->id != c) continue;
+            const std::int32_t paths[] = {item->keyPath1, item->keyPath2, item->keyPath3, item->keyPath4};
+            if (key >= 1 && key <= 4 && paths[key - 1] != -1) c = paths[key - 1];
+            break;
+        }
+        current = c;
+        for (MenuItem* item : items) {
+            if (item->hotkey1 == key || item->hotkey2 == key || item->hotkey3 == key) {
+                current = c = item->id;
+                break;
+            }
+        }
+    }
+    setState(c, 1);
+}
+
+class Driver {
+public:
+    Driver(fuzzkit::Bytes& in, Menu* menu, const Pool& pool) : in_(in), menu_(menu), pool_(pool) {}
+
+    void step() {
+        const std::uint8_t op = in_.byte() % 16;
+        const std::uint64_t refused = sim::heapStats().refused;
+        switch (op) {
+        case 0:
+        case 1:
+        case 2: add(refused); break;
+        case 3: menuSetPosition(menu_, id(), coordinate(), coordinate(), in_.range(-1, 4)); break;
+        case 4: menuSetTriggerType(menu_, id(), in_.range(0, 4)); break;
+        case 5: setContent(nullptr); break;
+        case 6: menuSetAddInfo(menu_, id(), static_cast<std::intptr_t>(in_.u32())); break;
+        case 7: menuSetKeyPath(menu_, id(), in_.range(-1, 6), in_.range(-1, 6), in_.range(-1, 6), in_.range(-1, 6)); break;
+        case 8: menuSetHotkeys(menu_, id(), key(), key(), key()); break;
+        case 9:
+        case 10: doMenu(); break;
+        case 11:
+            menuRemoveAll(menu_);
+            model_ = Model{};
+            break;
+        case 12:
+            if (in_.byte() & 1)
+                menuSetState(menu_, id(), in_.range(0, 4));
+            else
+                menuSetStateByName(menu_, name(), in_.range(0, 4));
+            break;
+        case 13: itemForm(); break;
+        case 14: sim::heapFailAt(in_.range(1, 3)); break;
+        default: queries(); break;
+        }
+        checkList(menu_, model_);
+        for (MenuItem* item : itemsOf(menu_)) checkSize(item);
+    }
+
+private:
+    std::int32_t id() { return in_.range(-1, model_.highest() + 1); }
+    const char* name() { return kNames[in_.byte() % 8]; }
+    std::int32_t coordinate() {
+        const std::uint8_t b = in_.byte();
+        return b < 250 ? b * 3 - 30 : static_cast<std::int32_t>(in_.u32());
+    }
+    std::int32_t pointer() { return in_.byte() % 8 == 0 ? -1 : coordinate(); }
+    std::int32_t key() { return in_.range(-1, 8); }
+    // A text, or an item's own copy, or none.
+    const char* text() {
+        const std::uint8_t b = in_.byte() % 8;
+        if (b < 4) return kTexts[b];
+        if (b == 4) {
+            const auto items = itemsOf(menu_);
+            return items.empty() ? nullptr : items[in_.byte() % items.size()]->text;
+        }
+        return nullptr;
+    }
+    // Content that fits the kind: an image for images, the font for texts.
+    void* content(std::int32_t kind) {
+        const std::uint8_t b = in_.byte() % 3;
+        if (b == 2) return nullptr;
+        if (kind == MENU_CONTENT_TEXT) return pool_.font;
+        return pool_.images[b];
+    }
+
+    void add(std::uint64_t refused) {
+        const char* n = name();
+        const std::int32_t x = coordinate(), y = coordinate(), layer = in_.range(-1, 4);
+        const std::int32_t trigger = in_.range(0, 4), kind = in_.range(0, 2);
+        void* c = content(kind);
+        const char* t = text();
+        const auto addInfo = static_cast<std::intptr_t>(in_.u32());
+        const auto known = model_.ids.find(stored(n));
+        const std::int32_t want = known != model_.ids.end() ? known->second : model_.highest() + 1;
+        const std::int32_t got = menuAddItem(menu_, n, x, y, layer, trigger, kind, c, t, addInfo);
+        if (got == -1) {
+            fuzzkit::check(sim::heapStats().refused > refused, "an add fails only for want of memory");
+            return;
+        }
+        fuzzkit::check(got == want, "an add yields its name's ID");
+        model_.ids.emplace(stored(n), got);
+        ++model_.items;
+        MenuItem* item = itemsOf(menu_).back();
+        fuzzkit::check(item->x == x && item->y == y && item->layer == layer && item->triggerType == trigger &&
+                           item->contentKind == kind && item->content == c && item->addInfo == addInfo,
+                       "an added item holds its arguments");
+        fuzzkit::check(item->keyPath1 == -1 && item->keyPath2 == -1 && item->keyPath3 == -1 && item->keyPath4 == -1 &&
+                           item->hotkey1 == -1 && item->hotkey2 == -1 && item->hotkey3 == -1,
+                       "a new item has no key paths and no hotkeys");
+        fuzzkit::check(t == nullptr ? item->text == nullptr : item->text != t && std::strcmp(item->text, t) == 0,
+                       "an added item has its own copy of the text");
+    }
+
+    void setContent(MenuItem* only) {
+        const std::int32_t kind = in_.range(0, 2);
+        void* c = content(kind);
+        const char* t = text();
+        const std::string given = t != nullptr ? t : "";
+        const bool hasText = t != nullptr;
+        const auto addInfo = static_cast<std::intptr_t>(in_.u32());
+        const std::int32_t entry = only != nullptr ? only->id : id();
+        const std::uint64_t refused = sim::heapStats().refused;
+        if (only != nullptr)
+            _menuSetContent(only, kind, c, t, addInfo);
+        else
+            menuSetContent(menu_, entry, kind, c, t, addInfo);
+        const bool short_ = sim::heapStats().refused > refused;
+        for (MenuItem* item : itemsOf(menu_)) {
+            if (only != nullptr ? item != only : item->id != entry) continue;
+            fuzzkit::check(item->contentKind == kind && item->content == c && item->addInfo == addInfo, "content set");
+            // Without memory for the copy the item has no text; else its own.
+            if (item->text == nullptr)
+                fuzzkit::check(!hasText || short_, "content's text is dropped only for want of memory");
+            else
+                fuzzkit::check(hasText && given == item->text, "content's text is copied");
+        }
+    }
+
+    void itemForm() {
+        const auto items = itemsOf(menu_);
+        const std::uint8_t form = in_.byte() % 6;
+        if (items.empty() || form == 5) {
+            _menuSetKeyPath(nullptr, 1, 2, 3, 4);
+            _menuSetHotkeys(nullptr, 1, 2, 3);
+            fuzzkit::check(menuAddItem(nullptr, "a", 0, 0, 0, 0, 0, nullptr, "x", 0) == 0, "an add to no menu yields 0");
+            menuRemoveAll(nullptr);
+            return;
+        }
+        MenuItem* item = items[in_.byte() % items.size()];
+        switch (form) {
+        case 0: _menuSetPosition(item, coordinate(), coordinate(), in_.range(-1, 4)); break;
+        case 1: _menuSetTriggerType(item, in_.range(0, 4)); break;
+        case 2: setContent(item); break;
+        case 3: {
+            const std::intptr_t old = item->addInfo;
+            fuzzkit::check(_menuSetAddInfo(item, static_cast<std::intptr_t>(in_.u32())) == old,
+                           "the item form yields the addInfo it replaced");
+            break;
+        }
+        default:
+            _menuSetKeyPath(item, in_.range(-1, 6), in_.range(-1, 6), in_.range(-1, 6), in_.range(-1, 6));
+            _menuSetHotkeys(item, key(), key(), key());
+            break;
+        }
+    }
+
+    void doMenu() {
+        const std::int32_t px = pointer(), py = pointer(), k = key();
+        std::vector<std::uint8_t> states;
+        std::int32_t current = -1;
+        expectedStep(menu_, px, py, k, states, current);
+        menuDoMenu(menu_, px, py, k);
+        fuzzkit::check(menu_->currentID == current, "an input step selects as its rules say");
+        const auto items = itemsOf(menu_);
+        for (std::size_t n = 0; n < items.size(); ++n)
+            fuzzkit::check(items[n]->state == states[n], "an input step shows and hides as its rules say");
+    }
+
+    void queries() {
+        const std::int32_t px = coordinate(), py = coordinate(), k = key();
+        char buffer[MENU_NAME_SIZE];
+        const std::int32_t hit = menuGetIDFromPos(menu_, px, py);
+        const char* name = menuGetNameFromPos(menu_, px, py, buffer);
+        fuzzkit::check((hit == -1) == (name == nullptr), "a name at a position exactly when an ID is there");
+        menuGetColdIDFromPos(menu_, px, py);
+        menuGetFirstHotItem(menu_);
+        menuGetKeyPath(menu_, id(), k);
+        menuCheckHotkeys(menu_, k);
+        menuAllStateInit(menu_);
+        menuDrawMenu(menu_);
+    }
+
+    fuzzkit::Bytes& in_;
+    Menu* menu_;
+    const Pool& pool_;
+    Model model_;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzkit::Bytes in(data, size);
+    fuzzkit::begin(kHeapLimit);
+    grOpen(720, 576);
+
+    Pool pool;
+    pool.images[0] = grCreateImage(12, 8, 0x801F);
+    pool.images[1] = grCreateImage(0, 0, 0x8000);
+    Image* picture = grCreateImage(16, 5, 0);
+    for (int y = 0; y < 5; ++y)
+        for (int x : {1, 2, 3, 6, 7, 10, 11, 12, 13}) grSetPixelOnImage(picture, x, y, 0xFFFF);
+    pool.font = fntConvertImage2Font(picture, "Pla");
+    grDeleteImage(picture);
+    fuzzkit::check(pool.images[0] != nullptr && pool.images[1] != nullptr && pool.font != nullptr, "the pool");
+
+    if (in.byte() & 1) {
+        sim::heapFailAt(1);
+        fuzzkit::check(menuCreateMenu("main") == nullptr, "a menu without memory is none");
+    }
+    Menu* menu = menuCreateMenu("a menu name much longer than the thirty-one characters kept");
+    fuzzkit::check(menu != nullptr && menu->firstItem == nullptr && menu->currentID == -1, "a new menu is empty");
+    fuzzkit::check(std::memchr(menu->name, 0, MENU_NAME_SIZE) != nullptr, "the menu's name is terminated");
+
+    Driver driver(in, menu, pool);
+    for (int n = 0; n < 200 && !in.empty(); ++n) driver.step();
+
+    sim::heapFailAt(0);
+    menuRemoveAll(menu);
+    fuzzkit::check(menuGetHighestID(menu) == -1, "an emptied menu has no IDs");
+    TAP_MemFree(menu);
+    fntFreeFontMemory(pool.font);
+    grDeleteImage(pool.images[0]);
+    grDeleteImage(pool.images[1]);
+    fuzzkit::end("fuzz_menu");
+    return 0;
+}
