@@ -1,0 +1,130 @@
+// simload.cpp - the receiver's loader on the simulated receiver.
+#include "simload.h"
+
+#include "tapimage.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+static_assert(sizeof(void*) == 4, "an application image runs only where addresses are its 32-bit words");
+
+namespace sim {
+namespace {
+
+// Far more than any application of the receiver; bounds what a file can make us map.
+constexpr std::uint32_t kMaxImageBytes = 16u << 20;
+
+std::uint32_t getWord(const std::vector<std::uint8_t>& bytes, std::uint32_t word) {
+    const std::size_t at = TAP_START_TABLE_OFFSET + 4 * std::size_t{word};
+    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
+           bytes[at + 3];
+}
+
+void putWord(std::uint8_t* image, std::uint32_t word, std::uint32_t value) {
+    std::uint8_t* at = image + TAP_START_TABLE_OFFSET + 4 * std::size_t{word};
+    at[0] = static_cast<std::uint8_t>(value >> 24);
+    at[1] = static_cast<std::uint8_t>(value >> 16);
+    at[2] = static_cast<std::uint8_t>(value >> 8);
+    at[3] = static_cast<std::uint8_t>(value);
+}
+
+template <typename Function>
+std::uint32_t addressOf(Function* f) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(f));
+}
+
+// Why the start table cannot describe the image in bytes, linked at base;
+// empty when it can.
+std::string checkStartTable(const std::vector<std::uint8_t>& bytes, std::uint32_t base) {
+    const std::uint32_t fileEnd = base + static_cast<std::uint32_t>(bytes.size());
+    const std::uint32_t textStart = base + TAP_IMAGE_HEADER_SIZE;
+    const std::uint32_t textEnd = getWord(bytes, TAP_START_TEXT_END);
+    const std::uint32_t end = getWord(bytes, TAP_START_IMAGE_END);
+    if (end < fileEnd || end - base > kMaxImageBytes) return "word 9 (end of the image) lies outside the image";
+    if (textEnd < textStart || textEnd > fileEnd) return "word 4 (end of the code) lies outside the file";
+    for (std::uint32_t w : {TAP_START_ENTRY, TAP_START_MAIN, TAP_START_EVENT_HANDLER}) {
+        const std::uint32_t a = getWord(bytes, w);
+        if (a < textStart || a >= textEnd || a % 4 != 0) return "word " + std::to_string(w) + " is no address in the code";
+    }
+    const std::uint32_t got = getWord(bytes, TAP_START_GOT), gotEnd = getWord(bytes, TAP_START_GOT_END);
+    if (got != getWord(bytes, TAP_START_GOT_AGAIN) || got > gotEnd || got < base || gotEnd > fileEnd)
+        return "words 2, 3 and 8 (the global offset table) do not describe a part of the file";
+    if (getWord(bytes, TAP_START_FIXUP) != getWord(bytes, TAP_START_FIXUP_END))
+        return "the image needs fixups, which this loader does not apply";
+    for (std::uint32_t w = TAP_START_HOST_VERSION; w < TAP_START_TABLE_WORDS; ++w)
+        if (getWord(bytes, w) != 0) return "start-table word " + std::to_string(w) + " is not zero in the file";
+    return {};
+}
+
+}  // namespace
+
+bool tapLoad(const std::filesystem::path& file, TapImage& image, std::string& why) {
+    image = TapImage{};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        why = file.string() + ": cannot be read";
+        return false;
+    }
+    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto fail = [&](const std::string& what) {
+        why = file.string() + ": " + what;
+        return false;
+    };
+    if (bytes.size() < TAP_IMAGE_HEADER_SIZE) return fail("shorter than the 1536-byte header record");
+    if (bytes.size() > kMaxImageBytes) return fail("larger than any application image");
+    if (std::memcmp(bytes.data(), "TFAPMIPS", 8) != 0) return fail("no application image (no \"TFAPMIPS\" magic)");
+    const std::uint32_t base = TAP_IMAGE_LINK_ADDRESS;
+    if (const std::string problem = checkStartTable(bytes, base); !problem.empty()) return fail(problem);
+
+    const std::uint32_t end = getWord(bytes, TAP_START_IMAGE_END);
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t span = (std::size_t{end - base} + page - 1) / page * page;
+    void* want = reinterpret_cast<void*>(std::uintptr_t{base});
+    void* got = mmap(want, span, PROT_READ | PROT_WRITE | PROT_EXEC, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED_NOREPLACE, -1, 0);
+    if (got == MAP_FAILED || got != want) {
+        if (got != MAP_FAILED) munmap(got, span);
+        char text[64];
+        std::snprintf(text, sizeof text, "its link address 0x%08x cannot be mapped", base);
+        return fail(text);
+    }
+    // The bss past the file's bytes stays as mapped: zero.
+    auto* mapped = static_cast<std::uint8_t*>(got);
+    std::memcpy(mapped, bytes.data(), bytes.size());
+    putWord(mapped, TAP_START_HOST_VERSION, kHostVersion);
+    putWord(mapped, TAP_START_MEM_ALLOC, addressOf(TAP_MemAlloc));
+    putWord(mapped, TAP_START_MEM_FREE, addressOf(TAP_MemFree));
+    putWord(mapped, TAP_START_HDD_FOPEN, addressOf(TAP_Hdd_Fopen));
+    putWord(mapped, TAP_START_HDD_FREAD, addressOf(TAP_Hdd_Fread));
+    putWord(mapped, TAP_START_HDD_FCLOSE, addressOf(TAP_Hdd_Fclose));
+    putWord(mapped, TAP_START_OSD_GET_BASE_INFO, addressOf(TAP_Osd_GetBaseInfo));
+    putWord(mapped, TAP_START_SPRINT, addressOf(TAP_SPrint));
+    putWord(mapped, TAP_START_SYSTEM_PROC, addressOf(TAP_SystemProc));
+    putWord(mapped, TAP_START_EXIT_NORMAL, addressOf(TAP_ExitNormal));
+    putWord(mapped, TAP_START_ENTER_NORMAL, addressOf(TAP_EnterNormal));
+    // The code was written as data; the CPU must fetch it fresh.
+    __builtin___clear_cache(reinterpret_cast<char*>(mapped), reinterpret_cast<char*>(mapped + bytes.size()));
+
+    image.base = base;
+    image.fileBytes = static_cast<std::uint32_t>(bytes.size());
+    image.end = end;
+    image.start = reinterpret_cast<std::int32_t (*)()>(std::uintptr_t{getWord(bytes, TAP_START_ENTRY)});
+    image.eventHandler = reinterpret_cast<EventHandler>(std::uintptr_t{getWord(bytes, TAP_START_EVENT_HANDLER)});
+    return true;
+}
+
+void tapUnload(TapImage& image) {
+    if (image.base == 0) return;
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t span = (std::size_t{image.end - image.base} + page - 1) / page * page;
+    munmap(reinterpret_cast<void*>(std::uintptr_t{image.base}), span);
+    image = TapImage{};
+}
+
+}  // namespace sim

@@ -1,0 +1,46 @@
+// simload.h - loads a receiver's application image (a .tap file laid out as
+// tapimage.h describes) into this process the way the receiver does: maps it
+// at its link address, writes the host's version and the simulated services
+// into its start table, and hands out its start-up routine (word 0) and event
+// handler (word 7) for runApplication.
+//
+// Only where the simulator itself runs on the receiver's CPU, that is in the
+// 32-bit big-endian MIPS build (under qemu-mips on the desk).
+//
+//   sim::TapImage image;
+//   std::string why;
+//   if (!sim::tapLoad("quilmaro.tap", image, why)) { ... why ... }
+//   sim::runApplication(opts, image.start, image.eventHandler);
+//   sim::tapUnload(image);
+#ifndef TROVASK_HOST_SIMLOAD_H
+#define TROVASK_HOST_SIMLOAD_H
+
+#include "simhost.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+namespace sim {
+
+// What the simulated host writes into start-table word 10.
+constexpr std::uint32_t kHostVersion = 0x0100;
+
+struct TapImage {
+    std::int32_t (*start)() = nullptr;  // word 0: clears the bss, binds the services, runs TAP_Main
+    EventHandler eventHandler = nullptr;  // word 7
+    std::uint32_t base = 0;               // link address, where the image is mapped
+    std::uint32_t fileBytes = 0;          // bytes taken from the file
+    std::uint32_t end = 0;                // word 9: end of the image with its bss
+};
+
+// Checks the file's header record and start table, maps the image and fills
+// words 10-20. False with a one-line reason in why when the file is no image
+// for this receiver or cannot be mapped; nothing stays mapped then.
+bool tapLoad(const std::filesystem::path& file, TapImage& image, std::string& why);
+// Unmaps a loaded image; its functions must not be called afterwards.
+void tapUnload(TapImage& image);
+
+}  // namespace sim
+
+#endif

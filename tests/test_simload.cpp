@@ -1,0 +1,127 @@
+// The receiver's loader of the simulated receiver: what it refuses, what it
+// writes into the start table, and a run of quilmaro.tap through it.
+#include "simload.h"
+#include "simrun.h"
+#include "tapimage.h"
+#include "testkit.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes theImage() {
+    std::ifstream f(TROVASK_TAP_FILE, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+std::uint32_t wordOf(const std::uint8_t* image, std::uint32_t word) {
+    const std::uint8_t* at = image + TAP_START_TABLE_OFFSET + 4 * word;
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+void setWord(Bytes& image, std::uint32_t word, std::uint32_t value) {
+    for (int i = 0; i < 4; ++i) image[TAP_START_TABLE_OFFSET + 4 * word + i] = static_cast<std::uint8_t>(value >> (24 - 8 * i));
+}
+
+class SimLoad : public testkit::SimTest {
+protected:
+    void TearDown() override {
+        sim::tapUnload(image);
+        SimTest::TearDown();
+    }
+    bool load(const Bytes& bytes) {
+        disk.write("app.tap", bytes);
+        return sim::tapLoad(disk.path() / "app.tap", image, why);
+    }
+    testkit::TempDir disk;
+    sim::TapImage image;
+    std::string why;
+};
+
+TEST_F(SimLoad, RefusesFilesThatAreNoImageForThisReceiver) {
+    const Bytes good = theImage();
+    ASSERT_GE(good.size(), TAP_IMAGE_HEADER_SIZE);
+    constexpr std::uint32_t base = TAP_IMAGE_LINK_ADDRESS;
+    struct Case {
+        const char* name;
+        void (*spoil)(Bytes& image);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"short", [](Bytes& b) { b.resize(TAP_IMAGE_HEADER_SIZE - 1); }, "shorter than"},
+        {"magic", [](Bytes& b) { b[4] = 'X'; }, "magic"},
+        {"end before the file's end", [](Bytes& b) { setWord(b, TAP_START_IMAGE_END, base + 100); }, "word 9"},
+        {"huge bss", [](Bytes& b) { setWord(b, TAP_START_IMAGE_END, base + (64u << 20)); }, "word 9"},
+        {"code end past the file", [](Bytes& b) { setWord(b, TAP_START_TEXT_END, 0xFFFFFFF0u); }, "word 4"},
+        {"entry in the header", [](Bytes& b) { setWord(b, TAP_START_ENTRY, base + 512); }, "word 0"},
+        {"TAP_Main unaligned", [](Bytes& b) { setWord(b, TAP_START_MAIN, wordOf(b.data(), TAP_START_MAIN) + 2); }, "word 1"},
+        {"handler zero", [](Bytes& b) { setWord(b, TAP_START_EVENT_HANDLER, 0); }, "word 7"},
+        {"words 2 and 8 differ", [](Bytes& b) { setWord(b, TAP_START_GOT_AGAIN, wordOf(b.data(), TAP_START_GOT) + 4); }, "offset table"},
+        {"fixups", [](Bytes& b) { setWord(b, TAP_START_FIXUP_END, wordOf(b.data(), TAP_START_FIXUP) + 8); }, "fixups"},
+        {"host word filled", [](Bytes& b) { setWord(b, TAP_START_MEM_ALLOC, 1); }, "word 11"},
+    };
+    for (const Case& c : cases) {
+        Bytes bytes = good;
+        c.spoil(bytes);
+        EXPECT_FALSE(load(bytes)) << c.name;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.name << ": " << why;
+        EXPECT_EQ(why.find('\n'), std::string::npos) << c.name;
+        EXPECT_EQ(image.start, nullptr) << c.name;
+    }
+    // Nothing stayed mapped: the good image still finds its address free.
+    EXPECT_TRUE(load(good)) << why;
+}
+
+TEST_F(SimLoad, MapsAtTheLinkAddressAndFillsTheHostWords) {
+    const Bytes bytes = theImage();
+    ASSERT_TRUE(load(bytes)) << why;
+    const auto* mapped = reinterpret_cast<const std::uint8_t*>(std::uintptr_t{TAP_IMAGE_LINK_ADDRESS});
+    EXPECT_EQ(image.base, TAP_IMAGE_LINK_ADDRESS);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(image.start), wordOf(bytes.data(), TAP_START_ENTRY));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(image.eventHandler), wordOf(bytes.data(), TAP_START_EVENT_HANDLER));
+    EXPECT_EQ(wordOf(mapped, TAP_START_HOST_VERSION), sim::kHostVersion);
+    const std::uintptr_t services[] = {
+        reinterpret_cast<std::uintptr_t>(TAP_MemAlloc),        reinterpret_cast<std::uintptr_t>(TAP_MemFree),
+        reinterpret_cast<std::uintptr_t>(TAP_Hdd_Fopen),       reinterpret_cast<std::uintptr_t>(TAP_Hdd_Fread),
+        reinterpret_cast<std::uintptr_t>(TAP_Hdd_Fclose),      reinterpret_cast<std::uintptr_t>(TAP_Osd_GetBaseInfo),
+        reinterpret_cast<std::uintptr_t>(TAP_SPrint),          reinterpret_cast<std::uintptr_t>(TAP_SystemProc),
+        reinterpret_cast<std::uintptr_t>(TAP_ExitNormal),      reinterpret_cast<std::uintptr_t>(TAP_EnterNormal),
+    };
+    for (std::uint32_t k = 0; k < 10; ++k)
+        EXPECT_EQ(wordOf(mapped, TAP_START_MEM_ALLOC + k), services[k]) << "word " << TAP_START_MEM_ALLOC + k;
+    for (std::uint32_t w = TAP_START_FIRST_FREE; w < TAP_START_TABLE_WORDS; ++w) EXPECT_EQ(wordOf(mapped, w), 0u) << "word " << w;
+    // The rest of the file as it stands, the bss beyond it zero.
+    EXPECT_TRUE(std::equal(bytes.begin() + TAP_IMAGE_HEADER_SIZE, bytes.end(), mapped + TAP_IMAGE_HEADER_SIZE));
+    for (std::uint32_t a = image.fileBytes; a < image.end - image.base; ++a) ASSERT_EQ(mapped[a], 0) << "bss byte " << a;
+
+    sim::TapImage second;
+    EXPECT_FALSE(sim::tapLoad(disk.path() / "app.tap", second, why));
+    EXPECT_NE(why.find("cannot be mapped"), std::string::npos) << why;
+}
+
+TEST_F(SimLoad, ImageRunsTwiceFromItsStartRoutine) {
+    ASSERT_TRUE(load(theImage())) << why;
+    sim::RunOptions opts;
+    opts.events.push_back({3, TAP_EVENT_KEY, 7});
+    // The second run starts from a cleared bss: its exit flag is 0 again.
+    for (int run = 0; run < 2; ++run) {
+        const sim::RunReport report = sim::runApplication(opts, image.start, image.eventHandler);
+        EXPECT_EQ(report.result, 0) << "run " << run;
+        EXPECT_EQ(report.passes, 3u) << "run " << run;
+        EXPECT_EQ(report.heap.liveBlocks, 0u) << "run " << run;
+        EXPECT_TRUE(report.displayClear) << "run " << run;
+        EXPECT_EQ(sim::journal().front(), "ExitNormal");
+        EXPECT_EQ(sim::handlerResults(), std::vector<std::uint32_t>{0}) << "run " << run;
+    }
+}
+
+}  // namespace
