@@ -1,0 +1,314 @@
+// The picture and font tools, run as a person runs them: round trips through
+// PNG, the strip maker's fonts built by the library, header and dump, and the
+// tools' answers to bad input and to an output that already exists.
+#include "fntprim.h"
+#include "loadimage.h"
+#include "testkit.h"
+#include "toolkit.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string kCharset =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!?.:-+*/<>$()=^\xB0@";
+const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string slurp(const fs::path& file) {
+    std::ifstream f(file, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::string quoted(const std::string& arg) {
+    std::string q = "'";
+    for (char ch : arg) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
+    return q + "'";
+}
+
+class ToolTest : public testkit::SimTest {
+protected:
+    void SetUp() override {
+        SimTest::SetUp();
+        sim::diskSetFolder(dir.path());
+    }
+    Outcome run(const std::string& tool, const std::vector<std::string>& args) {
+        std::string command = quoted(tool);
+        for (const std::string& a : args) command += " " + quoted(a);
+        const fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
+        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
+        const int raw = std::system(command.c_str());
+        Outcome o;
+        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        o.out = slurp(out);
+        o.err = slurp(err);
+        return o;
+    }
+    std::string path(const std::string& name) const { return (dir.path() / name).string(); }
+    testkit::TempDir dir;
+};
+
+// A failure: non-zero, not a crash, and one line on stderr naming the tool.
+::testing::AssertionResult failsWithOneLine(const Outcome& o, const std::string& tool) {
+    if (o.status == 0) return ::testing::AssertionFailure() << "exit status 0";
+    if (o.status >= 128) return ::testing::AssertionFailure() << "killed by a signal: " << o.err;
+    const bool oneLine = !o.err.empty() && o.err.find('\n') == o.err.size() - 1;
+    if (!oneLine || o.err.compare(0, tool.size() + 2, tool + ": ") != 0)
+        return ::testing::AssertionFailure() << "stderr is not one line \"" << tool << ": ...\": " << o.err;
+    return ::testing::AssertionSuccess();
+}
+
+std::int32_t widened(int v5) { return (v5 << 3) | (v5 >> 2); }
+
+TEST_F(ToolTest, PngToImageFileAndBackGivesTheReceiversColours) {
+    struct Px {
+        std::uint8_t r, g, b, a;
+    };
+    const std::vector<Px> pixels = {
+        {0x12, 0x34, 0x56, 255}, {0xFF, 0x00, 0x80, 255}, {0xF8, 0xF8, 0xF8, 200},
+        {0x07, 0x07, 0x07, 255},  // opaque near-black: clear with transparency
+        {0x08, 0x00, 0x00, 128},  // alpha of 50 % keeps its colour
+        {0xC0, 0xA0, 0x60, 127},  // alpha below 50 % becomes black
+        {0x40, 0x80, 0xC0, 0},
+        {0x00, 0x00, 0x08, 255},
+    };
+    sim::Picture png;
+    png.width = 4, png.height = 2;
+    for (const Px& p : pixels) png.rgba.insert(png.rgba.end(), {p.r, p.g, p.b, p.a});
+    std::string why;
+    ASSERT_TRUE(sim::pngWrite(path("in.png"), png, &why)) << why;
+
+    const Outcome to = run(TROVASK_IMG_TOOL, {"frompng", path("in.png"), path("p.img")});
+    ASSERT_EQ(to.status, 0) << to.err;
+    Bytes expected = {0, 4, 0, 2};
+    for (const Px& p : pixels) {
+        if (p.a < 128) expected.insert(expected.end(), {0, 0, 0});
+        else expected.insert(expected.end(), {p.r, p.g, p.b});
+    }
+    const std::string held = slurp(path("p.img"));
+    EXPECT_EQ(Bytes(held.begin(), held.end()), expected);
+
+    for (bool transparent : {false, true}) {
+        std::vector<std::string> args = {"topng", path("p.img"), path(transparent ? "t.png" : "o.png")};
+        if (transparent) args.push_back("--transparent");
+        const Outcome back = run(TROVASK_IMG_TOOL, args);
+        ASSERT_EQ(back.status, 0) << back.err;
+        const sim::Picture out = toolkit::readPng(args[2]);
+        ASSERT_EQ(out.width, 4);
+        ASSERT_EQ(out.height, 2);
+        for (std::size_t k = 0; k < pixels.size(); ++k) {
+            const std::uint8_t* e = &expected[4 + 3 * k];
+            const std::uint8_t* got = &out.rgba[4 * k];
+            const bool clear = transparent && e[0] < 8 && e[1] < 8 && e[2] < 8;
+            EXPECT_EQ(got[3], clear ? 0 : 255) << "pixel " << k << (transparent ? " transparent" : "");
+            if (clear) continue;
+            for (int ch = 0; ch < 3; ++ch) EXPECT_EQ(got[ch], widened(e[ch] >> 3)) << "pixel " << k << " channel " << ch;
+        }
+    }
+}
+
+TEST_F(ToolTest, InfoTellsWhatTheFileHoldsAgainstItsHeader) {
+    struct Case {
+        Bytes bytes;
+        std::string says;
+    };
+    const std::vector<Case> cases = {
+        {{0, 2, 0, 1, 1, 2, 3, 4, 5, 6}, "10 bytes, as the header promises"},
+        {{0, 2, 0, 2, 1, 2, 3, 4, 5, 6, 7}, "11 bytes, 5 fewer than the header promises: from pixel (0, 1) on"},
+        {{0, 1, 0, 1, 1, 2, 3, 9, 9}, "9 bytes, 2 more than the header promises"},
+        {{1, 0, 0, 1}, "256 x 1 pixels"},
+    };
+    for (const Case& c : cases) {
+        dir.write("i.img", c.bytes);
+        const Outcome o = run(TROVASK_IMG_TOOL, {"info", path("i.img")});
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.out.find(c.says), std::string::npos) << o.out;
+    }
+}
+
+TEST_F(ToolTest, BadInputGivesOneLineAndNonZeroExit) {
+    dir.write("three.img", {0, 1, 0});
+    dir.write("text.png", {'n', 'o', 't', ' ', 'a', ' ', 'p', 'n', 'g'});
+    dir.write("short.hdr", Bytes(2069, 0));
+    Bytes badMagic(FNT_HEADER_SIZE, 0);
+    badMagic[0] = 'F', badMagic[1] = 'N', badMagic[2] = 'T', badMagic[3] = '0';
+    dir.write("magic.hdr", badMagic);
+    dir.write("few.fnt", {0, 3, 0, 1, 255, 255, 255, 0, 0, 0, 255, 255, 255});  // two glyphs only
+    const std::vector<std::vector<std::string>> img = {
+        {},
+        {"bogus"},
+        {"topng", path("three.img"), path("x.png")},
+        {"topng", path("absent.img"), path("x.png")},
+        {"topng", path("three.img")},
+        {"frompng", path("text.png"), path("x.img")},
+        {"frompng", path("text.png"), path("x.img"), "--transparent"},
+        {"info", path("three.img")},
+        {"info", path("three.img"), "--wild"},
+    };
+    for (const auto& args : img) EXPECT_TRUE(failsWithOneLine(run(TROVASK_IMG_TOOL, args), "trovask-img"));
+#ifdef TROVASK_FONT_TOOL
+    const std::vector<std::vector<std::string>> font = {
+        {"strip", path("absent.ttf"), path("x.fnt")},
+        {"strip", path("text.png"), path("x.fnt")},
+        {"strip", kDejaVu.string(), path("x.fnt"), "--size", "huge"},
+        {"strip", kDejaVu.string(), path("x.fnt"), "--charset", "ABA"},
+        {"strip", kDejaVu.string(), path("x.fnt"), "--charset", "A B"},
+        {"strip", kDejaVu.string(), path("x.fnt"), "--charset", "A\xC4\x80"},  // U+0100
+        {"strip", kDejaVu.string(), path("x.fnt"), "--charset", "A\x01"},      // not in the font
+        {"strip", kDejaVu.string(), path("x.fnt"), "--fg", "102040", "--bg", "112141"},
+        {"header", path("few.fnt"), path("x.hdr")},  // the default set has 79 characters
+        {"header", path("three.img"), path("x.hdr"), "--charset", "AB"},
+        {"dump", path("short.hdr")},
+        {"dump", path("magic.hdr")},
+        {"dump", path("absent.hdr")},
+        {"preview", path("few.fnt"), path("x.png")},
+    };
+    for (const auto& args : font) EXPECT_TRUE(failsWithOneLine(run(TROVASK_FONT_TOOL, args), "trovask-font"));
+    EXPECT_FALSE(fs::exists(path("x.fnt")));
+    EXPECT_FALSE(fs::exists(path("x.hdr")));
+#endif
+    EXPECT_TRUE(failsWithOneLine(run(TROVASK_ART_TOOL, {path("absent-folder")}), "trovask-sample-art"));
+    EXPECT_FALSE(fs::exists(path("x.png")));
+    EXPECT_FALSE(fs::exists(path("x.img")));
+}
+
+TEST_F(ToolTest, AnExistingOutputIsKeptUnlessForced) {
+    dir.write("p.img", {0, 1, 0, 1, 200, 100, 50});
+    std::string why;
+    sim::Picture png;
+    png.width = png.height = 1;
+    png.rgba = {1, 2, 3, 255};
+    ASSERT_TRUE(sim::pngWrite(path("p.png"), png, &why)) << why;
+    struct Case {
+        std::string tool;
+        std::vector<std::string> args;
+        std::string out;
+    };
+    std::vector<Case> cases = {
+        {TROVASK_IMG_TOOL, {"topng", path("p.img")}, "out.png"},
+        {TROVASK_IMG_TOOL, {"frompng", path("p.png")}, "out.img"},
+        {TROVASK_ART_TOOL, {}, "conan.img"},
+    };
+#ifdef TROVASK_FONT_TOOL
+    cases.push_back({TROVASK_FONT_TOOL, {"strip", kDejaVu.string(), "--charset", "AB"}, "out.fnt"});
+#endif
+    for (Case& c : cases) {
+        dir.write(c.out, {'k', 'e', 'e', 'p'});
+        std::vector<std::string> args = c.args;
+        args.push_back(c.tool == TROVASK_ART_TOOL ? dir.path().string() : path(c.out));
+        EXPECT_TRUE(failsWithOneLine(run(c.tool, args), fs::path(c.tool).filename().string())) << c.out;
+        EXPECT_EQ(slurp(path(c.out)), "keep");
+        args.push_back("--force");
+        const Outcome forced = run(c.tool, args);
+        EXPECT_EQ(forced.status, 0) << forced.err;
+        EXPECT_NE(slurp(path(c.out)), "keep") << c.out;
+    }
+}
+
+#ifdef TROVASK_FONT_TOOL
+
+// Every character of charset has a glyph, and they stand left to right.
+void expectEveryCharacterHasAGlyph(Font* font, const std::string& charset) {
+    std::int32_t lastStart = -1;
+    for (unsigned char code : charset) {
+        ASSERT_NE(font->glyphs[code], nullptr) << "code " << int(code);
+        EXPECT_GT(font->widths[code], 0) << "code " << int(code);
+        EXPECT_GT(font->startColumns[code], lastStart) << "code " << int(code);
+        lastStart = font->startColumns[code];
+    }
+}
+
+TEST_F(ToolTest, StripOfTheDefaultSetGivesEveryCharacterItsGlyph) {
+    if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
+    for (const char* mode : {"", "--tight"}) {
+        std::vector<std::string> args = {"strip", kDejaVu.string(), path("s.fnt"), "--size", "20", "--force"};
+        if (*mode) args.push_back(mode);
+        const Outcome o = run(TROVASK_FONT_TOOL, args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        EXPECT_NE(o.out.find("79 glyphs"), std::string::npos) << o.out;
+        for (std::uint8_t transparency : {std::uint8_t{0}, std::uint8_t{1}}) {
+            Image* picture = LoadImage("s.fnt", transparency);
+            ASSERT_NE(picture, nullptr);
+            Font* font = fntConvertImage2Font(picture, kCharset.c_str());
+            ASSERT_NE(font, nullptr);
+            expectEveryCharacterHasAGlyph(font, kCharset);
+            // '.' is narrower than 'W' in either mode, and a box spans at
+            // least the ink, so no glyph is a sliver of one.
+            EXPECT_LT(font->widths['.'], font->widths['W']) << mode;
+            EXPECT_GE(font->widths['l'], 2) << mode;
+            fntFreeFontMemory(font);
+            grDeleteImage(picture);
+        }
+    }
+}
+
+TEST_F(ToolTest, HeaderAndDumpRecordTheFont) {
+    if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
+    ASSERT_EQ(run(TROVASK_FONT_TOOL, {"strip", kDejaVu.string(), path("s.fnt"), "--charset", "0A!"}).status, 0);
+    const Outcome h = run(TROVASK_FONT_TOOL, {"header", path("s.fnt"), path("s.hdr"), "--charset", "0A!",
+                                              "--spacing", "5", "--transparent"});
+    ASSERT_EQ(h.status, 0) << h.err;
+    const std::string block = slurp(path("s.hdr"));
+    ASSERT_EQ(block.size(), std::size_t(FNT_HEADER_SIZE));
+    EXPECT_EQ(block.substr(0, 4), "fnt0");
+    EXPECT_EQ(block.substr(12, 4), std::string("\0\0\0\5", 4));  // spacing
+    EXPECT_EQ(block[20], 1);                                      // transparent
+
+    // Rebuilt from the block, the font has the strip's glyphs where the
+    // strip maker's own build put them.
+    Image* picture = LoadImage("s.fnt", 0);
+    ASSERT_NE(picture, nullptr);
+    Font* built = fntConvertImage2Font(picture, "0A!");
+    Font* rebuilt = fntConvertImageWithHeader(picture, reinterpret_cast<const std::uint8_t*>(block.data()));
+    ASSERT_NE(built, nullptr);
+    ASSERT_NE(rebuilt, nullptr);
+    for (unsigned char code : std::string("0A!")) {
+        EXPECT_EQ(rebuilt->startColumns[code], built->startColumns[code]);
+        EXPECT_EQ(rebuilt->widths[code], built->widths[code]);
+    }
+    EXPECT_EQ(rebuilt->spacing, 5);
+    EXPECT_EQ(rebuilt->transparent, 1);
+
+    const Outcome d = run(TROVASK_FONT_TOOL, {"dump", path("s.hdr"), "--picture", path("s.fnt")});
+    ASSERT_EQ(d.status, 0) << d.err;
+    char row[64];
+    std::snprintf(row, sizeof row, "    65  'A'    %5d  %5d", built->startColumns['A'], built->widths['A']);
+    EXPECT_NE(d.out.find(row), std::string::npos) << d.out;
+    EXPECT_NE(d.out.find("spacing        5"), std::string::npos) << d.out;
+    EXPECT_NE(d.out.find("3 codes cut from the picture"), std::string::npos) << d.out;
+    EXPECT_NE(d.out.find("the library builds the font from this block"), std::string::npos) << d.out;
+    fntFreeFontMemory(built);
+    fntFreeFontMemory(rebuilt);
+    grDeleteImage(picture);
+
+    // The preview is as wide as the text measures.
+    const Outcome p = run(TROVASK_FONT_TOOL, {"preview", path("s.fnt"), path("s.png"), "--charset", "0A!",
+                                              "--text", "A0!A"});
+    ASSERT_EQ(p.status, 0) << p.err;
+    const sim::Picture shown = toolkit::readPng(path("s.png"));
+    picture = LoadImage("s.fnt", 0);
+    built = fntConvertImage2Font(picture, "0A!");
+    EXPECT_EQ(shown.width, fntGetFontWidth(built, "A0!A"));
+    EXPECT_EQ(shown.height, built->height);
+    fntFreeFontMemory(built);
+    grDeleteImage(picture);
+}
+
+#endif
+
+}  // namespace
