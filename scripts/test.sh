@@ -20,3 +20,7 @@ asan="strict_string_checks=1:detect_stack_use_after_return=1"
 ASAN_OPTIONS="$asan:detect_leaks=1" ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS" -E '^LiveWindow[.]'
 ASAN_OPTIONS="$asan:detect_leaks=0" ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS" -R '^LiveWindow[.]' \
   --no-tests=ignore
+
+# The receiver's CPU: everything cross-built for big-endian MIPS, the whole
+# suite under qemu-mips, the application image and the cross-host comparison.
+"$ROOT/scripts/cross.sh"
