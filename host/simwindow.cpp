@@ -83,7 +83,7 @@ struct LiveWindow::State {
 
     ~State() {
         release();
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        SDL_Quit();
     }
 
     void release() {

@@ -1,0 +1,146 @@
+#!/usr/bin/env bash
+# window_test.sh CASE OUTDIR PROGRAM... - runs a runner with --window under a
+# virtual X server (Xvfb) and drives it as a person at the desk would:
+#   keys OUTDIR PROBE            the title shows passes, heap and the last key; every key of the
+#                                table reaches the application as its remote key; Backspace and
+#                                Escape end it; a screenshot shows the colours and the background
+#   close OUTDIR PROBE X_CLOSE   closing the window delivers exit in every later call; --fast
+#                                is not paced
+#   quilmaro OUTDIR QUILMARO     the test application ends on one key with TAP_Main 0; its
+#                                screenshot goes to OUTDIR/window.png
+# Installs xvfb, xdotool and imagemagick when they are missing. Exits 77 (the
+# test is skipped) when they cannot be had or the build has no SDL2.
+set -uo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+skip() {
+  echo "SKIP: $*"
+  exit 77
+}
+
+if [ "${1:-}" != "--inner" ]; then
+  [ $# -ge 3 ] || { echo "usage: window_test.sh keys|close|quilmaro OUTDIR PROGRAM..." >&2; exit 2; }
+  "$3" --window --help >/dev/null 2>&1 ||
+    skip "this build has no SDL2 (./scripts/deps.sh libsdl2-dev, then build again)"
+  "$ROOT/scripts/deps.sh" xvfb xdotool imagemagick >/dev/null 2>&1 ||
+    skip "xvfb, xdotool and imagemagick cannot be installed here"
+  for tool in xvfb-run xdotool import identify; do
+    command -v "$tool" >/dev/null || skip "$tool is missing"
+  done
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --inner "$@"
+fi
+
+shift
+case="$1" out="$2"
+shift 2
+mkdir -p "$out"
+log="$out/window_$case.log"
+pid=""
+
+fail() {
+  echo "FAIL ($case): $*"
+  [ -n "$pid" ] && kill "$pid" 2>/dev/null
+  [ -f "$log" ] && sed 's/^/  | /' "$log"
+  exit 1
+}
+
+# start PROGRAM ARGS...: runs it in the background and waits for its window.
+start() {
+  "$@" >"$log" 2>&1 &
+  pid=$!
+  wid=$(timeout 20 xdotool search --sync --name "^$(basename "$1")" 2>/dev/null | head -n 1)
+  [ -n "$wid" ] || fail "no window appeared"
+  xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
+}
+
+# title_matches REGEX SECONDS: waits until the window's title matches.
+title_matches() {
+  local end=$((SECONDS + $2))
+  while [ $SECONDS -lt "$end" ]; do
+    title=$(xdotool getwindowname "$wid" 2>/dev/null) && [[ $title =~ $1 ]] && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+# ended_cleanly: the run ends within 20 s, exit status 0, TAP_Main returned 0, nothing live.
+ended_cleanly() {
+  local end=$((SECONDS + 20))
+  while kill -0 "$pid" 2>/dev/null; do
+    [ $SECONDS -lt "$end" ] || fail "the application did not end"
+    sleep 0.1
+  done
+  wait "$pid"
+  local status=$?
+  pid=""
+  [ "$status" -eq 0 ] || fail "exit status $status"
+  grep -Eq "passes, TAP_Main returned 0$" "$log" || fail "TAP_Main did not return 0"
+  grep -q ", 0 live blocks," "$log" || fail "heap blocks left live"
+  grep -q "^display: clear at the end" "$log" || fail "the display was not left clear"
+}
+
+# pixel FILE X Y: the colour of one pixel as r,g,b.
+pixel() {
+  identify -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" "$1"
+}
+
+# The figure is measured over a second; before that the title shows 0.0.
+rate='([1-9][0-9]*\.[0-9]) passes/s'
+
+case "$case" in
+keys)
+  start "$1" --window --exits 2
+  title_matches "$rate \| heap 4096 bytes \| last key: none$" 10 || fail "title without figures: '$title'"
+  [[ $title =~ $rate ]] && awk -v r="${BASH_REMATCH[1]}" 'BEGIN { exit !(r > 0 && r <= 52) }' ||
+    fail "not paced at 50 passes per second: '$title'"
+  import -window "$wid" "$out/window_probe.png" || fail "no screenshot"
+  [ "$(identify -format %wx%h "$out/window_probe.png")" = 720x576 ] || fail "screenshot is not 720x576"
+  # Opaque bars in their own colours; clear pixels, whatever their colour bits, show the checkerboard.
+  for probe in "45 10 255,255,255" "135 10 255,255,0" "225 10 0,255,255" "675 10 0,0,0" \
+               "2 402 102,102,102" "10 402 153,153,153" "362 402 153,153,153" "370 402 102,102,102"; do
+    set -- $probe
+    [ "$(pixel "$out/window_probe.png" "$1" "$2")" = "$3" ] ||
+      fail "screenshot pixel ($1, $2) is $(pixel "$out/window_probe.png" "$1" "$2"), expected $3"
+  done
+  xdotool key Return
+  title_matches "last key: ok$" 5 || fail "the title does not show the last key: '$title'"
+  # Pairs of a key as xdotool names it and the remote key code it must deliver; 'a' and
+  # 'space' are not the remote's and deliver nothing.
+  table="Return:0x10104 KP_Enter:0x10104 0:0x10000 5:0x10005 9:0x10009 Up:0x10100 Down:0x10101
+         Left:0x10102 Right:0x10103 m:0x10106 i:0x10107 F1:0x10200 F2:0x10201 F3:0x10202
+         F4:0x10203 r:0x10200 g:0x10201 y:0x10202 b:0x10203 equal:0x10300 plus:0x10300
+         KP_Add:0x10300 minus:0x10301 KP_Subtract:0x10301 Prior:0x10302 Next:0x10303
+         s:0x10304 p:0x10305 a: space: BackSpace:0x10105 Escape:0x10105"
+  keys=() expected="key 0x10104"$'\n'
+  for pair in $table; do
+    keys+=("${pair%%:*}")
+    [ -n "${pair#*:}" ] && expected+="key ${pair#*:}"$'\n'
+  done
+  xdotool key --delay 30 "${keys[@]}"
+  ended_cleanly
+  [ "$(grep '^key ' "$log")"$'\n' = "$expected" ] ||
+    fail "keys delivered: $(grep '^key ' "$log" | tr '\n' ' '), expected: $(echo "$expected" | tr '\n' ' ')"
+  ;;
+close)
+  start "$1" --window --fast --exits 3
+  title_matches "$rate" 10 || fail "title without figures: '$title'"
+  [[ $title =~ $rate ]] && awk -v r="${BASH_REMATCH[1]}" 'BEGIN { exit !(r > 55) }' ||
+    fail "--fast is still paced: '$title'"
+  "$2" "$wid" || fail "cannot close the window"
+  ended_cleanly
+  [ "$(grep -c '^key 0x10105$' "$log")" -ge 3 ] || fail "closing did not deliver exit in every later call"
+  ;;
+quilmaro)
+  # The scripted key would come after a billion passes: only the key sent here ends the run.
+  start "$1" --window --frames 1000000000
+  title_matches "$rate \| heap [1-9][0-9]* bytes" 10 || fail "title without figures: '$title'"
+  import -window "$wid" "$out/window.png" || fail "no screenshot"
+  [ "$(identify -format %wx%h "$out/window.png")" = 720x576 ] || fail "screenshot is not 720x576"
+  xdotool key Return
+  ended_cleanly
+  ;;
+*)
+  fail "unknown case"
+  ;;
+esac
+echo "ok ($case): $(grep -E 'passes, TAP_Main returned' "$log")"
