@@ -143,6 +143,12 @@ sim::Picture readPng(const fs::path& file) {
         fail(file.string() + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
              " pixels; an image file holds at most " + std::to_string(kMaxImageSide) + " on either side");
     }
+    if (std::uint64_t{image.width} * image.height > kHeapLimit / 4) {
+        png_image_free(&image);
+        fail(file.string() + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+             " pixels, more than the receiver's loader could hold in the tool's " +
+             std::to_string(kHeapLimit >> 20) + " MiB");
+    }
     image.format = PNG_FORMAT_RGBA;
     sim::Picture picture;
     picture.width = static_cast<int>(image.width);

@@ -312,7 +312,7 @@ int stripCommand(const Args& args) {
     }
 
     Strip strip;
-    strip.height = above + below;
+    strip.height = std::max(1, above + below);  // a row for the bridges even without ink
     std::vector<Box> boxes;
     int x = kMargin;
     for (std::size_t j = 0; j < glyphs.size(); ++j) {
