@@ -13,7 +13,8 @@ const char* const kUsage =
     "usage: quilmaro [options]\n"
     "Runs the test application Quilmaro on the simulated receiver and prints a summary.\n"
     "  --frames N              the key event arrives during call N of TAP_SystemProc, so the loop\n"
-    "                          runs N passes (default 300)\n"
+    "                          runs N passes (default 300; with --window none unless given: a key\n"
+    "                          pressed in the window ends the run)\n"
     "  --key CODE              its key code: a number or a remote key name such as exit, ok, up, 5\n"
     "                          (default exit)\n";
 
@@ -28,6 +29,7 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
     sim::RunOptions opts;
     std::uint64_t frames = 300;
+    bool framesGiven = false;
     std::uint32_t key = RKEY_EXIT;
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::string error;
@@ -45,6 +47,7 @@ int main(int argc, char** argv) {
         }
         if ((args[i] == "--frames" || args[i] == "--key") && i + 1 >= args.size()) return usageError(args[i] + " needs a value");
         if (args[i] == "--frames") {
+            framesGiven = true;
             if (!sim::parseNumber(args[++i], 1000000000, frames) || frames == 0)
                 return usageError("--frames " + args[i] + ": expected a number of passes from 1");
         } else if (args[i] == "--key") {
@@ -53,8 +56,10 @@ int main(int argc, char** argv) {
             return usageError("unknown option " + args[i]);
         }
     }
-    opts.events.push_back({frames, TAP_EVENT_KEY, key});
-    if (opts.giveUpAfter <= frames) opts.giveUpAfter = frames + 1;
+    if (!opts.window || framesGiven) {
+        opts.events.push_back({frames, TAP_EVENT_KEY, key});
+        if (opts.giveUpAfter <= frames) opts.giveUpAfter = frames + 1;
+    }
 
     _exitFlag = 0;
     const sim::RunReport report = sim::runApplication(opts, TAP_Main, TAP_EventHandler);

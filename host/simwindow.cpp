@@ -147,8 +147,9 @@ struct LiveWindow::State {
         if (now - titledAt < kTitleEvery) return;
         titledAt = now;
         char title[200];
-        std::snprintf(title, sizeof title, "%s | %.1f passes/s | heap %llu bytes | last key: %s", name.c_str(),
-                      passesPerSecond, static_cast<unsigned long long>(heapStats().liveBytes), lastKey.c_str());
+        std::snprintf(title, sizeof title, "%s | pass %llu | %.1f passes/s | heap %llu bytes | last key: %s",
+                      name.c_str(), static_cast<unsigned long long>(call), passesPerSecond,
+                      static_cast<unsigned long long>(heapStats().liveBytes), lastKey.c_str());
         SDL_SetWindowTitle(window, title);
     }
 };

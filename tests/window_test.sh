@@ -4,10 +4,10 @@
 #   keys OUTDIR PROBE            the title shows passes, heap and the last key; every key of the
 #                                table reaches the application as its remote key; Backspace and
 #                                Escape end it; a screenshot shows the colours and the background
-#   close OUTDIR PROBE X_CLOSE   closing the window delivers exit in every later call; --fast
-#                                is not paced
-#   quilmaro OUTDIR QUILMARO     the test application ends on one key with TAP_Main 0; its
-#                                screenshot goes to OUTDIR/window.png
+#   close OUTDIR PROBE X_CLOSE   --fast is not paced; a resized window keeps the picture's
+#                                shape; closing the window delivers exit in every later call
+#   quilmaro OUTDIR QUILMARO     the test application runs until a key and ends on it with
+#                                TAP_Main 0; its screenshot goes to OUTDIR/window.png
 # Installs xvfb, xdotool and imagemagick when they are missing. Exits 77 (the
 # test is skipped) when they cannot be had or the build has no SDL2.
 set -uo pipefail
@@ -122,22 +122,36 @@ keys)
     fail "keys delivered: $(grep '^key ' "$log" | tr '\n' ' '), expected: $(echo "$expected" | tr '\n' ' ')"
   ;;
 close)
+  x_close="$2"
   start "$1" --window --fast --exits 3
   title_matches "$rate" 10 || fail "title without figures: '$title'"
   [[ $title =~ $rate ]] && awk -v r="${BASH_REMATCH[1]}" 'BEGIN { exit !(r > 55) }' ||
     fail "--fast is still paced: '$title'"
-  "$2" "$wid" || fail "cannot close the window"
+  # Resized, the picture keeps its shape: 700 x 560 in the middle, black bars beside it.
+  xdotool windowsize --sync "$wid" 1000 560 || fail "cannot resize the window"
+  sleep 0.5
+  import -window "$wid" "$out/window_resized.png" || fail "no screenshot"
+  for probe in "100 10 0,0,0" "900 10 0,0,0" "200 10 255,255,255" "240 10 255,255,0" "700 10 0,0,255"; do
+    set -- $probe
+    [ "$(pixel "$out/window_resized.png" "$1" "$2")" = "$3" ] ||
+      fail "resized screenshot pixel ($1, $2) is $(pixel "$out/window_resized.png" "$1" "$2"), expected $3"
+  done
+  "$x_close" "$wid" || fail "cannot close the window"
   ended_cleanly
   [ "$(grep -c '^key 0x10105$' "$log")" -ge 3 ] || fail "closing did not deliver exit in every later call"
   ;;
 quilmaro)
-  # The scripted key would come after a billion passes: only the key sent here ends the run.
-  start "$1" --window --frames 1000000000
+  # The command a newcomer types: in the window no key is scripted, so the run goes
+  # on past the 300 passes of a run without a window until the key sent here.
+  start "$1" --window
   title_matches "$rate \| heap [1-9][0-9]* bytes" 10 || fail "title without figures: '$title'"
   import -window "$wid" "$out/window.png" || fail "no screenshot"
   [ "$(identify -format %wx%h "$out/window.png")" = 720x576 ] || fail "screenshot is not 720x576"
+  title_matches "pass ([0-9]{4,}|3[2-9][0-9]) " 30 || fail "the run did not go on past pass 320: '$title'"
   xdotool key Return
   ended_cleanly
+  passes=$(sed -n 's/^quilmaro: \([0-9]*\) passes.*/\1/p' "$log")
+  [ "${passes:-0}" -gt 320 ] || fail "ended after $passes passes, before the key"
   ;;
 *)
   fail "unknown case"
