@@ -5,6 +5,8 @@
 #include "grprim.h"
 #include "simhost.h"
 
+#include "suite.h"
+
 #include <benchmark/benchmark.h>
 
 #ifdef TROVASK_HAVE_SDL2
@@ -189,28 +191,28 @@ void registerGrBenchmarks() {
         const std::string group = keyed ? "put_keyed/" : "put_opaque/";
         for (const PutCase& c : kPutCases) {
             const std::string base = group + c.name + "/";
-            benchmark::RegisterBenchmark((base + "trovask").c_str(), benchPut, c, keyed, Drawer::Library);
-            benchmark::RegisterBenchmark((base + "hand").c_str(), benchPut, c, keyed, Drawer::Hand);
-            benchmark::RegisterBenchmark((base + "walk").c_str(), benchPut, c, keyed, Drawer::Walk);
-            benchmark::RegisterBenchmark((base + "memcpy").c_str(), benchPutMemcpy, c, keyed);
+            add(base + "trovask", benchPut, c, keyed, Drawer::Library);
+            add(base + "hand", benchPut, c, keyed, Drawer::Hand);
+            add(base + "walk", benchPut, c, keyed, Drawer::Walk);
+            add(base + "memcpy", benchPutMemcpy, c, keyed);
 #ifdef TROVASK_HAVE_SDL2
-            benchmark::RegisterBenchmark((base + "sdl2").c_str(), benchPutSdl, c, keyed);
+            add(base + "sdl2", benchPutSdl, c, keyed);
 #endif
         }
     }
     for (std::int32_t n : kSizes) {
         const PutCase c{"size", n, n, 0, 0};
         const std::string base = "put_opaque_size/" + std::to_string(n) + "x" + std::to_string(n) + "/";
-        benchmark::RegisterBenchmark((base + "trovask").c_str(), benchPut, c, false, Drawer::Library);
-        benchmark::RegisterBenchmark((base + "hand").c_str(), benchPut, c, false, Drawer::Hand);
-        benchmark::RegisterBenchmark((base + "walk").c_str(), benchPut, c, false, Drawer::Walk);
+        add(base + "trovask", benchPut, c, false, Drawer::Library);
+        add(base + "hand", benchPut, c, false, Drawer::Hand);
+        add(base + "walk", benchPut, c, false, Drawer::Walk);
     }
-    benchmark::RegisterBenchmark("clear/720x576/trovask", benchClear, Drawer::Library);
-    benchmark::RegisterBenchmark("clear/720x576/hand", benchClear, Drawer::Hand);
-    benchmark::RegisterBenchmark("clear/720x576/walk", benchClear, Drawer::Walk);
-    benchmark::RegisterBenchmark("clear/720x576/memset", benchClearMemset);
+    add("clear/720x576/trovask", benchClear, Drawer::Library);
+    add("clear/720x576/hand", benchClear, Drawer::Hand);
+    add("clear/720x576/walk", benchClear, Drawer::Walk);
+    add("clear/720x576/memset", benchClearMemset);
 #ifdef TROVASK_HAVE_SDL2
-    benchmark::RegisterBenchmark("clear/720x576/sdl2", benchClearSdl);
+    add("clear/720x576/sdl2", benchClearSdl);
 #endif
 }
 

@@ -47,6 +47,9 @@ void walkClear(std::int32_t colour);
 // Each suite registers its benchmarks; names are "<group>/<case>/<what>",
 // where <what> is "trovask" for the library and names the reference else.
 void registerGrBenchmarks();
+void registerTextBenchmarks();
+void registerAppBenchmarks();
+void registerMenuBenchmarks();
 
 }  // namespace benchkit
 

@@ -11,6 +11,16 @@ endfunction()
 include(CheckIPOSupported)
 check_ipo_supported(RESULT TROVASK_IPO LANGUAGES CXX)
 
+# Release builds on x86-64 start every loop on a 64-byte boundary. A pixel
+# loop that straddles two 64-byte fetch blocks ran up to 30 % slower on the
+# benchmark machine, and where a loop lands otherwise depends on whatever
+# happens to be linked before it.
+function(trovask_loop_alignment target)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-falign-loops=64>)
+  endif()
+endfunction()
+
 # Code that runs on the receiver: library, port and application. No
 # exceptions and no RTTI, so it builds for the receiver's loader.
 function(trovask_target_code target)
@@ -19,6 +29,7 @@ function(trovask_target_code target)
   if(TROVASK_IPO)
     set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
   endif()
+  trovask_loop_alignment(${target})
 endfunction()
 
 if(TROVASK_SANITIZE)

@@ -15,7 +15,12 @@ cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTROVASK_BENCH=ON >/dev/n
 cmake --build "$dir" -j "$JOBS" --target trovask_bench trovask_bench_count -- --no-print-directory >/dev/null
 
 echo "== machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(c++ --version | head -1)"
-"$dir/bench/trovask_bench" "$@"
+# Five short repetitions in random order, their median shown, on one CPU
+# (the last): steadier on a shared machine.
+pin=()
+command -v taskset >/dev/null && pin=(taskset -c "$(( $(nproc) - 1 ))")
+"${pin[@]}" "$dir/bench/trovask_bench" --benchmark_min_time=0.1 --benchmark_repetitions=5 \
+  --benchmark_enable_random_interleaving=true "$@"
 
 [ "${TROVASK_BENCH_NO_COUNT:-0}" = 1 ] && exit 0
 echo
@@ -23,10 +28,18 @@ echo "== instructions per pixel (callgrind, the loop alone)"
 count="$dir/bench/trovask_bench_count"
 log="$(mktemp)"
 trap 'rm -f "$log" "$log.out"' EXIT
-printf '%-32s %12s %14s %8s\n' case pixels instructions per-px
+declare -A per
+cases=()
 for c in $("$count" --list); do
   pixels="$(valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*countedRun*' \
     --callgrind-out-file="$log.out" --log-file="$log" "$count" "$c")"
   ir="$(sed -n 's/.*Collected : *\([0-9]*\).*/\1/p' "$log" | tail -1)"
-  awk -v c="$c" -v p="$pixels" -v i="$ir" 'BEGIN { printf "%-32s %12d %14d %8.2f\n", c, p, i, i / p }'
+  per[$c]="$(awk -v p="$pixels" -v i="$ir" 'BEGIN { printf "%.2f", i / p }')"
+  base="${c%_*}"
+  [[ " ${cases[*]} " == *" $base "* ]] || cases+=("$base")
+done
+printf '%-24s %10s %10s %10s %12s\n' loop trovask hand walk trovask/hand
+for b in "${cases[@]}"; do
+  awk -v b="$b" -v t="${per[${b}_trovask]}" -v h="${per[${b}_hand]}" -v w="${per[${b}_walk]}" \
+    'BEGIN { printf "%-24s %10.2f %10.2f %10.2f %12.2f\n", b, t, h, w, t / h }'
 done
