@@ -9,17 +9,12 @@ build "$ROOT/build"
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
 
 # Every heap block goes straight to malloc here, so AddressSanitizer sees each
-# one; any sanitizer report fails the test that caused it. The live-window
-# tests run without leak detection: the window system's libraries keep blocks
-# until exit (some from modules already unloaded, which no suppression can
-# name), while the runner's own heap figures still catch every block of ours.
+# one; any sanitizer report fails the test that caused it.
 echo "== sanitizer build and tests (build-asan/)"
 build "$ROOT/build-asan" -DTROVASK_SANITIZE=ON
-export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-asan="strict_string_checks=1:detect_stack_use_after_return=1"
-ASAN_OPTIONS="$asan:detect_leaks=1" ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS" -E '^LiveWindow[.]'
-ASAN_OPTIONS="$asan:detect_leaks=0" ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS" -R '^LiveWindow[.]' \
-  --no-tests=ignore
+ASAN_OPTIONS="detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  ctest --test-dir "$ROOT/build-asan" --output-on-failure -j "$JOBS"
 
 # The receiver's CPU: everything cross-built for big-endian MIPS, the whole
 # suite under qemu-mips, the application image and the cross-host comparison.
