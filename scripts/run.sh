@@ -2,11 +2,15 @@
 # run.sh [runner options] - builds the project and runs the test application
 # Quilmaro on the simulated receiver with the default disk (data/), writing
 # what it showed to out/. Extra options go to the runner (see
-# build/app/quilmaro --help).
+# build/app/quilmaro --help); with --window it runs live in a window instead.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}"
 build "$ROOT/build"
+# With --window the application runs live in a window until a key is pressed there.
+for arg in "$@"; do
+  [ "$arg" = "--window" ] && exec "$ROOT/build/app/quilmaro" "$@"
+done
 mkdir -p "$ROOT/out"
 sheet="$ROOT/out/quilmaro.png"
 "$ROOT/build/app/quilmaro" --frames 300 --sheet "1,100,200,300:$sheet" --snapshot "300:$ROOT/out/quilmaro-300.png" "$@"
