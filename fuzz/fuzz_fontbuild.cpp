@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t spacing = in.range(-8, 24);
 
     fuzzkit::begin(kHeapLimit);
-    grOpen(720, 576);
+    fuzzkit::openScreen();
     Image* picture = grCreateImage(width, height, kPalette[0]);
     fuzzkit::check(picture != nullptr, "picture");
     std::uint8_t bits = 0;

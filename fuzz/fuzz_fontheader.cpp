@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t height = 1 + in.byte() % 8;
 
     fuzzkit::begin(kHeapLimit);
-    grOpen(720, 576);
+    fuzzkit::openScreen();
     Image* picture = grCreateImage(width, height, kPalette[0]);
     fuzzkit::check(picture != nullptr, "picture");
     std::uint8_t bits = 0;

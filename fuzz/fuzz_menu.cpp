@@ -325,7 +325,7 @@ private:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzkit::Bytes in(data, size);
     fuzzkit::begin(kHeapLimit);
-    grOpen(720, 576);
+    fuzzkit::openScreen();
 
     Pool pool;
     pool.images[0] = grCreateImage(12, 8, 0x801F);

@@ -1,6 +1,7 @@
 // fuzzkit.cpp - shared pieces of the fuzz targets.
 #include "fuzzkit.h"
 
+#include "grprim.h"
 #include "simhost.h"
 
 #include <cstdio>
@@ -27,8 +28,18 @@ std::int32_t Bytes::range(std::int32_t lo, std::int32_t hi) {
 }
 
 void begin(std::uint64_t heapLimit) {
-    sim::reset();
+    // Not sim::reset: clearing the display every run would cost more than most runs.
+    sim::heapResetCounters();
+    sim::heapFailAt(0);
     sim::heapSetLimit(heapLimit);
+}
+
+void openScreen() {
+    static const bool opened = [] {
+        grOpen(720, 576);
+        return true;
+    }();
+    (void)opened;
 }
 
 void check(bool ok, const char* what) {
@@ -46,7 +57,6 @@ void end(const char* target) {
                      sim::diskOpenFiles());
         std::abort();
     }
-    sim::reset();
 }
 
 }  // namespace fuzzkit

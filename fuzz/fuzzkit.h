@@ -3,7 +3,7 @@
 // run (so libFuzzer and the corpus replay both see the fault).
 //
 //   fuzzkit::Bytes in(data, size);
-//   fuzzkit::begin(1 << 20);              // fresh host, heap of 1 MiB
+//   fuzzkit::begin(1 << 20);              // fresh heap counters, heap of 1 MiB
 //   Image* img = grCreateImage(in.range(0, 40), in.range(0, 8), 0x8000);
 //   fuzzkit::check(img != nullptr, "image of a small size");
 //   grDeleteImage(img);
@@ -36,13 +36,15 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Starts a run on a freshly reset simulated host whose heap refuses to hold
-// more than heapLimit bytes (the receiver's heap is small).
+// Starts a run: fresh heap counters, no failure switched on, and a heap that
+// refuses to hold more than heapLimit bytes (the receiver's heap is small).
 void begin(std::uint64_t heapLimit);
+// Opens the 720 x 576 screen, once per process.
+void openScreen();
 // Aborts the run with the message when ok is false.
 void check(bool ok, const char* what);
 // Aborts when a heap block is still live, a free was bad, a block was
-// written past its end or a file is still open; then forgets the host's state.
+// written past its end or a file is still open.
 void end(const char* target);
 
 }  // namespace fuzzkit
