@@ -9,6 +9,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 #include <vector>
@@ -165,6 +167,15 @@ std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string* error) {
         return nullptr;
     }
     auto s = std::make_unique<State>();
+    // Where no display answers, SDL settles for a window that nobody sees, and
+    // the run would wait for a key that cannot come; a driver asked for by
+    // name in SDL_VIDEODRIVER is taken as it is.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!std::getenv("SDL_VIDEODRIVER") && driver &&
+        (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        *error = "--window: no display to open the window on (is DISPLAY set?)";
+        return nullptr;
+    }
     s->name = programName();
     s->fast = fast;
     s->window = SDL_CreateWindow(s->name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidth,

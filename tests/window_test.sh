@@ -8,6 +8,7 @@
 #                                shape; closing the window delivers exit in every later call
 #   quilmaro OUTDIR QUILMARO     the test application runs until a key and ends on it with
 #                                TAP_Main 0; its screenshot goes to OUTDIR/window.png
+#   nodisplay OUTDIR PROGRAM     without an X server --window fails at once with its reason
 # Installs xvfb, xdotool and imagemagick when they are missing. Exits 77 (the
 # test is skipped) when they cannot be had or the build has no SDL2.
 set -uo pipefail
@@ -19,9 +20,19 @@ skip() {
 }
 
 if [ "${1:-}" != "--inner" ]; then
-  [ $# -ge 3 ] || { echo "usage: window_test.sh keys|close|quilmaro OUTDIR PROGRAM..." >&2; exit 2; }
+  [ $# -ge 3 ] || { echo "usage: window_test.sh keys|close|quilmaro|nodisplay OUTDIR PROGRAM..." >&2; exit 2; }
   "$3" --window --help >/dev/null 2>&1 ||
     skip "this build has no SDL2 (./scripts/deps.sh libsdl2-dev, then build again)"
+  if [ "$1" = nodisplay ]; then
+    # No X server: the runner says so at once instead of waiting for a key.
+    got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$3" --window 2>/dev/null)
+    status=$?
+    [ "$status" -eq 1 ] || { echo "FAIL (nodisplay): exit status $status"; exit 1; }
+    grep -q "^error: --window: no display to open the window on" <<<"$got" ||
+      { echo "FAIL (nodisplay): no one-line reason in: $got"; exit 1; }
+    echo "ok (nodisplay): $(grep '^error:' <<<"$got")"
+    exit 0
+  fi
   "$ROOT/scripts/deps.sh" xvfb xdotool imagemagick >/dev/null 2>&1 ||
     skip "xvfb, xdotool and imagemagick cannot be installed here"
   for tool in xvfb-run xdotool import identify; do
