@@ -9,8 +9,9 @@
 #   quilmaro OUTDIR QUILMARO     the test application runs until a key and ends on it with
 #                                TAP_Main 0; its screenshot goes to OUTDIR/window.png
 #   nodisplay OUTDIR PROGRAM     without an X server --window fails at once with its reason
-# Installs xvfb, xdotool and imagemagick when they are missing. Exits 77 (the
-# test is skipped) when they cannot be had or the build has no SDL2.
+# Installs xvfb, xauth (which xvfb-run needs), xdotool and imagemagick when
+# they are missing. Exits 77 (the test is skipped) when they cannot be had or
+# the build has no SDL2.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -33,9 +34,9 @@ if [ "${1:-}" != "--inner" ]; then
     echo "ok (nodisplay): $(grep '^error:' <<<"$got")"
     exit 0
   fi
-  "$ROOT/scripts/deps.sh" xvfb xdotool imagemagick >/dev/null 2>&1 ||
-    skip "xvfb, xdotool and imagemagick cannot be installed here"
-  for tool in xvfb-run xdotool import identify; do
+  "$ROOT/scripts/deps.sh" xvfb xauth xdotool imagemagick >/dev/null 2>&1 ||
+    skip "xvfb, xauth, xdotool and imagemagick cannot be installed here"
+  for tool in xvfb-run xauth xdotool import identify; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
   done
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --inner "$@"
