@@ -19,6 +19,9 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// The character code of c, as the fonts take it.
+int code(char c) { return static_cast<unsigned char>(c); }
+
 Bytes header(int w, int h) { return {std::uint8_t(w >> 8), std::uint8_t(w), std::uint8_t(h >> 8), std::uint8_t(h)}; }
 
 Bytes operator+(Bytes a, const Bytes& b) {
@@ -146,12 +149,12 @@ TEST_F(HostileTest, FontPicturesWithoutInkOrAllInkGiveSoundFonts) {
         Font* font = LoadFont("font.fnt", 0);
         ASSERT_EQ(font != nullptr, c.loads);
         if (font != nullptr) {
-            EXPECT_EQ(font->widths['0'], c.firstWidth);
+            EXPECT_EQ(font->widths[code('0')], c.firstWidth);
             std::int32_t glyphs = 0;
             for (Image* g : font->glyphs) glyphs += g != nullptr;
             EXPECT_EQ(glyphs, c.glyphs);
             EXPECT_EQ(font->maxWidth, c.maxWidth);
-            ASSERT_NE(font->glyphs[' '], nullptr);
+            ASSERT_NE(font->glyphs[code(' ')], nullptr);
             ASSERT_NE(font->spacingImage, nullptr);
             grOpen(720, 576);
             fntDrawString(font, -5, 570, _charSet);
@@ -234,8 +237,8 @@ TEST_F(HostileTest, FontHeaderBlocksAreRefusedOrRebuiltWhole) {
             continue;
         }
         EXPECT_EQ(font->height, 6);
-        EXPECT_EQ(font->widths['A'], 4);
-        EXPECT_EQ(font->widths['B'], 7);
+        EXPECT_EQ(font->widths[code('A')], 4);
+        EXPECT_EQ(font->widths[code('B')], 7);
         ASSERT_NE(font->spacingImage, nullptr);
         EXPECT_EQ(font->spacingImage->width, font->spacing < 0 ? 0 : font->spacing);
         // Measured and drawn anywhere, whatever the block's numbers.
