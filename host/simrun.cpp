@@ -1,7 +1,6 @@
 // simrun.cpp - the shared part of the application runners.
 #include "simrun.h"
 
-#include "remote_keys.h"
 #include "simpng.h"
 #ifdef TROVASK_HAVE_SDL2
 #include "simwindow.h"
@@ -120,11 +119,8 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
     }
     static const char* const withValue[] = {"--disk", "--event", "--osd-fill", "--snapshot", "--dump", "--sheet", "--heap-limit", "--fail-alloc"};
     if (std::find(std::begin(withValue), std::end(withValue), name) == std::end(withValue)) return ParseStatus::NotMine;
-    if (i + 1 >= args.size()) {
-        error = name + " needs a value";
-        return ParseStatus::Error;
-    }
-    const std::string& value = args[++i];
+    std::string value;
+    if (!takeValue(args, i, value, error)) return ParseStatus::Error;
     auto bad = [&](const std::string& what) {
         error = name + " " + value + ": " + what;
         return ParseStatus::Error;
@@ -175,6 +171,67 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
     return ParseStatus::Ok;
 }
 
+bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& value, std::string& error) {
+    if (i + 1 >= args.size()) {
+        error = args[i] + " needs a value";
+        return false;
+    }
+    value = args[++i];
+    return true;
+}
+
+int parseRunnerCommandLine(const char* name, const char* usage, int argc, char** argv, RunOptions& opts, const OwnOptions& own) {
+    const std::vector<std::string> args(argv, argv + argc);
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string error;
+        ParseStatus status = parseRunOption(args, i, opts, error);
+        if (status == ParseStatus::NotMine) status = own(args, i, error);
+        if (status == ParseStatus::NotMine) {
+            error = "unknown option " + args[i];
+            status = ParseStatus::Error;
+        }
+        if (status == ParseStatus::Help) {
+            std::printf("%s%s", usage, runOptionsHelp());
+            return 0;
+        }
+        if (status == ParseStatus::Error) {
+            std::fprintf(stderr, "%s: %s (see --help)\n", name, error.c_str());
+            return 2;
+        }
+    }
+    return -1;
+}
+
+const char* finalKeyHelp() {
+    return "  --frames N              the key event arrives during call N of TAP_SystemProc, so the loop\n"
+           "                          runs N passes (default 300; with --window none unless given: a key\n"
+           "                          pressed in the window ends the run)\n"
+           "  --key CODE              its key code: a number or a remote key name such as exit, ok, up, 5\n"
+           "                          (default exit)\n";
+}
+
+ParseStatus parseFinalKeyOption(const std::vector<std::string>& args, std::size_t& i, FinalKey& finalKey, std::string& error) {
+    const std::string& name = args[i];
+    if (name != "--frames" && name != "--key") return ParseStatus::NotMine;
+    std::string value;
+    if (!takeValue(args, i, value, error)) return ParseStatus::Error;
+    if (name == "--frames") {
+        finalKey.framesGiven = true;
+        if (parseNumber(value, 1000000000, finalKey.frames) && finalKey.frames != 0) return ParseStatus::Ok;
+        error = "--frames " + value + ": expected a number of passes from 1";
+    } else {
+        if (parseKey(value, finalKey.key)) return ParseStatus::Ok;
+        error = "--key " + value + ": expected a number or a key name";
+    }
+    return ParseStatus::Error;
+}
+
+void scriptFinalKey(const FinalKey& finalKey, RunOptions& opts) {
+    if (opts.window && !finalKey.framesGiven) return;
+    opts.events.push_back({finalKey.frames, TAP_EVENT_KEY, finalKey.key});
+    if (opts.giveUpAfter <= finalKey.frames) opts.giveUpAfter = finalKey.frames + 1;
+}
+
 RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventHandler handler) {
     RunReport report;
     std::vector<std::vector<Picture>> sheetPictures(opts.sheets.size());
@@ -218,6 +275,7 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
     heapSetLimit(opts.heapLimit);
     heapFailAt(opts.failAlloc);
 
+    report.ran = true;
     report.result = entry();
 
     onSystemProc(nullptr);
@@ -244,6 +302,11 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
 }
 
 void printSummary(std::FILE* out, const char* name, const RunReport& r) {
+    if (!r.ran) {
+        std::fprintf(out, "%s: TAP_Main did not run\n", name);
+        for (const std::string& e : r.errors) std::fprintf(out, "error: %s\n", e.c_str());
+        return;
+    }
     std::fprintf(out, "%s: %llu passes, TAP_Main returned %d\n", name, static_cast<unsigned long long>(r.passes), r.result);
     std::fprintf(out, "heap: %llu allocations, %llu frees, %llu live blocks, peak %llu bytes\n",
                  static_cast<unsigned long long>(r.heap.allocations), static_cast<unsigned long long>(r.heap.frees),
@@ -254,7 +317,12 @@ void printSummary(std::FILE* out, const char* name, const RunReport& r) {
 }
 
 int exitStatus(const RunReport& r) {
-    return (r.result == 0 && r.heap.liveBlocks == 0 && r.errors.empty()) ? 0 : 1;
+    return (r.ran && r.result == 0 && r.heap.liveBlocks == 0 && r.errors.empty()) ? 0 : 1;
+}
+
+int finishRun(const char* name, const RunReport& report) {
+    printSummary(stdout, name, report);
+    return exitStatus(report);
 }
 
 }  // namespace sim

@@ -12,11 +12,13 @@
 #ifndef TROVASK_HOST_SIMRUN_H
 #define TROVASK_HOST_SIMRUN_H
 
+#include "remote_keys.h"
 #include "simhost.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -69,13 +71,42 @@ bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t& valu
 // of a number; false when it is neither.
 bool parseKey(const std::string& text, std::uint32_t& code);
 
+// A runner's own options beside the shared ones: consumes args[i] (and its
+// value, advancing i) and yields Ok, NotMine for anything it does not know,
+// or Error with a one-line message.
+using OwnOptions = std::function<ParseStatus(const std::vector<std::string>& args, std::size_t& i, std::string& error)>;
+// Parses a runner's whole command line: shared options first, then own.
+// Yields -1 to go on, or the exit status to end with at once: 0 after --help
+// (usage, then the shared options), 2 after a usage error, reported on stderr
+// as one line "name: message (see --help)".
+int parseRunnerCommandLine(const char* name, const char* usage, int argc, char** argv, RunOptions& opts, const OwnOptions& own);
+// Takes the value of option args[i] into value, advancing i; false with a
+// message when it is missing.
+bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& value, std::string& error);
+
+// The key that ends a test-application run: it arrives during call frames of
+// TAP_SystemProc, so the frame loop runs that many passes.
+struct FinalKey {
+    std::uint64_t frames = 300;
+    std::uint32_t key = RKEY_EXIT;
+    bool framesGiven = false;
+};
+// Help lines of --frames and --key.
+const char* finalKeyHelp();
+// Parses --frames N and --key CODE.
+ParseStatus parseFinalKeyOption(const std::vector<std::string>& args, std::size_t& i, FinalKey& finalKey, std::string& error);
+// Scripts the key; in a window only when --frames was given, as the viewer
+// ends the run there.
+void scriptFinalKey(const FinalKey& finalKey, RunOptions& opts);
+
 struct RunReport {
     std::int32_t result = -1;     // what TAP_Main returned
     std::uint64_t passes = 0;     // calls of TAP_SystemProc
     HeapStats heap;               // at the end of the run
     bool displayClear = false;    // every pixel 0 after TAP_Main returned
+    bool ran = false;             // TAP_Main was called (not when the window could not open)
     bool gaveUp = false;          // the exit key had to be delivered
-    std::vector<std::string> errors;  // captures that could not be written
+    std::vector<std::string> errors;  // captures that could not be written, a window that could not open
 };
 
 // Resets the simulated host, applies the options, runs entry and reports.
@@ -84,6 +115,8 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
 void printSummary(std::FILE* out, const char* name, const RunReport& report);
 // 0 when TAP_Main returned 0, no block is live and every capture was written; else 1.
 int exitStatus(const RunReport& report);
+// Prints the summary to stdout and yields the exit status.
+int finishRun(const char* name, const RunReport& report);
 
 }  // namespace sim
 
