@@ -244,4 +244,19 @@ int guarded(const char* tool, int (*body)(int, char**), int argc, char** argv) {
     return 1;
 }
 
+int dispatch(int argc, char** argv, const char* usage, const std::set<std::string>& flags,
+             const std::set<std::string>& valued, const std::map<std::string, Command>& commands) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            std::fputs(usage, stdout);
+            return 0;
+        }
+    }
+    const Args args(argc, argv, 1, flags, valued);
+    if (args.words().empty()) throw Failure{"no command given (see --help)", 2};
+    const auto command = commands.find(args.words()[0]);
+    if (command == commands.end()) throw Failure{"unknown command \"" + args.words()[0] + "\" (see --help)", 2};
+    return command->second(args);
+}
+
 }  // namespace toolkit

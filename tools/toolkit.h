@@ -111,6 +111,13 @@ sim::Picture pictureOfImage(Image* image);
 // stderr and a non-zero exit status.
 int guarded(const char* tool, int (*body)(int, char**), int argc, char** argv);
 
+// One command of a tool, given the whole command line.
+using Command = int (*)(const Args& args);
+// Prints usage for --help; otherwise runs the command named by the first
+// word. Throws Failure (status 2) for a missing or unknown command.
+int dispatch(int argc, char** argv, const char* usage, const std::set<std::string>& flags,
+             const std::set<std::string>& valued, const std::map<std::string, Command>& commands);
+
 }  // namespace toolkit
 
 #endif

@@ -511,21 +511,9 @@ int previewCommand(const Args& args) {
 }
 
 int run(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
-    const Args args(argc, argv, 1, {"force", "tight", "transparent", "fixed"},
-                    {"size", "charset", "fg", "bg", "spacing", "picture", "text", "header"});
-    if (args.words().empty()) throw Failure{"no command given (see --help)", 2};
-    const std::string command = args.words()[0];
-    if (command == "strip") return stripCommand(args);
-    if (command == "header") return headerCommand(args);
-    if (command == "dump") return dumpCommand(args);
-    if (command == "preview") return previewCommand(args);
-    throw Failure{"unknown command \"" + command + "\" (see --help)", 2};
+    return toolkit::dispatch(argc, argv, kUsage, {"force", "tight", "transparent", "fixed"},
+                             {"size", "charset", "fg", "bg", "spacing", "picture", "text", "header"},
+                             {{"strip", stripCommand}, {"header", headerCommand}, {"dump", dumpCommand}, {"preview", previewCommand}});
 }
 
 }  // namespace

@@ -102,19 +102,8 @@ int info(const Args& args) {
 }
 
 int run(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
-    const Args args(argc, argv, 1, {"force", "transparent"}, {});
-    if (args.words().empty()) throw Failure{"no command given (see --help)", 2};
-    const std::string command = args.words()[0];
-    if (command == "topng") return topng(args);
-    if (command == "frompng") return frompng(args);
-    if (command == "info") return info(args);
-    throw Failure{"unknown command \"" + command + "\" (see --help)", 2};
+    return toolkit::dispatch(argc, argv, kUsage, {"force", "transparent"}, {},
+                             {{"topng", topng}, {"frompng", frompng}, {"info", info}});
 }
 
 }  // namespace
