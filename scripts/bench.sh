@@ -15,11 +15,11 @@ cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTROVASK_BENCH=ON >/dev/n
 cmake --build "$dir" -j "$JOBS" --target trovask_bench trovask_bench_count -- --no-print-directory >/dev/null
 
 echo "== machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(c++ --version | head -1)"
-# Five short repetitions in random order, their median shown, on one CPU
+# Nine short repetitions in random order, their median shown, on one CPU
 # (the last): steadier on a shared machine.
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "$(( $(nproc) - 1 ))")
-"${pin[@]}" "$dir/bench/trovask_bench" --benchmark_min_time=0.1 --benchmark_repetitions=5 \
+"${pin[@]}" "$dir/bench/trovask_bench" --benchmark_min_time=0.05 --benchmark_repetitions=9 \
   --benchmark_enable_random_interleaving=true "$@"
 
 [ "${TROVASK_BENCH_NO_COUNT:-0}" = 1 ] && exit 0
