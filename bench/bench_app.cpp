@@ -6,17 +6,16 @@
 #include "loadimage.h"
 #include "quilmaro.h"
 #include "simhost.h"
-
 #include "suite.h"
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {

@@ -4,7 +4,6 @@
 
 #include "grprim.h"
 #include "simhost.h"
-
 #include "suite.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +13,6 @@
 #endif
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>

@@ -4,9 +4,8 @@
 
 #include "grprim.h"
 #include "menprim.h"
-#include "tap.h"
-
 #include "suite.h"
+#include "tap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +26,9 @@ void benchDoMenu(benchmark::State& state, std::int32_t items, std::int32_t layer
     Menu* menu = menuCreateMenu("bench");
     if (cold == nullptr || hot == nullptr || menu == nullptr) {
         state.SkipWithError("no memory for the menu");
+        if (menu != nullptr) TAP_MemFree(menu);
+        if (cold != nullptr) grDeleteImage(cold);
+        if (hot != nullptr) grDeleteImage(hot);
         return;
     }
     const std::int32_t entries = items / 2;

@@ -7,7 +7,6 @@
 #include "loadimage.h"
 #include "quilmaro.h"
 #include "simhost.h"
-
 #include "suite.h"
 
 #include <benchmark/benchmark.h>

@@ -55,10 +55,17 @@ constexpr CountCase kCases[] = {
 __attribute__((noinline)) void countedRun(const CountCase* c, Image* image) {
     for (int r = 0; r < c->repeats; ++r) {
         const std::int32_t colour = 0x8000 | r;
+        const bool clear = c->kind == Kind::Clear;
         switch (c->drawer) {
-        case Drawer::Library: c->kind == Kind::Clear ? grClearScreen(colour) : grPutImage(c->x, c->y, image); break;
-        case Drawer::Hand: c->kind == Kind::Clear ? benchkit::handClear(colour) : benchkit::handPut(c->x, c->y, image); break;
-        case Drawer::Walk: c->kind == Kind::Clear ? benchkit::walkClear(colour) : benchkit::walkPut(c->x, c->y, image); break;
+        case Drawer::Library:
+            if (clear) grClearScreen(colour); else grPutImage(c->x, c->y, image);
+            break;
+        case Drawer::Hand:
+            if (clear) benchkit::handClear(colour); else benchkit::handPut(c->x, c->y, image);
+            break;
+        case Drawer::Walk:
+            if (clear) benchkit::walkClear(colour); else benchkit::walkPut(c->x, c->y, image);
+            break;
         }
     }
 }

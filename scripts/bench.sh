@@ -6,8 +6,10 @@
 # Set TROVASK_BENCH_NO_COUNT=1 to leave out the callgrind step.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-"$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}" libbenchmark-dev valgrind
 # SDL2 is only the comparison; without it the suite runs and says so.
+need=()
+for pkg in "${NATIVE_PACKAGES[@]}"; do [ "$pkg" = libsdl2-dev ] || need+=("$pkg"); done
+"$ROOT/scripts/deps.sh" "${need[@]}" libbenchmark-dev valgrind
 "$ROOT/scripts/deps.sh" libsdl2-dev || echo "bench: libsdl2-dev could not be installed; the SDL2 comparison is skipped"
 
 dir="$ROOT/build-bench"
