@@ -4,8 +4,10 @@ set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}"
 
+# The benchmarks are built here too, so their smoke runs (no timings asserted)
+# keep them working.
 echo "== native build and tests (build/)"
-build "$ROOT/build"
+build "$ROOT/build" -DTROVASK_BENCH=ON
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
 
 # Every heap block goes straight to malloc here, so AddressSanitizer sees each
