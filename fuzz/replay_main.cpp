@@ -4,9 +4,8 @@
 //   fuzz_loadimage_replay fuzz/corpus/fuzz_loadimage [more files or folders]
 //
 // Every regular file named, and every regular file directly inside a folder
-// named, is one input, and its name goes to stderr before it runs. A fault
-// aborts the run; no input at all is an error,
-// so a corpus that went missing does not pass unnoticed.
+// named, is one input; its name goes to stderr before it runs. A fault aborts
+// the run. No input at all is an error, so a corpus gone missing is noticed.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
