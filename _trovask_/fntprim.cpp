@@ -28,6 +28,9 @@ static constexpr std::int32_t HDR_WIDTHS = 1046;
 
 static const std::uint8_t _fntMagic[4] = {'f', 'n', 't', '0'};
 
+// The code of the space glyph, which every build makes itself.
+static constexpr std::int32_t SPACE = ' ';
+
 static Font* newEmptyFont(void);
 static bool columnIsBlank(Image* picture, std::int32_t x, std::int32_t background);
 static Image* cutGlyph(Image* picture, std::int32_t start, std::int32_t width);
@@ -84,7 +87,7 @@ Font* fntConvertImage2Font(Image* picture, const char* charset) {
         return nullptr;
     }
     replaceGlyph(font, ' ', spaceGlyph);
-    font->widths[' '] = space;
+    font->widths[SPACE] = space;
 
     font->spacing = r / 10;
     font->spacingImage = grCreateImage(font->spacing, height, background);
@@ -205,11 +208,11 @@ Font* fntConvertImageWithHeader(Image* picture, const std::uint8_t* header) {
     }
 
     const std::int32_t space = r - r / 2;
-    font->glyphs[' '] = grCreateImage(space, height, background);
-    font->widths[' '] = space;
+    font->glyphs[SPACE] = grCreateImage(space, height, background);
+    font->widths[SPACE] = space;
     // A negative spacing still moves the pen back; its image is merely empty.
     font->spacingImage = grCreateImage(font->spacing < 0 ? 0 : font->spacing, height, background);
-    if (font->glyphs[' '] == nullptr || font->spacingImage == nullptr) {
+    if (font->glyphs[SPACE] == nullptr || font->spacingImage == nullptr) {
         fntFreeFontMemory(font);
         return nullptr;
     }

@@ -14,6 +14,11 @@
 
 namespace fontkit {
 
+// The code of the space glyph, as an index.
+constexpr int kSpace = ' ';
+// The code of a character, as the fonts take it: an unsigned byte.
+constexpr int code(char c) { return static_cast<unsigned char>(c); }
+
 // Background of the font pictures: dark blue, opaque.
 constexpr std::int32_t kBg = 0x8000 | 0x0010;
 

@@ -142,7 +142,7 @@ TEST_F(FntHeaderTest, RoundTripKeepsGlyphsWidthsColumnsAndFlags) {
             if (built->glyphs[c] == nullptr) continue;
             EXPECT_TRUE(fontkit::isCutFrom(rebuilt->glyphs[c], pic, built->startColumns[c], built->widths[c])) << c;
         }
-        EXPECT_TRUE(fontkit::isFilled(rebuilt->glyphs[' '], rebuilt->widths[' '], 6, kBg));
+        EXPECT_TRUE(fontkit::isFilled(rebuilt->glyphs[fontkit::kSpace], rebuilt->widths[fontkit::kSpace], 6, kBg));
         std::vector<Image*> images{rebuilt->spacingImage};
         for (Image* g : rebuilt->glyphs)
             if (g != nullptr) images.push_back(g);
@@ -160,11 +160,11 @@ TEST_F(FntHeaderTest, SpaceWidthIsTakenInCodeOrderWhenRebuilt) {
     Image* pic = picture(fontkit::columnsOf({6, 10, 2}));
     Font* built = keep(fntConvertImage2Font(pic, "0A!"));
     ASSERT_NE(built, nullptr);
-    EXPECT_EQ(built->widths[' '], 3);  // picture order: r = 6, 8, 5
+    EXPECT_EQ(built->widths[fontkit::kSpace], 3);  // picture order: r = 6, 8, 5
     Font* rebuilt = keep(fntConvertImageWithHeader(pic, headerOf(built).data()));
     ASSERT_NE(rebuilt, nullptr);
-    EXPECT_EQ(rebuilt->widths[' '], 4);  // codes 33, 48, 65: r = 2, 4, 7
-    EXPECT_TRUE(fontkit::isFilled(rebuilt->glyphs[' '], 4, 6, kBg));
+    EXPECT_EQ(rebuilt->widths[fontkit::kSpace], 4);  // codes 33, 48, 65: r = 2, 4, 7
+    EXPECT_TRUE(fontkit::isFilled(rebuilt->glyphs[fontkit::kSpace], 4, 6, kBg));
 }
 
 TEST_F(FntHeaderTest, SpacingImageIsAsWideAsTheSpacingWritten) {
@@ -204,14 +204,14 @@ TEST_F(FntHeaderTest, HandMadeBlockIsCutAsItSays) {
     int present = 0;
     for (Image* g : f->glyphs) present += g != nullptr;
     EXPECT_EQ(present, 5);
-    EXPECT_EQ(f->widths['x'], 0);
-    EXPECT_EQ(f->widths['y'], -3);
-    EXPECT_EQ(f->startColumns['y'], 1000);
+    EXPECT_EQ(f->widths[fontkit::code('x')], 0);
+    EXPECT_EQ(f->widths[fontkit::code('y')], -3);
+    EXPECT_EQ(f->startColumns[fontkit::code('y')], 1000);
     EXPECT_EQ(fntGetFontWidth(f, "y"), -3 + 2);
     // Codes 0, 7, 200, 255: r = 4, 4, 2, 1; the space is 1 wide whatever the block said.
-    EXPECT_TRUE(fontkit::isFilled(f->glyphs[' '], 1, 6, kBg));
-    EXPECT_EQ(f->widths[' '], 1);
-    EXPECT_EQ(f->startColumns[' '], 500);
+    EXPECT_TRUE(fontkit::isFilled(f->glyphs[fontkit::kSpace], 1, 6, kBg));
+    EXPECT_EQ(f->widths[fontkit::kSpace], 1);
+    EXPECT_EQ(f->startColumns[fontkit::kSpace], 500);
     EXPECT_TRUE(fontkit::isFilled(f->spacingImage, 2, 6, kBg));
 }
 
@@ -227,7 +227,7 @@ TEST_F(FntHeaderTest, TransparencyByteOneMakesATransparentFont) {
         Font* f = keep(fntConvertImageWithHeader(pic, b.data()));
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->transparent, flag);
-        EXPECT_EQ(f->glyphs['a']->transparent, flag == 1 ? 1 : 0);
+        EXPECT_EQ(f->glyphs[fontkit::code('a')]->transparent, flag == 1 ? 1 : 0);
         EXPECT_EQ(f->spacingImage->transparent, flag == 1 ? 1 : 0);
         sim::displayFill(0x4210);
         fntDrawString(f, 10, 10, "a");

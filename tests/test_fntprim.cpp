@@ -23,8 +23,8 @@ TEST_F(FntBuildTest, WorkedExampleTwelveTwentySixteen) {
     EXPECT_EQ(f->transparent, 0);
     EXPECT_EQ(f->reservedByte, 0);
     EXPECT_EQ(f->reservedValue, 0);
-    EXPECT_TRUE(fontkit::isFilled(f->glyphs[' '], 8, 7, kBg));
-    EXPECT_EQ(f->widths[' '], 8);
+    EXPECT_TRUE(fontkit::isFilled(f->glyphs[fontkit::kSpace], 8, 7, kBg));
+    EXPECT_EQ(f->widths[fontkit::kSpace], 8);
     EXPECT_TRUE(fontkit::isFilled(f->spacingImage, 1, 7, kBg));
     const int starts[] = {0, 14, 36}, widths[] = {12, 20, 16};
     for (int k = 0; k < 3; ++k) {
@@ -39,7 +39,7 @@ TEST_F(FntBuildTest, WorkedExampleTwelveTwentySixteen) {
     EXPECT_EQ(present, 4);
     // The font shares nothing with the picture.
     grDeleteImage(pic);
-    EXPECT_EQ(grGetPixelOnImage(f->glyphs['b'], 1, 1), fontkit::inkAt(15, 1));
+    EXPECT_EQ(grGetPixelOnImage(f->glyphs[fontkit::code('b')], 1, 1), fontkit::inkAt(15, 1));
     fntFreeFontMemory(f);
 }
 
@@ -47,12 +47,12 @@ TEST_F(FntBuildTest, SingleGlyphOfNine) {
     Image* pic = fontkit::picture(".." + std::string(9, '#') + "...");
     Font* f = fntConvertImage2Font(pic, "x");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->widths[' '], 5);
-    EXPECT_TRUE(fontkit::isFilled(f->glyphs[' '], 5, 6, kBg));
+    EXPECT_EQ(f->widths[fontkit::kSpace], 5);
+    EXPECT_TRUE(fontkit::isFilled(f->glyphs[fontkit::kSpace], 5, 6, kBg));
     EXPECT_EQ(f->spacing, 0);
     EXPECT_TRUE(fontkit::isFilled(f->spacingImage, 0, 6, kBg));
     EXPECT_EQ(f->maxWidth, 9);
-    EXPECT_EQ(f->startColumns['x'], 2);
+    EXPECT_EQ(f->startColumns[fontkit::code('x')], 2);
     fntFreeFontMemory(f);
     grDeleteImage(pic);
 }
@@ -99,7 +99,7 @@ TEST_F(FntBuildTest, ScanConsequences) {
             EXPECT_EQ(f->widths[int(g.code)], g.width) << g.code;
             EXPECT_TRUE(fontkit::isCutFrom(f->glyphs[int(g.code)], pic, g.start, g.width)) << g.code;
         }
-        EXPECT_TRUE(fontkit::isFilled(f->glyphs[' '], c.space, 6, kBg));
+        EXPECT_TRUE(fontkit::isFilled(f->glyphs[fontkit::kSpace], c.space, 6, kBg));
         EXPECT_EQ(f->maxWidth, c.maxWidth);
         fntFreeFontMemory(f);
         grDeleteImage(pic);
@@ -110,10 +110,10 @@ TEST_F(FntBuildTest, RepeatedCodeKeepsItsLaterGlyphAndDropsTheEarlier) {
     Image* pic = fontkit::picture(fontkit::columnsOf({2, 3, 4}));
     Font* f = fntConvertImage2Font(pic, "aba");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->startColumns['a'], 7);
-    EXPECT_TRUE(fontkit::isCutFrom(f->glyphs['a'], pic, 7, 4));
+    EXPECT_EQ(f->startColumns[fontkit::code('a')], 7);
+    EXPECT_TRUE(fontkit::isCutFrom(f->glyphs[fontkit::code('a')], pic, 7, 4));
     // Both glyphs of 'a' count: r = 2, 2, 3.
-    EXPECT_EQ(f->widths[' '], 2);
+    EXPECT_EQ(f->widths[fontkit::kSpace], 2);
     EXPECT_EQ(f->maxWidth, 4);
     // Picture (2 blocks) plus exactly what the font holds: the first 'a' is gone.
     EXPECT_EQ(sim::heapStats().liveBlocks, 2 + fontkit::blocksOf(f));
@@ -125,10 +125,10 @@ TEST_F(FntBuildTest, SpaceInCharsetTakesAGlyphThenGivesWayToTheSpaceGlyph) {
     Image* pic = fontkit::picture(fontkit::columnsOf({2, 5, 4}));
     Font* f = fntConvertImage2Font(pic, "a b");
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(fontkit::isCutFrom(f->glyphs['b'], pic, 9, 4));  // moved one glyph on
-    EXPECT_EQ(f->startColumns[' '], 3);                           // as the scan left it
-    EXPECT_TRUE(fontkit::isFilled(f->glyphs[' '], 2, 6, kBg));    // r = 2, 3, 3
-    EXPECT_EQ(f->widths[' '], 2);
+    EXPECT_TRUE(fontkit::isCutFrom(f->glyphs[fontkit::code('b')], pic, 9, 4));  // moved one glyph on
+    EXPECT_EQ(f->startColumns[fontkit::kSpace], 3);                           // as the scan left it
+    EXPECT_TRUE(fontkit::isFilled(f->glyphs[fontkit::kSpace], 2, 6, kBg));    // r = 2, 3, 3
+    EXPECT_EQ(f->widths[fontkit::kSpace], 2);
     EXPECT_EQ(f->maxWidth, 5);
     EXPECT_EQ(sim::heapStats().liveBlocks, 2 + fontkit::blocksOf(f));
     fntFreeFontMemory(f);
@@ -186,7 +186,7 @@ TEST_F(FntBuildTest, SetSpacingChangesOnlyTheSpacing) {
     fntSetSpacing(f, -4);
     EXPECT_EQ(f->spacing, -4);
     EXPECT_EQ(f->spacingImage->width, 1);
-    EXPECT_EQ(f->widths[' '], 8);
+    EXPECT_EQ(f->widths[fontkit::kSpace], 8);
     fntFreeFontMemory(f);
     grDeleteImage(pic);
 }

@@ -30,7 +30,7 @@ protected:
         font = fntConvertImage2Font(pic, "abcz\xB0");
         ASSERT_NE(font, nullptr);
         ASSERT_EQ(font->spacing, 1);
-        ASSERT_EQ(font->widths[' '], 5);
+        ASSERT_EQ(font->widths[fontkit::kSpace], 5);
         ASSERT_EQ(font->maxWidth, 14);
     }
     void TearDown() override {

@@ -239,7 +239,7 @@ TEST_F(QuilmaroTest, FontPictureWithoutPixelsGivesNoFont) {
     Font* font = LoadFont("font.fnt", 0);
     ASSERT_NE(font, nullptr);
     for (int d = 0; d < 10; ++d) EXPECT_EQ(font->widths['0' + d], 3 + d % 3) << d;
-    EXPECT_EQ(font->glyphs['A'], nullptr);
+    EXPECT_EQ(font->glyphs[static_cast<unsigned char>('A')], nullptr);
     fntFreeFontMemory(font);
 }
 
