@@ -1,6 +1,8 @@
 // fontmodel.cpp - the expected content of built and rebuilt fonts.
 #include "fontmodel.h"
 
+#include "simhost.h"
+
 #include <cstring>
 
 namespace fontmodel {
@@ -139,6 +141,38 @@ std::string compare(Font* font, const Expected& e, Image* picture) {
     for (int c = 0; c < 256; ++c)
         if (transparencyWrong(font->glyphs[c])) return "code " + std::to_string(c) + ": glyph transparency";
     return {};
+}
+
+void check(Font* font, const Expected& expected, Image* picture, const char* what) {
+    const std::string why = compare(font, expected, picture);
+    if (!why.empty()) fuzzkit::check(false, (std::string(what) + ": " + why).c_str());
+}
+
+Image* picture(fuzzkit::Bytes& in, std::int32_t width, std::int32_t height) {
+    Image* img = grCreateImage(width, height, kPalette[0]);
+    fuzzkit::check(img != nullptr, "picture");
+    std::uint8_t bits = 0;
+    for (std::int32_t k = 0; k < width * height; ++k) {
+        if (k % 4 == 0) bits = in.byte();
+        grSetPixelOnImage(img, k % width, k / width, kPalette[bits & 3]);
+        bits = static_cast<std::uint8_t>(bits >> 2);
+    }
+    return img;
+}
+
+void sweepFailures(std::uint64_t requests, const std::function<Font*()>& build, const Expected& expected,
+                   Image* picture, const char* what) {
+    const std::uint64_t before = sim::heapStats().liveBlocks;
+    for (std::uint64_t k = 1; k <= requests; ++k) {
+        sim::heapFailAt(k);
+        Font* partial = build();
+        sim::heapFailAt(0);
+        if (partial != nullptr) {
+            check(partial, expected, picture, what);
+            fntFreeFontMemory(partial);
+        }
+        fuzzkit::check(sim::heapStats().liveBlocks == before, "a failed allocation keeps no block");
+    }
 }
 
 }  // namespace fontmodel

@@ -5,9 +5,11 @@
 #define TROVASK_FUZZ_FONTMODEL_H
 
 #include "fntprim.h"
+#include "fuzzkit.h"
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace fontmodel {
@@ -35,6 +37,18 @@ Expected ofHeader(const std::uint8_t* header);
 bool headerFits(Image* picture, const std::uint8_t* header);
 // Empty when font matches expected over picture, else the first difference.
 std::string compare(Font* font, const Expected& expected, Image* picture);
+// Aborts the run, naming what, unless font matches expected over picture.
+void check(Font* font, const Expected& expected, Image* picture, const char* what);
+
+// Colours of the fuzzed font pictures; the first is the background.
+constexpr std::int32_t kPalette[4] = {0x8010, 0xFC00, 0x18010, 0};
+// A width x height picture of palette colours, two bits of the input per
+// pixel. The caller deletes it.
+Image* picture(fuzzkit::Bytes& in, std::int32_t width, std::int32_t height);
+// Fails each of the first requests allocations of build in turn: the font is
+// then whole (matching expected) or absent, and no block is kept.
+void sweepFailures(std::uint64_t requests, const std::function<Font*()>& build, const Expected& expected,
+                   Image* picture, const char* what);
 
 }  // namespace fontmodel
 

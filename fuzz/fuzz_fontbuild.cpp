@@ -18,12 +18,6 @@
 namespace {
 
 constexpr std::uint64_t kHeapLimit = 1u << 20;
-constexpr std::int32_t kPalette[4] = {0x8010, 0xFC00, 0x18010, 0};
-
-void checkMatches(Font* font, const fontmodel::Expected& expected, Image* picture, const char* what) {
-    const std::string why = fontmodel::compare(font, expected, picture);
-    if (!why.empty()) fuzzkit::check(false, (std::string(what) + ": " + why).c_str());
-}
 
 }  // namespace
 
@@ -39,34 +33,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzzkit::begin(kHeapLimit);
     fuzzkit::openScreen();
-    Image* picture = grCreateImage(width, height, kPalette[0]);
-    fuzzkit::check(picture != nullptr, "picture");
-    std::uint8_t bits = 0;
-    for (std::int32_t k = 0; k < width * height; ++k) {
-        if (k % 4 == 0) bits = in.byte();
-        grSetPixelOnImage(picture, k % width, k / width, kPalette[bits & 3]);
-        bits = static_cast<std::uint8_t>(bits >> 2);
-    }
+    Image* picture = fontmodel::picture(in, width, height);
     const fontmodel::Expected scanned = fontmodel::ofScan(picture, charset.c_str());
 
     sim::heapFailAt(0);
     Font* font = fntConvertImage2Font(picture, charset.c_str());
     const std::uint64_t requests = sim::heapRequests();
     fuzzkit::check(font != nullptr, "a small font builds");
-    checkMatches(font, scanned, picture, "built font");
+    fontmodel::check(font, scanned, picture, "built font");
 
     std::int32_t length = 0;
     std::uint8_t* header = fntGetHeader(font, &length);
     fuzzkit::check(header != nullptr && length == FNT_HEADER_SIZE, "header block of 2070 bytes");
     Font* rebuilt = fntConvertImageWithHeader(picture, header);
     fuzzkit::check(rebuilt != nullptr, "a font rebuilds from its own header");
-    checkMatches(rebuilt, fontmodel::ofHeader(header), picture, "rebuilt font");
+    fontmodel::check(rebuilt, fontmodel::ofHeader(header), picture, "rebuilt font");
     TAP_MemFree(header);
 
     fntDrawString(font, x, y, charset.c_str());
     fntDrawStringFixed(font, x, y, charset.c_str());
     fntSetSpacing(rebuilt, spacing);
-    fntSetFontTransparency(rebuilt, 1, kPalette[0]);
+    fntSetFontTransparency(rebuilt, 1, fontmodel::kPalette[0]);
     fntDrawString(rebuilt, -x, y, charset.c_str());
     fntDrawStringFixed(rebuilt, x, -y, charset.c_str());
     fntGetFontWidth(rebuilt, charset.c_str());
@@ -74,18 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fntFreeFontMemory(rebuilt);
     fntFreeFontMemory(font);
 
-    // Whatever allocation fails, the build is whole or absent and keeps nothing.
-    const std::uint64_t before = sim::heapStats().liveBlocks;
-    for (std::uint64_t k = 1; k <= requests; ++k) {
-        sim::heapFailAt(k);
-        Font* partial = fntConvertImage2Font(picture, charset.c_str());
-        sim::heapFailAt(0);
-        if (partial != nullptr) {
-            checkMatches(partial, scanned, picture, "font built despite a failed allocation");
-            fntFreeFontMemory(partial);
-        }
-        fuzzkit::check(sim::heapStats().liveBlocks == before, "a failed build keeps no block");
-    }
+    // Whatever allocation fails, the font is whole or absent and keeps nothing.
+    fontmodel::sweepFailures(requests, [&] { return fntConvertImage2Font(picture, charset.c_str()); }, scanned,
+                             picture, "font built despite a failed allocation");
 
     grDeleteImage(picture);
     fuzzkit::end("fuzz_fontbuild");

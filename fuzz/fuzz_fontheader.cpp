@@ -22,7 +22,6 @@
 namespace {
 
 constexpr std::uint64_t kHeapLimit = 1u << 20;
-constexpr std::int32_t kPalette[4] = {0x8010, 0xFC00, 0x18010, 0};
 
 std::int32_t entryNumber(fuzzkit::Bytes& in) {
     const std::uint8_t b = in.byte();
@@ -47,11 +46,6 @@ std::uint64_t bytesOf(const fontmodel::Expected& e, std::int32_t height) {
     return sizeof(Font) + images * sizeof(Image) + columns * std::uint64_t(height) * 4;
 }
 
-void checkMatches(Font* font, const fontmodel::Expected& expected, Image* picture, const char* what) {
-    const std::string why = fontmodel::compare(font, expected, picture);
-    if (!why.empty()) fuzzkit::check(false, (std::string(what) + ": " + why).c_str());
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -62,14 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzzkit::begin(kHeapLimit);
     fuzzkit::openScreen();
-    Image* picture = grCreateImage(width, height, kPalette[0]);
-    fuzzkit::check(picture != nullptr, "picture");
-    std::uint8_t bits = 0;
-    for (std::int32_t k = 0; k < width * height; ++k) {
-        if (k % 4 == 0) bits = in.byte();
-        grSetPixelOnImage(picture, k % width, k / width, kPalette[bits & 3]);
-        bits = static_cast<std::uint8_t>(bits >> 2);
-    }
+    Image* picture = fontmodel::picture(in, width, height);
     const std::int32_t x = in.range(-64, 760);
     const std::int32_t y = in.range(-16, 590);
 
@@ -106,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                        "a fitting block is refused only for want of memory");
     } else {
         const fontmodel::Expected expected = fontmodel::ofHeader(block.data());
-        checkMatches(font, expected, picture, "rebuilt font");
+        fontmodel::check(font, expected, picture, "rebuilt font");
         std::string every;
         for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
         fntDrawString(font, x, y, every.c_str());
@@ -114,28 +101,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fntGetFontWidth(font, every.c_str());
         fntGetFontWidthFixed(font, every.c_str());
         std::int32_t length = 0;
+        const bool roomForBlock = sim::heapStats().liveBytes + FNT_HEADER_SIZE <= kHeapLimit;
         std::uint8_t* again = fntGetHeader(font, &length);
-        fuzzkit::check(again != nullptr && length == FNT_HEADER_SIZE, "header block of 2070 bytes");
         fntFreeFontMemory(font);
-        // Written back, the block differs from the one read only in the
-        // height (the picture's) and the width of code 32 (the space glyph's).
-        std::vector<std::uint8_t> want = block;
-        putInt32(want, 4, height);
-        putInt32(want, 1046 + 4 * 32, expected.spaceWidth);
-        fuzzkit::check(std::equal(want.begin(), want.end(), again), "header written back as read");
-        TAP_MemFree(again);
-
-        const std::uint64_t before = sim::heapStats().liveBlocks;
-        for (std::uint64_t k = 1; k <= requests; ++k) {
-            sim::heapFailAt(k);
-            Font* partial = fntConvertImageWithHeader(picture, block.data());
-            sim::heapFailAt(0);
-            if (partial != nullptr) {
-                checkMatches(partial, expected, picture, "font rebuilt despite a failed allocation");
-                fntFreeFontMemory(partial);
-            }
-            fuzzkit::check(sim::heapStats().liveBlocks == before, "a failed rebuild keeps no block");
+        // A font that fills the heap leaves no room for its block.
+        fuzzkit::check(again != nullptr ? length == FNT_HEADER_SIZE : !roomForBlock && length == 0,
+                       "header block of 2070 bytes, or none for want of memory");
+        if (again != nullptr) {
+            // Written back, the block differs from the one read only in the
+            // height (the picture's) and the width of code 32 (the space glyph's).
+            std::vector<std::uint8_t> want = block;
+            putInt32(want, 4, height);
+            putInt32(want, 1046 + 4 * 32, expected.spaceWidth);
+            fuzzkit::check(std::equal(want.begin(), want.end(), again), "header written back as read");
+            TAP_MemFree(again);
         }
+
+        // Whatever allocation fails, the font is whole or absent and keeps nothing.
+        fontmodel::sweepFailures(requests, [&] { return fntConvertImageWithHeader(picture, block.data()); }, expected,
+                                 picture, "font rebuilt despite a failed allocation");
     }
 
     grDeleteImage(picture);
