@@ -5,6 +5,7 @@
 // Every case must end without a crash, a live block or an open file, and
 // with the sound result the case names.
 #include "fntprim.h"
+#include "fontkit.h"
 #include "loadimage.h"
 #include "quilmaro.h"
 #include "testkit.h"
@@ -19,10 +20,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// The character code of c, as the fonts take it.
-int code(char c) { return static_cast<unsigned char>(c); }
+using fontkit::code;
 
-Bytes header(int w, int h) { return {std::uint8_t(w >> 8), std::uint8_t(w), std::uint8_t(h >> 8), std::uint8_t(h)}; }
+// The 4 header bytes of an image file of w x h pixels.
+Bytes header(int w, int h) { return testkit::imageFile(w, h); }
 
 Bytes operator+(Bytes a, const Bytes& b) {
     a.insert(a.end(), b.begin(), b.end());

@@ -13,14 +13,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// An image file of the given size whose pixel bytes follow the header.
-Bytes imageFile(int width, int height, const Bytes& pixels) {
-    Bytes file(4 + pixels.size());
-    file[0] = std::uint8_t(width >> 8), file[1] = std::uint8_t(width);
-    file[2] = std::uint8_t(height >> 8), file[3] = std::uint8_t(height);
-    std::copy(pixels.begin(), pixels.end(), file.begin() + 4);
-    return file;
-}
+using testkit::imageFile;
 
 class LoadImageTest : public testkit::SimTest {
 protected:

@@ -16,16 +16,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// An image file of w x h pixels whose colour at (x, y) is rgb(x, y) = 0xRRGGBB.
-Bytes imageFile(int w, int h, const std::function<std::uint32_t(int, int)>& rgb) {
-    Bytes b = {std::uint8_t(w >> 8), std::uint8_t(w), std::uint8_t(h >> 8), std::uint8_t(h)};
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t c = rgb(x, y);
-            b.insert(b.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
-        }
-    return b;
-}
+using testkit::imageFileOf;
 
 // A font picture with the ten digits as glyphs: digit d is a box of 3 + d % 3
 // columns with a notch of its own, on a black background, one blank column apart.
@@ -36,7 +27,7 @@ Bytes digitFont() {
         for (int i = 0; i < 3 + d % 3; ++i) owner.push_back(d);
     }
     owner.push_back(-1);
-    return imageFile(int(owner.size()), 9, [&](int x, int y) -> std::uint32_t {
+    return imageFileOf(int(owner.size()), 9, [&](int x, int y) -> std::uint32_t {
         const int d = owner[x];
         if (d < 0 || y == 0 || y == 8) return 0;
         return (y == 1 + d % 7) ? 0x000000 : 0xF0F0F0;
@@ -53,8 +44,8 @@ protected:
         disk.write("font.fnt", digitFont());
         // A still picture of colour stripes, and a scrolling one: a green
         // square on black, whose black parts come out clear.
-        disk.write("rockhouse.img", imageFile(40, 30, [](int x, int) { return x < 20 ? 0xF81000u : 0x2050F8u; }));
-        disk.write("conan.img", imageFile(16, 16, [](int x, int y) {
+        disk.write("rockhouse.img", imageFileOf(40, 30, [](int x, int) { return x < 20 ? 0xF81000u : 0x2050F8u; }));
+        disk.write("conan.img", imageFileOf(16, 16, [](int x, int y) {
             return (x > 3 && x < 12 && y > 3 && y < 12) ? 0x10F810u : 0x000000u;
         }));
         opts.disk = disk.path();

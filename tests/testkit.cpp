@@ -57,6 +57,26 @@ void SimTest::TearDown() {
                                          << first % w + x << ", " << first / w + y << "); actual written to " << err;
 }
 
+std::vector<std::uint8_t> imageFile(int width, int height, const std::vector<std::uint8_t>& pixelBytes) {
+    std::vector<std::uint8_t> file(4 + pixelBytes.size());
+    file[0] = std::uint8_t(width >> 8);
+    file[1] = std::uint8_t(width);
+    file[2] = std::uint8_t(height >> 8);
+    file[3] = std::uint8_t(height);
+    std::copy(pixelBytes.begin(), pixelBytes.end(), file.begin() + 4);
+    return file;
+}
+
+std::vector<std::uint8_t> imageFileOf(int width, int height, const std::function<std::uint32_t(int, int)>& rgb) {
+    std::vector<std::uint8_t> pixelBytes;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = rgb(x, y);
+            pixelBytes.insert(pixelBytes.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
+        }
+    return imageFile(width, height, pixelBytes);
+}
+
 TempDir::TempDir() {
     std::random_device rd;
     path_ = std::filesystem::temp_directory_path() / ("trovask-" + std::to_string(rd()) + std::to_string(rd()));

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ protected:
 // On a mismatch the actual picture is written beside it as <name>_err.png.
 // With TROVASK_UPDATE_REFS=1 in the environment the reference is rewritten.
 ::testing::AssertionResult matchesReference(const std::string& name, int x, int y, int w, int h);
+
+// An image file of the disk: width and height, high byte first, then the
+// given pixel bytes (red, green, blue per pixel), however many there are.
+std::vector<std::uint8_t> imageFile(int width, int height, const std::vector<std::uint8_t>& pixelBytes = {});
+// An image file of width x height pixels whose colour at (x, y) is rgb(x, y) = 0xRRGGBB.
+std::vector<std::uint8_t> imageFileOf(int width, int height, const std::function<std::uint32_t(int, int)>& rgb);
 
 // A folder that exists for the life of the object, for disk contents.
 class TempDir {
