@@ -1,0 +1,85 @@
+// hello.cpp - the smallest complete application for the receiver: a title in
+// the disk's font, a coloured box that shows the code of the last key, two
+// lines of the text console; the exit key ends it.
+#include "curprim.h"
+#include "fntprim.h"
+#include "grprim.h"
+#include "hw.h"
+#include "loadimage.h"
+#include "remote_keys.h"
+#include "tap.h"
+#include "ttyprim.h"
+
+// Characters of the font picture "font.fnt", left to right.
+static const char _charSet[] =
+    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!?.:-+*/<>$()=^"
+    "\xB0"
+    "@";
+
+static const std::int32_t BOX_X = 60;
+static const std::int32_t BOX_Y = 110;
+static const std::int32_t BOX_W = 300;
+static const std::int32_t BOX_H = 56;
+// Opaque bit, then red, green and blue, 5 bits each: a deep teal.
+static const std::int32_t BOX_COLOUR = 0x8000 | (2 << 10) | (12 << 5) | 16;
+
+static Font* loadFont(const char* fileName) {
+    Image* picture = LoadImage(fileName, 0);
+    if (picture == nullptr) return nullptr;
+    // The column scan reads pixel (0, 0) for the background: an empty picture has none.
+    Font* font = nullptr;
+    if (picture->width > 0 && picture->height > 0) {
+        font = fntConvertImage2Font(picture, _charSet);
+        // Only the ink is drawn: the picture's background colour is the key.
+        if (font != nullptr) fntSetFontTransparency(font, 1, grGetPixelOnImage(picture, 0, 0));
+    }
+    grDeleteImage(picture);  // the font shares no pixels with its picture
+    return font;
+}
+
+// The box wipes the previous code, the text goes over it.
+static void showKey(Font* font, Image* box, std::int32_t key) {
+    if (box != nullptr) grPutImage(BOX_X, BOX_Y, box);
+    if (font == nullptr) return;
+    char text[40] = "Key: none";
+    if (key != 0) TAP_SPrint(text, "Key: %d", key);
+    fntDrawString(font, BOX_X + 12, BOX_Y + (BOX_H - fntGetFontHeight(font)) / 2, text);
+}
+
+std::int32_t TAP_Main(void) {
+    TAP_ExitNormal();
+    grOpen(720, 576);
+    curGetKey();  // a key that arrived before the screen was up is not for it
+
+    Font* font = loadFont("font.fnt");
+    Image* box = grCreateImage(BOX_W, BOX_H, BOX_COLOUR);
+
+    if (font != nullptr) {
+        fntDrawString(font, BOX_X, 50, "Hello from TROVASK");
+        ttyInit(font);
+        ttyLocate(2, 6);
+        ttyPrint("Press a key.");
+        ttyLocate(2, 7);
+        ttyPrint("Exit ends.");
+    }
+    showKey(font, box, 0);
+
+    for (;;) {
+        TAP_SystemProc();
+        const std::int32_t key = curGetKey();
+        if (key == RKEY_EXIT) break;
+        if (key != 0) showKey(font, box, key);
+    }
+
+    TAP_EnterNormal();
+    if (box != nullptr) grDeleteImage(box);
+    if (font != nullptr) fntFreeFontMemory(font);
+    grClearScreen(0);
+    return 0;
+}
+
+std::uint32_t TAP_EventHandler(std::uint16_t event, std::uint32_t param1) {
+    if (event != TAP_EVENT_KEY) return param1;
+    _lastkey = static_cast<std::int32_t>(param1);
+    return 0;
+}
