@@ -340,6 +340,19 @@ std::vector<std::uint8_t> displayDump() {
     return out;
 }
 
+std::uint64_t displayDigest() {
+    std::uint64_t h = 0xCBF29CE484222325u;
+    auto mix = [&h](std::uint8_t byte) { h = (h ^ byte) * 0x100000001B3u; };
+    for (int y = 0; y < kScreenHeight; ++y) {
+        const std::uint16_t* row = pixelAddress(0, y);
+        for (int x = 0; x < kScreenWidth; ++x) {
+            mix(static_cast<std::uint8_t>(row[x] >> 8));
+            mix(static_cast<std::uint8_t>(row[x] & 0xFF));
+        }
+    }
+    return h;
+}
+
 void eventAt(std::uint64_t call, std::uint16_t event, std::uint32_t param1) {
     host().events.push_back({call, event, param1});
 }

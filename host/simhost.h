@@ -83,6 +83,8 @@ std::vector<std::uint16_t> displaySnapshot();
 bool displayIsClear();
 // The display as 720 x 576 x 2 bytes, row 0 first, each pixel high byte first.
 std::vector<std::uint8_t> displayDump();
+// 64-bit FNV-1a digest of displayDump(), the same on every host for the same picture.
+std::uint64_t displayDigest();
 
 // ---- events and the host's own calls ----------------------------------------
 

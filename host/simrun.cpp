@@ -57,6 +57,7 @@ const char* runOptionsHelp() {
            "  --snapshot N:FILE.png   the display as call N of TAP_SystemProc begins; N may be 'end' (repeatable)\n"
            "  --dump N:FILE           the same as 720x576 pixels, 2 bytes each, high byte first (repeatable)\n"
            "  --sheet N,N,...:FILE.png  the display at these calls side by side, clear parts over a checkerboard\n"
+           "  --digests FILE          a digest of the display as each call of TAP_SystemProc begins, and at the end\n"
            "  --heap-limit BYTES      the simulated heap refuses to hold more\n"
            "  --fail-alloc K          the K-th allocation of the run yields null\n"
            "  --window                show the display live in a window (needs SDL2)\n"
@@ -117,7 +118,7 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
         opts.fast = true;
         return ParseStatus::Ok;
     }
-    static const char* const withValue[] = {"--disk", "--event", "--osd-fill", "--snapshot", "--dump", "--sheet", "--heap-limit", "--fail-alloc"};
+    static const char* const withValue[] = {"--disk", "--event", "--osd-fill", "--snapshot", "--dump", "--sheet", "--digests", "--heap-limit", "--fail-alloc"};
     if (std::find(std::begin(withValue), std::end(withValue), name) == std::end(withValue)) return ParseStatus::NotMine;
     std::string value;
     if (!takeValue(args, i, value, error)) return ParseStatus::Error;
@@ -161,6 +162,8 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
         }
         sheet.file = file;
         opts.sheets.push_back(sheet);
+    } else if (name == "--digests") {
+        opts.digests = value;
     } else if (name == "--heap-limit") {
         if (!parseNumber(value, ~std::uint64_t{0}, n) || n == 0) return bad("expected a number of bytes above 0");
         opts.heapLimit = n;
@@ -240,6 +243,17 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
             for (std::uint64_t c : opts.sheets[s].calls)
                 if (c == call) sheetPictures[s].push_back(pictureOverCheckerboard(pictureOfDisplay()));
     };
+    std::ofstream digests;
+    if (!opts.digests.empty()) {
+        digests.open(opts.digests, std::ios::trunc);
+        if (!digests) report.errors.push_back("cannot write " + opts.digests.string());
+    }
+    auto writeDigest = [&](const std::string& label) {
+        if (!digests.is_open()) return;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(displayDigest()));
+        digests << label << ' ' << hex << '\n';
+    };
 #ifdef TROVASK_HAVE_SDL2
     std::unique_ptr<LiveWindow> window;
     if (opts.window) {
@@ -268,6 +282,7 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
         for (const Capture& c : opts.captures)
             if (c.call == call) writeCapture(c, report.errors);
         takeSheetPictures(call);
+        writeDigest(std::to_string(call));
 #ifdef TROVASK_HAVE_SDL2
         if (window) window->onSystemProc(call);
 #endif
@@ -287,6 +302,8 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
     for (const Capture& c : opts.captures)
         if (c.call == kAtEnd) writeCapture(c, report.errors);
     takeSheetPictures(kAtEnd);
+    writeDigest("end");
+    if (digests.is_open() && !digests.flush()) report.errors.push_back("cannot write " + opts.digests.string());
     for (std::size_t s = 0; s < opts.sheets.size(); ++s) {
         std::string why;
         if (sheetPictures[s].size() != opts.sheets[s].calls.size())

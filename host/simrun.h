@@ -52,6 +52,7 @@ struct RunOptions {
     std::uint16_t osdFill = 0;           // display content before TAP_Main starts
     std::vector<Capture> captures;
     std::vector<Sheet> sheets;
+    std::filesystem::path digests;       // one line per call, "CALL DIGEST", then "end DIGEST"; empty: none
     std::uint64_t heapLimit = 0;         // 0: none
     std::uint64_t failAlloc = 0;         // the k-th allocation of the run yields null; 0: none
     std::uint64_t giveUpAfter = 100000;  // deliver RKEY_EXIT at this call if still running

@@ -1,6 +1,7 @@
 # cross_dumps.cmake - runs the test application on two hosts with the same
-# options and fails unless their display dumps are byte-identical at every
-# captured pass. REFERENCE and CANDIDATE are commands (lists: the program and
+# options and fails unless the display is the same on both at every pass: the
+# digests of all passes must be equal, and the full dumps of the sampled
+# passes below byte-identical. REFERENCE and CANDIDATE are commands (lists: the program and
 # any leading arguments), the candidate run under the emulator EMU if given.
 #
 #   cmake -DREFERENCE=build/app/quilmaro "-DEMU=qemu-mips;-L;/usr/mips-linux-gnu" \
@@ -25,7 +26,7 @@ file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/reference" "${WORK}/candidate")
 
 foreach(side reference candidate)
-  set(args --disk "${DISK}" --frames ${frames})
+  set(args --disk "${DISK}" --frames ${frames} --digests "${WORK}/${side}/digests.txt")
   foreach(pass IN LISTS passes)
     list(APPEND args --dump "${pass}:${WORK}/${side}/${pass}.dump")
   endforeach()
@@ -35,6 +36,22 @@ foreach(side reference candidate)
     message(FATAL_ERROR "${side} run failed (${rc}): ${${side}}")
   endif()
 endforeach()
+
+file(STRINGS "${WORK}/reference/digests.txt" reference_digests)
+file(STRINGS "${WORK}/candidate/digests.txt" candidate_digests)
+list(LENGTH reference_digests count)
+math(EXPR expected "${frames} + 1")
+if(NOT count EQUAL expected)
+  message(FATAL_ERROR "expected ${expected} digests (every pass and the end), got ${count}")
+endif()
+if(NOT reference_digests STREQUAL candidate_digests)
+  foreach(line IN ZIP_LISTS reference_digests candidate_digests)
+    if(NOT line_0 STREQUAL line_1)
+      message(FATAL_ERROR "the display differs first at \"${line_0}\" against \"${line_1}\"; both runs are kept in ${WORK}")
+    endif()
+  endforeach()
+endif()
+message(STATUS "digests identical at all ${frames} passes and after the end")
 
 set(differing "")
 foreach(pass IN LISTS passes)
