@@ -3,6 +3,11 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}"
+# The live-window tests need a virtual X server and a way to press keys; they
+# are installed here, before the tests and their time limits, and the tests
+# skip where they cannot be had.
+"$ROOT/scripts/deps.sh" xvfb xauth xdotool imagemagick ||
+  echo "note: xvfb, xauth, xdotool or imagemagick cannot be installed; the live-window tests will be skipped"
 
 # The benchmarks are built here too, so their smoke runs (no timings asserted)
 # keep them working.
