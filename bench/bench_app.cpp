@@ -10,11 +10,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -24,29 +22,21 @@ namespace {
 class PictureDisk {
 public:
     PictureDisk() {
-        folder_ = std::filesystem::temp_directory_path() / ("trovask_bench_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        std::vector<char> bytes{char(720 >> 8), char(720 & 0xFF), char(576 >> 8), char(576 & 0xFF)};
+        std::vector<std::uint8_t> bytes{720 >> 8, 720 & 0xFF, 576 >> 8, 576 & 0xFF};
         std::uint32_t seed = 99;
         for (int k = 0; k < 720 * 576 * 3; ++k) {
             seed = seed * 1664525u + 1013904223u;
-            bytes.push_back(static_cast<char>(seed >> 24));
+            bytes.push_back(static_cast<std::uint8_t>(seed >> 24));
         }
-        std::ofstream(folder_ / kName, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        folder_.write(kName, bytes);
         fileBytes_ = std::int64_t(bytes.size());
     }
-    ~PictureDisk() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder_, ec);
-    }
-    PictureDisk(const PictureDisk&) = delete;
-    PictureDisk& operator=(const PictureDisk&) = delete;
-    const std::filesystem::path& folder() const { return folder_; }
+    const std::filesystem::path& folder() const { return folder_.path(); }
     std::int64_t fileBytes() const { return fileBytes_; }
     static constexpr const char* kName = "full.img";
 
 private:
-    std::filesystem::path folder_;
+    sim::TempFolder folder_{"trovask-bench"};
     std::int64_t fileBytes_ = 0;
 };
 

@@ -7,11 +7,9 @@
 #include "loadimage.h"
 #include "simhost.h"
 
-#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -19,33 +17,6 @@ namespace {
 // The receiver's heap is small; pictures beyond it must fail cleanly.
 constexpr std::uint64_t kHeapLimit = 1u << 18;
 constexpr const char* kName = "fuzz.img";
-
-// A disk folder of this process's own, removed when the process ends.
-class Disk {
-public:
-    Disk() {
-        std::error_code ec;
-        std::filesystem::path base = "/dev/shm";
-        if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
-        path_ = base / ("trovask-fuzz-loadimage-" + std::to_string(getpid()));
-        std::filesystem::create_directories(path_);
-    }
-    ~Disk() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    Disk(const Disk&) = delete;
-    Disk& operator=(const Disk&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    void write(const std::uint8_t* data, std::size_t size) const {
-        std::ofstream f(path_ / kName, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        fuzzkit::check(bool(f), "the fuzz input is written to the disk folder");
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 std::uint8_t fileByte(const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
     return offset < size ? data[offset] : 0;
@@ -84,8 +55,9 @@ void checkImage(Image* image, const std::uint8_t* data, std::size_t size, std::u
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const Disk disk;
-    disk.write(data, size);
+    // A disk folder of this process's own, removed when the process ends.
+    static const sim::TempFolder disk("trovask-fuzz-loadimage");
+    fuzzkit::check(disk.write(kName, data, size), "the fuzz input is written to the disk folder");
     fuzzkit::begin(kHeapLimit);
     sim::diskSetFolder(disk.path());
 

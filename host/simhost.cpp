@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <random>
 #include <unordered_map>
 
 #pragma weak TAP_EventHandler
@@ -300,6 +302,27 @@ void heapFailAt(std::uint64_t k) {
 std::uint64_t heapRequests() { return heap().requests; }
 const std::vector<std::string>& heapReports() { return heap().reports; }
 bool heapPassThrough() { return kPassThrough; }
+
+TempFolder::TempFolder(const std::string& prefix) {
+    static std::uint64_t made = 0;
+    std::error_code ec;
+    std::filesystem::path base = "/dev/shm";
+    if (!std::filesystem::is_directory(base, ec)) base = std::filesystem::temp_directory_path();
+    std::random_device rd;
+    path_ = base / (prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(++made) + "-" + std::to_string(rd()));
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+}
+
+bool TempFolder::write(const std::string& name, const std::uint8_t* data, std::size_t size) const {
+    std::ofstream f(path_ / name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    return bool(f);
+}
 
 void diskSetFolder(const std::filesystem::path& folder) { disk().folder = folder; }
 const std::filesystem::path& diskFolder() { return disk().folder; }

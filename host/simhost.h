@@ -67,6 +67,26 @@ const std::filesystem::path& diskFolder();
 // Files opened and not yet closed.
 int diskOpenFiles();
 
+// A folder of its own for a disk's contents, made under the system's
+// temporary folder (in memory, /dev/shm, where there is one) and removed with
+// everything in it when the object goes.
+class TempFolder {
+public:
+    explicit TempFolder(const std::string& prefix = "trovask");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+    // Writes the bytes as the file name inside the folder; false when that fails.
+    bool write(const std::string& name, const std::uint8_t* data, std::size_t size) const;
+    bool write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
+        return write(name, bytes.data(), bytes.size());
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
 // ---- display ----------------------------------------------------------------
 
 // The planes, each kPlaneRows rows of kRowBytes bytes, at addresses below 4 GiB.

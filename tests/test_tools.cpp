@@ -2,6 +2,7 @@
 // PNG, the strip maker's fonts built by the library, header and dump, and the
 // tools' answers to bad input and to an output that already exists.
 #include "fntprim.h"
+#include "fontkit.h"
 #include "loadimage.h"
 #include "testkit.h"
 #include "toolkit.h"
@@ -249,8 +250,8 @@ TEST_F(ToolTest, StripOfTheDefaultSetGivesEveryCharacterItsGlyph) {
             expectEveryCharacterHasAGlyph(font, kCharset);
             // '.' is narrower than 'W' in either mode, and a box spans at
             // least the ink, so no glyph is a sliver of one.
-            EXPECT_LT(font->widths['.'], font->widths['W']) << mode;
-            EXPECT_GE(font->widths['l'], 2) << mode;
+            EXPECT_LT(font->widths[fontkit::code('.')], font->widths[fontkit::code('W')]) << mode;
+            EXPECT_GE(font->widths[fontkit::code('l')], 2) << mode;
             fntFreeFontMemory(font);
             grDeleteImage(picture);
         }
@@ -287,7 +288,7 @@ TEST_F(ToolTest, HeaderAndDumpRecordTheFont) {
     const Outcome d = run(TROVASK_FONT_TOOL, {"dump", path("s.hdr"), "--picture", path("s.fnt")});
     ASSERT_EQ(d.status, 0) << d.err;
     char row[64];
-    std::snprintf(row, sizeof row, "    65  'A'    %5d  %5d", built->startColumns['A'], built->widths['A']);
+    std::snprintf(row, sizeof row, "    65  'A'    %5d  %5d", built->startColumns[fontkit::code('A')], built->widths[fontkit::code('A')]);
     EXPECT_NE(d.out.find(row), std::string::npos) << d.out;
     EXPECT_NE(d.out.find("spacing        5"), std::string::npos) << d.out;
     EXPECT_NE(d.out.find("3 codes cut from the picture"), std::string::npos) << d.out;

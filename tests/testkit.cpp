@@ -3,8 +3,6 @@
 #include "simpng.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <random>
 
 namespace testkit {
 
@@ -75,22 +73,6 @@ std::vector<std::uint8_t> imageFileOf(int width, int height, const std::function
             pixelBytes.insert(pixelBytes.end(), {std::uint8_t(c >> 16), std::uint8_t(c >> 8), std::uint8_t(c)});
         }
     return imageFile(width, height, pixelBytes);
-}
-
-TempDir::TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("trovask-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-}
-
-void TempDir::write(const std::string& name, const std::vector<std::uint8_t>& bytes) const {
-    std::ofstream f(path_ / name, std::ios::binary);
-    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 }  // namespace testkit

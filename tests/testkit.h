@@ -38,19 +38,7 @@ std::vector<std::uint8_t> imageFile(int width, int height, const std::vector<std
 std::vector<std::uint8_t> imageFileOf(int width, int height, const std::function<std::uint32_t(int, int)>& rgb);
 
 // A folder that exists for the life of the object, for disk contents.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    // Writes bytes as the file name inside the folder.
-    void write(const std::string& name, const std::vector<std::uint8_t>& bytes) const;
-
-private:
-    std::filesystem::path path_;
-};
+using TempDir = sim::TempFolder;
 
 }  // namespace testkit
 

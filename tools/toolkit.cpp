@@ -13,7 +13,6 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
-#include <random>
 #include <system_error>
 
 namespace toolkit {
@@ -34,17 +33,6 @@ bool diskCanOpen(const fs::path& file) {
 }
 
 }  // namespace
-
-TempFolder::TempFolder() {
-    std::random_device rd;
-    path_ = fs::temp_directory_path() / ("trovask-tool-" + std::to_string(rd()) + std::to_string(rd()));
-    fs::create_directories(path_);
-}
-
-TempFolder::~TempFolder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-}
 
 Args::Args(int argc, char** argv, int first, const std::set<std::string>& flags, const std::set<std::string>& valued) {
     bool optionsEnded = false;

@@ -6,6 +6,7 @@
 
 #include "fntprim.h"
 #include "grprim.h"
+#include "simhost.h"
 #include "simpng.h"
 
 #include <cstdint>
@@ -59,17 +60,7 @@ private:
 };
 
 // A folder that exists for the life of the object.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-};
+using TempFolder = sim::TempFolder;
 
 // Throws Failure when out exists and force is false.
 void checkOutput(const std::filesystem::path& out, bool force);
