@@ -87,15 +87,19 @@ protected:
         disk.write("font.fnt", fontPicture());
     }
     // Runs TAP_Main with key k of keys during call k of TAP_SystemProc and the
-    // exit key after them; look(call) runs as each call begins.
-    std::int32_t run(const std::vector<std::uint32_t>& keys, const std::function<void(std::uint64_t)>& look = {}) {
+    // exit key after them; look(call) runs as each call begins; with failAt,
+    // that allocation of the run yields null.
+    std::int32_t run(const std::vector<std::uint32_t>& keys, const std::function<void(std::uint64_t)>& look = {},
+                     std::uint64_t failAt = 0) {
         sim::reset();
         sim::diskSetFolder(disk.path());
         sim::setEventHandler(TAP_EventHandler);
         for (std::size_t k = 0; k < keys.size(); ++k) sim::eventAt(k + 1, TAP_EVENT_KEY, keys[k]);
         sim::eventAt(keys.size() + 1, TAP_EVENT_KEY, RKEY_EXIT);
         sim::onSystemProc(look);
+        sim::heapFailAt(failAt);
         const std::int32_t result = TAP_Main();
+        sim::heapFailAt(0);
         sim::onSystemProc(nullptr);
         return result;
     }
@@ -214,13 +218,7 @@ TEST_F(MenuDemoTest, SurvivesEveryFailedAllocation) {
     const std::uint64_t allocations = sim::heapStats().allocations;
     ASSERT_GT(allocations, 20u);
     for (std::uint64_t k = 1; k <= allocations; ++k) {
-        sim::reset();
-        sim::diskSetFolder(disk.path());
-        sim::setEventHandler(TAP_EventHandler);
-        for (std::size_t n = 0; n < keys.size(); ++n) sim::eventAt(n + 1, TAP_EVENT_KEY, keys[n]);
-        sim::eventAt(keys.size() + 1, TAP_EVENT_KEY, RKEY_EXIT);
-        sim::heapFailAt(k);
-        ASSERT_EQ(TAP_Main(), 0) << "allocation " << k;
+        ASSERT_EQ(run(keys, {}, k), 0) << "allocation " << k;
         ASSERT_EQ(sim::heapStats().refused, 1u) << "allocation " << k;
         ASSERT_EQ(sim::heapStats().liveBlocks, 0u) << "allocation " << k;
         ASSERT_EQ(sim::systemProcCalls(), keys.size() + 1) << "allocation " << k;
