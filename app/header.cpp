@@ -58,7 +58,7 @@ constexpr TapHeaderFront makeHeaderFront() {
 
 #ifdef TROVASK_TAP_IMAGE
 // In the receiver's image the start table holds link-time addresses, which no
-// constant expression yields: app/tap.ld puts the start table right behind
+// constant expression yields: host/tap.ld puts the start table right behind
 // these bytes, fills its words 0-9 and names the whole record _tapHeaderRecord.
 __attribute__((section("._tap_init_data"), used)) TapHeaderFront _tapHeaderFront = makeHeaderFront();
 #else

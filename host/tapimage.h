@@ -1,7 +1,7 @@
 // tapimage.h - the receiver's application image: where it is linked and what
 // each word of the start table in its header record holds.
 //
-// The image (quilmaro.tap, laid out by app/tap.ld) is the raw bytes from its
+// The image (quilmaro.tap, laid out by host/tap.ld) is the raw bytes from its
 // link address on: the 1536-byte header record, code, read-only data, data and
 // the global offset table. Its bss follows up to the address in word 9 and is
 // not part of the file. The image is linked for one address and holds no
@@ -25,14 +25,14 @@
 //                     TAP_ExitNormal, TAP_EnterNormal
 // 21-255  -           zero
 //
-// The start-up routine (app/startup.cpp) clears the bss, copies words 11-20
+// The start-up routine (host/startup.cpp) clears the bss, copies words 11-20
 // into the TAP_ service variables and returns what TAP_Main returns.
 #ifndef TROVASK_HOST_TAPIMAGE_H
 #define TROVASK_HOST_TAPIMAGE_H
 
 #include <cstdint>
 
-// Must equal the address at the top of app/tap.ld; the image test checks it.
+// Must equal the address at the top of host/tap.ld; the image test checks it.
 constexpr std::uint32_t TAP_IMAGE_LINK_ADDRESS = 0x20000000u;
 constexpr std::uint32_t TAP_IMAGE_HEADER_SIZE = 1536;
 constexpr std::uint32_t TAP_START_TABLE_OFFSET = 512;

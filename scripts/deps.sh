@@ -11,5 +11,10 @@ echo "deps: installing ${missing[*]}"
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq >/dev/null
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+# Several builds may ask at once (parallel scripts, a second checkout): they
+# take turns on one lock file, and apt waits for a package manager started elsewhere.
+exec 9>"${TMPDIR:-/tmp}/trovask-deps.lock"
+flock 9
+apt_opts=(-o DPkg::Lock::Timeout=600)
+$sudo apt-get "${apt_opts[@]}" update -qq >/dev/null
+$sudo apt-get "${apt_opts[@]}" install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -19,8 +19,8 @@
 // Escape, Backspace = exit; F1-F4 or R G Y B = red green yellow blue;
 // M = menu; I = info; + (or =) and - = vol+ vol-; PageUp PageDown = ch+ ch-;
 // S = mute; P = power. A held key repeats, as a remote's does.
-#ifndef TROVASK_HOST_SIMWINDOW_H
-#define TROVASK_HOST_SIMWINDOW_H
+#ifndef TROVASK_SIM_SIMWINDOW_H
+#define TROVASK_SIM_SIMWINDOW_H
 
 #include <cstdint>
 #include <memory>

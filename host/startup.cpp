@@ -12,7 +12,7 @@
 
 extern "C" {
 
-// Bounds of the bss, from app/tap.ld.
+// Bounds of the bss, from host/tap.ld.
 extern std::uint8_t __bss_start[];
 extern std::uint8_t _end[];
 

@@ -12,8 +12,8 @@
 //   if (!sim::tapLoad("quilmaro.tap", image, why)) { ... why ... }
 //   sim::runApplication(opts, image.start, image.eventHandler);
 //   sim::tapUnload(image);
-#ifndef TROVASK_HOST_SIMLOAD_H
-#define TROVASK_HOST_SIMLOAD_H
+#ifndef TROVASK_SIM_SIMLOAD_H
+#define TROVASK_SIM_SIMLOAD_H
 
 #include "simhost.h"
 

@@ -9,8 +9,8 @@
 //   const sim::RunReport report = sim::runApplication(opts, TAP_Main, TAP_EventHandler);
 //   sim::printSummary(stdout, "quilmaro", report);
 //   return sim::exitStatus(report);
-#ifndef TROVASK_HOST_SIMRUN_H
-#define TROVASK_HOST_SIMRUN_H
+#ifndef TROVASK_SIM_SIMRUN_H
+#define TROVASK_SIM_SIMRUN_H
 
 #include "remote_keys.h"
 #include "simhost.h"

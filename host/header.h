@@ -15,8 +15,8 @@
 // Words are high byte first on every build host; texts are zero-padded.
 // Start-table words 0-9 are filled when the receiver's image is linked; the
 // host writes its service addresses into the words from 10 on.
-#ifndef TROVASK_APP_HEADER_H
-#define TROVASK_APP_HEADER_H
+#ifndef TROVASK_HOST_HEADER_H
+#define TROVASK_HOST_HEADER_H
 
 #include <cstdint>
 

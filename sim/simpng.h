@@ -8,8 +8,8 @@
 // ((v << 3) | (v >> 2)); a pixel whose opaque bit 0x8000 is clear gets alpha 0
 // but keeps its colour bits, so two pictures are equal exactly when the pixels
 // were.
-#ifndef TROVASK_HOST_SIMPNG_H
-#define TROVASK_HOST_SIMPNG_H
+#ifndef TROVASK_SIM_SIMPNG_H
+#define TROVASK_SIM_SIMPNG_H
 
 #include <cstdint>
 #include <filesystem>

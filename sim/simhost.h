@@ -10,8 +10,8 @@
 //   sim::eventAt(1, TAP_EVENT_KEY, 42); // key 42 during the first TAP_SystemProc
 //   TAP_Main();
 //   sim::heapStats().liveBlocks;        // 0 when everything was released
-#ifndef TROVASK_HOST_SIMHOST_H
-#define TROVASK_HOST_SIMHOST_H
+#ifndef TROVASK_SIM_SIMHOST_H
+#define TROVASK_SIM_SIMHOST_H
 
 #include "tap.h"
 
