@@ -2,6 +2,7 @@
 //
 // One read per size byte, then one read per row into a single row buffer that
 // every row reuses; the only per-pixel work is the conversion and one store.
+// What a read yields is never used: hosts differ in it and promise nothing.
 #include "loadimage.h"
 
 #include "tap.h"
@@ -9,20 +10,15 @@
 // The row buffer holds one row and this many bytes to spare.
 static const std::uint32_t ROW_SLACK = 20;
 
-// Yields the next byte of the file, or false when the file has none left.
-static bool readByte(TapFile* file, std::uint8_t* byte) {
-    return TAP_Hdd_Fread(byte, 1, 1, file) == 1;
-}
-
-// Yields the 16-bit size field (high byte first), false when the file ends
-// inside it.
-static bool readSize(TapFile* file, std::int32_t* size) {
+// The 16-bit size field, high byte first. The host promises nothing about
+// what its read yields, so it is not looked at: a byte the file does not have
+// stays 0, as long as the host leaves the byte alone.
+static std::int32_t readSize(TapFile* file) {
     std::uint8_t high = 0;
     std::uint8_t low = 0;
-    if (!readByte(file, &high)) return false;
-    if (!readByte(file, &low)) return false;
-    *size = high * 256 + low;
-    return true;
+    TAP_Hdd_Fread(&high, 1, 1, file);
+    TAP_Hdd_Fread(&low, 1, 1, file);
+    return high * 256 + low;
 }
 
 // Colour of one file pixel: the top 5 bits of each byte under the opaque bit;
@@ -36,12 +32,8 @@ Image* LoadImage(const char* fileName, std::uint8_t transparency) {
     TapFile* file = TAP_Hdd_Fopen(fileName);
     if (file == nullptr) return nullptr;
 
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    if (!readSize(file, &width) || !readSize(file, &height)) {
-        TAP_Hdd_Fclose(file);
-        return nullptr;
-    }
+    const std::int32_t width = readSize(file);
+    const std::int32_t height = readSize(file);
 
     const std::uint32_t rowBytes = static_cast<std::uint32_t>(width) * 3;
     auto* row = static_cast<std::uint8_t*>(TAP_MemAlloc(rowBytes + ROW_SLACK));
@@ -57,11 +49,10 @@ Image* LoadImage(const char* fileName, std::uint8_t transparency) {
     }
 
     for (std::int32_t y = 0; y < height; ++y) {
-        std::uint32_t got = TAP_Hdd_Fread(row, rowBytes, 1, file);
-        // Past the end of a short file the pixels are black, never whatever
-        // the buffer held from the row before.
-        if (got > rowBytes) got = rowBytes;
-        for (std::uint32_t k = got; k < rowBytes; ++k) row[k] = 0;
+        // Cleared before every read, so bytes a short file lacks are black,
+        // never what the row before left, whatever the read yields.
+        for (std::uint32_t k = 0; k < rowBytes; ++k) row[k] = 0;
+        TAP_Hdd_Fread(row, rowBytes, 1, file);
         for (std::int32_t x = 0; x < width; ++x) {
             const std::uint8_t* p = row + 3 * x;
             grSetPixelOnImage(image, x, y, convertPixel(p[0], p[1], p[2], transparency));

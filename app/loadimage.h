@@ -12,8 +12,10 @@
 #include <cstdint>
 
 // Yields a new image of the file's picture; null when the file cannot be
-// opened, is shorter than its 4-byte header, or memory runs out. Bytes a short
-// file does not supply count as 0. The caller deletes it with grDeleteImage.
+// opened or memory runs out. Bytes a short file does not supply count as 0
+// where the host leaves them alone (a 3-byte file 00 25 00 gives 37 x 0, an
+// empty one 0 x 0); the host promises nothing there, so they may be anything
+// else, never more than the size bytes say. The caller deletes it with grDeleteImage.
 Image* LoadImage(const char* fileName, std::uint8_t transparency);
 
 #endif

@@ -1,8 +1,10 @@
 // fuzz_loadimage.cpp - an arbitrary file on the simulated disk loaded as a
-// picture, with transparency off and on: null only for a file shorter than
-// its header or for want of memory, else every pixel as the file gives it (0
-// where a short file gives nothing); then loaded again with each of its
-// allocations failing in turn. The input is the file.
+// picture, with transparency off and on: null only for want of memory, else
+// the size its first 4 bytes give and every pixel as the file gives it (0
+// where a short file gives nothing, on a host that leaves the buffer alone
+// there); then loaded again with each of its allocations failing in turn, and
+// once on a host that writes junk past the end and yields item counts, where
+// the bytes the file has still decide. The input is the file.
 #include "fuzzkit.h"
 #include "loadimage.h"
 #include "simhost.h"
@@ -22,26 +24,25 @@ std::uint8_t fileByte(const std::uint8_t* data, std::size_t size, std::uint64_t 
     return offset < size ? data[offset] : 0;
 }
 
-// Checks a loaded picture against the file, pixel by pixel.
+// Checks a loaded picture against the file, pixel by pixel; with exact off,
+// only what the file's own bytes decide.
 void checkImage(Image* image, const std::uint8_t* data, std::size_t size, std::uint8_t transparency,
-                std::uint64_t refusedBefore) {
-    if (size < 4) {
-        fuzzkit::check(image == nullptr, "a file shorter than its header yields no image");
-        return;
-    }
-    const std::int32_t width = data[0] * 256 + data[1];
-    const std::int32_t height = data[2] * 256 + data[3];
+                std::uint64_t refusedBefore, bool exact) {
+    if (!exact && size < 4) return;
+    const std::int32_t width = fileByte(data, size, 0) * 256 + fileByte(data, size, 1);
+    const std::int32_t height = fileByte(data, size, 2) * 256 + fileByte(data, size, 3);
     if (image == nullptr) {
         // Row buffer, image record and pixel array live together for a moment.
         const std::uint64_t need = 3 * std::uint64_t(width) + 20 + sizeof(Image) + 4 * std::uint64_t(width) * height;
         fuzzkit::check(need > kHeapLimit || sim::heapStats().refused > refusedBefore,
-                       "a whole header yields an image unless memory runs out");
+                       "a file yields an image unless memory runs out");
         return;
     }
-    fuzzkit::check(image->width == width && image->height == height, "the image has the header's size");
+    fuzzkit::check(image->width == width && image->height == height, "the image has the size bytes' size");
     for (std::int32_t y = 0; y < height; ++y) {
         for (std::int32_t x = 0; x < width; ++x) {
             const std::uint64_t at = 4 + 3 * (std::uint64_t(y) * std::uint64_t(width) + std::uint64_t(x));
+            if (!exact && at + 3 > size) return;
             const std::uint8_t r = fileByte(data, size, at);
             const std::uint8_t g = fileByte(data, size, at + 1);
             const std::uint8_t b = fileByte(data, size, at + 2);
@@ -61,12 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzkit::begin(kHeapLimit);
     sim::diskSetFolder(disk.path());
 
+    sim::diskSetPastEnd(sim::PastEnd::Untouched);
+    sim::diskSetReadResult(sim::ReadResult::Junk);
     for (std::uint8_t transparency = 0; transparency < 2; ++transparency) {
         sim::heapFailAt(0);
         const std::uint64_t refused = sim::heapStats().refused;
         Image* image = LoadImage(kName, transparency);
         const std::uint64_t requests = sim::heapRequests();
-        checkImage(image, data, size, transparency, refused);
+        checkImage(image, data, size, transparency, refused, true);
         if (image != nullptr) grDeleteImage(image);
         fuzzkit::check(sim::heapStats().liveBlocks == 0 && sim::diskOpenFiles() == 0, "a load keeps only its image");
 
@@ -84,6 +87,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                            "a failed load keeps no block and no open file");
         }
     }
+
+    sim::diskSetPastEnd(sim::PastEnd::Junk);
+    sim::diskSetReadResult(sim::ReadResult::Items);
+    const std::uint64_t refused = sim::heapStats().refused;
+    Image* image = LoadImage(kName, 0);
+    checkImage(image, data, size, 0, refused, false);
+    if (image != nullptr) grDeleteImage(image);
+    fuzzkit::check(sim::heapStats().liveBlocks == 0 && sim::diskOpenFiles() == 0, "a load keeps only its image");
     fuzzkit::end("fuzz_loadimage");
     return 0;
 }

@@ -29,8 +29,9 @@ typedef struct TapOsdBaseInfo {
 // Event code of a key event; the key code travels in param1.
 enum { TAP_EVENT_KEY = 0x100 };
 
-// Takes a block of at least size bytes, aligned for 32-bit words; null when the
-// heap cannot serve it. The caller owns the block until TAP_MemFree.
+// Takes a block of at least size bytes, aligned for 32-bit words (and no more
+// is promised); its bytes are not cleared. Null when the heap cannot serve it.
+// The caller owns the block until TAP_MemFree.
 extern void* (*TAP_MemAlloc)(std::uint32_t size);
 // Returns a block taken with TAP_MemAlloc.
 extern void (*TAP_MemFree)(void* block);
@@ -38,8 +39,9 @@ extern void (*TAP_MemFree)(void* block);
 // Opens a file of the disk (a bare name, no folder) for reading from its first
 // byte; null when it cannot be opened. Closed with TAP_Hdd_Fclose.
 extern TapFile* (*TAP_Hdd_Fopen)(const char* name);
-// Reads the next size * count bytes into buf; yields the number of bytes
-// delivered, fewer at the end of the file.
+// Reads the next size * count bytes of the file into buf. What it yields, and
+// what lands in buf past the file's end, are the host's own: hosts differ, so
+// applications use neither.
 extern std::uint32_t (*TAP_Hdd_Fread)(void* buf, std::uint32_t size, std::uint32_t count, TapFile* file);
 // Closes a file opened with TAP_Hdd_Fopen.
 extern void (*TAP_Hdd_Fclose)(TapFile* file);
@@ -47,7 +49,8 @@ extern void (*TAP_Hdd_Fclose)(TapFile* file);
 // Fills the 24-byte base information record of the display.
 extern void (*TAP_Osd_GetBaseInfo)(TapOsdBaseInfo* info);
 
-// Formats like the standard formatted print; used with "%d" and one int.
+// Formats like the standard formatted print into buf; used with "%d" and one
+// int. What it yields is the host's own and is not used.
 extern int (*TAP_SPrint)(char* buf, const char* format, ...);
 
 // Hands the thread to the host once; pending events reach TAP_EventHandler

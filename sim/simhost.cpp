@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <unordered_map>
 
@@ -28,9 +29,23 @@ constexpr bool kPassThrough = false;
 // Guard bytes after every block; a block freed with a changed guard was overrun.
 constexpr std::size_t kGuardBytes = kPassThrough ? 0 : 16;
 constexpr std::uint8_t kGuardFill = 0xFD;
+// Blocks are handed out this far into what malloc gave, so they are aligned
+// for pointers and 32-bit words and for nothing wider: 4 bytes on a 32-bit
+// host, as on the receiver, 8 on a 64-bit one, where records hold 8-byte
+// pointers. malloc's own wider alignment would hide code that needs more.
+constexpr std::size_t kLeadBytes = kPassThrough ? 0 : sizeof(void*);
+// No receiver serves a block this large: its 32-bit address space holds
+// program, display and heap in far less. Refusing it keeps a 64-bit desk from
+// committing gigabytes to a request the receiver could never meet.
+constexpr std::uint64_t kLargestBlock = std::uint64_t{1} << 30;
+
+struct Block {
+    std::size_t size;
+    std::uint8_t* base;  // what malloc gave
+};
 
 struct Heap {
-    std::unordered_map<void*, std::size_t> live;
+    std::unordered_map<void*, Block> live;
     HeapStats stats;
     std::uint64_t limit = 0;
     std::uint64_t failAt = 0;
@@ -51,20 +66,24 @@ void report(const std::string& message) {
 void* memAlloc(std::uint32_t size) {
     Heap& h = heap();
     ++h.requests;
-    if ((h.failAt != 0 && h.requests == h.failAt) ||
-        (h.limit != 0 && h.stats.liveBytes + size > h.limit)) {
+    // Sizes are summed in 64 bits: a request near 4 GiB plus the guard bytes
+    // would wrap round in a 32-bit size_t and yield a tiny block.
+    const std::uint64_t whole = kLeadBytes + std::max<std::uint64_t>(size, 1) + kGuardBytes;
+    if ((h.failAt != 0 && h.requests == h.failAt) || (h.limit != 0 && h.stats.liveBytes + size > h.limit) ||
+        size > kLargestBlock || whole > std::numeric_limits<std::size_t>::max()) {
         ++h.stats.refused;
         return nullptr;
     }
     // malloc(0) may yield null; a zero-byte block is still a distinct block.
-    auto* block = static_cast<std::uint8_t*>(std::malloc(std::max<std::size_t>(size, 1) + kGuardBytes));
-    if (block == nullptr) {
+    auto* base = static_cast<std::uint8_t*>(std::malloc(static_cast<std::size_t>(whole)));
+    if (base == nullptr) {
         ++h.stats.refused;
         return nullptr;
     }
+    std::uint8_t* block = base + kLeadBytes;
     std::memset(block, kFreshFill, size);
     std::memset(block + size, kGuardFill, kGuardBytes);
-    h.live.emplace(block, size);
+    h.live.emplace(block, Block{size, base});
     ++h.stats.allocations;
     ++h.stats.liveBlocks;
     h.stats.liveBytes += size;
@@ -82,7 +101,8 @@ void memFree(void* block) {
         report(text);
         return;
     }
-    const std::size_t size = it->second;
+    const std::size_t size = it->second.size;
+    std::uint8_t* base = it->second.base;
     const auto* guard = static_cast<const std::uint8_t*>(block) + size;
     for (std::size_t i = 0; i < kGuardBytes; ++i) {
         if (guard[i] != kGuardFill) {
@@ -97,7 +117,7 @@ void memFree(void* block) {
     ++h.stats.frees;
     --h.stats.liveBlocks;
     h.stats.liveBytes -= size;
-    std::free(block);
+    std::free(base);
 }
 
 // ---- disk -------------------------------------------------------------------
@@ -114,6 +134,8 @@ std::filesystem::path defaultDisk() {
 struct Disk {
     std::filesystem::path folder = defaultDisk();
     int openFiles = 0;
+    ReadResult readResult = kDefaultReadResult;
+    PastEnd pastEnd = kDefaultPastEnd;
 };
 
 Disk& disk() {
@@ -135,6 +157,7 @@ bool nameIsSafe(const char* name) {
 
 struct TapFile {
     std::FILE* stream;
+    std::uint64_t position;  // moves over every byte asked for, past the end too
 };
 
 namespace sim {
@@ -150,14 +173,56 @@ TapFile* hddFopen(const char* name) {
     std::FILE* stream = std::fopen(target.c_str(), "rb");
     if (stream == nullptr) return nullptr;
     ++disk().openFiles;
-    return new TapFile{stream};
+    return new TapFile{stream, 0};
+}
+
+// Values a host might leave where nothing is promised: a fixed xorshift
+// sequence, restarted by reset(), so runs repeat exactly.
+std::uint32_t _junkState = 0x6D2B79F5u;
+
+std::uint32_t nextJunk() {
+    std::uint32_t v = _junkState;
+    v ^= v << 13;
+    v ^= v >> 17;
+    v ^= v << 5;
+    _junkState = v;
+    return v;
+}
+
+// The byte a read past the end leaves at that file offset: the same for the
+// same offset whatever was read before, so every run and every read-result
+// convention sees the same bytes.
+std::uint8_t junkByte(std::uint64_t offset) {
+    const std::uint64_t h = (offset + 1) * 0x9E3779B97F4A7C15u;
+    return static_cast<std::uint8_t>(h >> 56);
 }
 
 std::uint32_t hddFread(void* buf, std::uint32_t size, std::uint32_t count, TapFile* file) {
-    if (file == nullptr || buf == nullptr) return 0;
-    const std::uint64_t want = std::uint64_t{size} * count;
-    const std::size_t got = std::fread(buf, 1, static_cast<std::size_t>(std::min<std::uint64_t>(want, UINT32_MAX)), file->stream);
-    return static_cast<std::uint32_t>(got);
+    std::uint64_t got = 0;
+    std::uint64_t want = 0;
+    if (file != nullptr && buf != nullptr) {
+        want = std::min<std::uint64_t>(std::uint64_t{size} * count, std::numeric_limits<std::size_t>::max());
+        auto* bytes = static_cast<std::uint8_t*>(buf);
+        got = std::fread(bytes, 1, static_cast<std::size_t>(want), file->stream);
+        if (disk().pastEnd == PastEnd::Junk)
+            for (std::uint64_t k = got; k < want; ++k) bytes[k] = junkByte(file->position + k);
+        file->position += want;
+    }
+    const std::uint64_t items = size == 0 ? 0 : got / size;
+    switch (disk().readResult) {
+        case ReadResult::Bytes:
+            return static_cast<std::uint32_t>(std::min<std::uint64_t>(got, UINT32_MAX));
+        case ReadResult::Items:
+            return static_cast<std::uint32_t>(items);
+        case ReadResult::Zero:
+            return 0;
+        case ReadResult::Junk:
+            break;
+    }
+    // Never a value that could pass for a count by luck.
+    std::uint32_t v = nextJunk();
+    while (v == got || v == items || v == want || v == count) v = nextJunk();
+    return v;
 }
 
 void hddFclose(TapFile* file) {
@@ -249,7 +314,8 @@ Host& host() {
 
 void osdGetBaseInfo(TapOsdBaseInfo* info) {
     host().journal.emplace_back("GetBaseInfo");
-    std::memset(info, 0, sizeof *info);
+    // Words 2-5 are the host's own: nothing says what they hold.
+    for (std::uint32_t& w : info->hostWords) w = nextJunk();
     info->evenPlane = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(display().even));
     info->oddPlane = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(display().odd));
 }
@@ -257,9 +323,10 @@ void osdGetBaseInfo(TapOsdBaseInfo* info) {
 int sprint(char* buf, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const int n = std::vsprintf(buf, format, args);
+    std::vsprintf(buf, format, args);
     va_end(args);
-    return n;
+    // The result is not part of the service: an application must not count on it.
+    return static_cast<int>(nextJunk());
 }
 
 void systemProc() {
@@ -325,6 +392,28 @@ bool TempFolder::write(const std::string& name, const std::uint8_t* data, std::s
 }
 
 void diskSetFolder(const std::filesystem::path& folder) { disk().folder = folder; }
+void diskSetReadResult(ReadResult result) { disk().readResult = result; }
+ReadResult diskReadResult() { return disk().readResult; }
+void diskSetPastEnd(PastEnd pastEnd) { disk().pastEnd = pastEnd; }
+
+const char* readResultName(ReadResult result) {
+    switch (result) {
+        case ReadResult::Bytes: return "bytes";
+        case ReadResult::Items: return "items";
+        case ReadResult::Zero: return "zero";
+        case ReadResult::Junk: return "junk";
+    }
+    return "?";
+}
+
+bool parseReadResult(const std::string& name, ReadResult& result) {
+    for (ReadResult r : kReadResults)
+        if (name == readResultName(r)) {
+            result = r;
+            return true;
+        }
+    return false;
+}
 const std::filesystem::path& diskFolder() { return disk().folder; }
 int diskOpenFiles() { return disk().openFiles; }
 
@@ -397,6 +486,9 @@ void reset() {
     heapSetLimit(0);
     heapFailAt(0);
     disk().folder = defaultDisk();
+    disk().readResult = kDefaultReadResult;
+    disk().pastEnd = kDefaultPastEnd;
+    _junkState = 0x6D2B79F5u;
     Host& h = host();
     h = Host{};
     displayFill(0);

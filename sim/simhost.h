@@ -34,7 +34,7 @@ constexpr int kRowBytes = kScreenWidth * 2;
 struct HeapStats {
     std::uint64_t allocations = 0;  // blocks handed out
     std::uint64_t frees = 0;        // blocks returned
-    std::uint64_t refused = 0;      // requests answered with null (limit, failure switch)
+    std::uint64_t refused = 0;      // requests answered with null (limit, failure switch, too large)
     std::uint64_t badFrees = 0;     // frees of a pointer that is not a live block
     std::uint64_t overruns = 0;     // blocks found written past their end when freed
     std::uint64_t liveBlocks = 0;
@@ -43,6 +43,9 @@ struct HeapStats {
 };
 
 // Byte pattern of every fresh block, so code that relies on zeroed memory fails.
+// Blocks are aligned for pointers and 32-bit words and nothing wider (4 bytes
+// on a 32-bit host, as on the receiver); a block above 1 GiB, which no
+// receiver could hold, is refused.
 constexpr std::uint8_t kFreshFill = 0xA5;
 
 HeapStats heapStats();
@@ -64,6 +67,26 @@ bool heapPassThrough();
 
 void diskSetFolder(const std::filesystem::path& folder);
 const std::filesystem::path& diskFolder();
+
+// What TAP_Hdd_Fread yields. The host interface promises nothing about it, so
+// an application never looks at it; each convention is one a host might have:
+// the bytes delivered, the whole items delivered (as the standard fread), 0,
+// or a meaningless value. The default is the meaningless one.
+enum class ReadResult { Bytes, Items, Zero, Junk };
+constexpr ReadResult kReadResults[] = {ReadResult::Bytes, ReadResult::Items, ReadResult::Zero, ReadResult::Junk};
+constexpr ReadResult kDefaultReadResult = ReadResult::Junk;
+void diskSetReadResult(ReadResult result);
+ReadResult diskReadResult();
+// "bytes", "items", "zero", "junk"; parseReadResult takes the same names.
+const char* readResultName(ReadResult result);
+bool parseReadResult(const std::string& name, ReadResult& result);
+
+// What a read leaves in the part of its buffer that lies past the file's end.
+// Nothing promises either: by default bytes that depend only on their offset
+// in the file; Untouched leaves the buffer as it was, as the standard fread.
+enum class PastEnd { Junk, Untouched };
+constexpr PastEnd kDefaultPastEnd = PastEnd::Junk;
+void diskSetPastEnd(PastEnd pastEnd);
 // Files opened and not yet closed.
 int diskOpenFiles();
 
@@ -127,7 +150,8 @@ std::uint64_t systemProcCalls();
 // "GetBaseInfo" and "SystemProc", in order.
 const std::vector<std::string>& journal();
 
-// Back to program-start defaults: counters, limits, events, journal, display 0.
+// Back to program-start defaults: counters, limits, disk and its read
+// conventions, events, journal, display 0.
 // Live heap blocks are left alone (they stay counted).
 void reset();
 

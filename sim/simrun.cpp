@@ -62,6 +62,7 @@ const char* runOptionsHelp() {
            "  --fail-alloc K          the K-th allocation of the run yields null\n"
            "  --window                show the display live in a window (needs SDL2)\n"
            "  --fast                  with --window: do not pace at 50 fields per second\n"
+           "  --read-result KIND      what TAP_Hdd_Fread yields: bytes, items, zero or junk (default junk)\n"
            "Keys in the window, as the remote control's: 0-9 digits, arrows, Enter = ok,\n"
            "  Escape or Backspace = exit, F1-F4 or R G Y B = red green yellow blue, M = menu,\n"
            "  I = info, + (or =) and - = vol+ vol-, PageUp PageDown = ch+ ch-, S = mute,\n"
@@ -117,6 +118,14 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
     if (name == "--fast") {
         opts.fast = true;
         return ParseStatus::Ok;
+    }
+    // The host promises nothing about the read result: any of these must do.
+    if (name == "--read-result") {
+        std::string value;
+        if (!takeValue(args, i, value, error)) return ParseStatus::Error;
+        if (parseReadResult(value, opts.readResult)) return ParseStatus::Ok;
+        error = name + " " + value + ": expected bytes, items, zero or junk";
+        return ParseStatus::Error;
     }
     static const char* const withValue[] = {"--disk", "--event", "--osd-fill", "--snapshot", "--dump", "--sheet", "--digests", "--heap-limit", "--fail-alloc"};
     if (std::find(std::begin(withValue), std::end(withValue), name) == std::end(withValue)) return ParseStatus::NotMine;
@@ -272,6 +281,7 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
 #endif
     reset();
     if (!opts.disk.empty()) diskSetFolder(opts.disk);
+    diskSetReadResult(opts.readResult);
     displayFill(opts.osdFill);
     setEventHandler(handler);
     for (const ScriptEvent& e : opts.events) eventAt(e.call, e.event, e.param1);

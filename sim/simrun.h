@@ -58,6 +58,7 @@ struct RunOptions {
     std::uint64_t giveUpAfter = 100000;  // deliver RKEY_EXIT at this call if still running
     bool window = false;                 // show the display live in a window
     bool fast = false;                   // with window: do not pace at 50 fields per second
+    ReadResult readResult = kDefaultReadResult;  // what TAP_Hdd_Fread yields
 };
 
 enum class ParseStatus { Ok, NotMine, Help, Error };

@@ -8,6 +8,7 @@
 #include "fontkit.h"
 #include "loadimage.h"
 #include "quilmaro.h"
+#include "simrun.h"
 #include "testkit.h"
 
 #include "tap.h"
@@ -64,17 +65,22 @@ std::int32_t greyThenBlack(int x, int y) { return y * 4 + x < 6 ? grey(x, y) : 0
 // The same, and the seventh pixel has its red and green byte but no blue.
 std::int32_t greyThenHalfThenBlack(int x, int y) { return y * 4 + x == 6 ? 0x8000 | 8 << 10 | 8 << 5 : greyThenBlack(x, y); }
 
+// Byte k of a file, 0 where it has none.
+std::uint8_t byteAt(const Bytes& file, std::size_t k) { return k < file.size() ? file[k] : 0; }
+
 TEST_F(HostileTest, ImageFilesLoadSoundlyOrNotAtAll) {
     const ImageCase cases[] = {
-        {"no byte at all", {}, 0, false, nullptr},
-        {"one header byte", {0x00}, 0, false, nullptr},
-        {"two header bytes", {0x00, 0x04}, 0, false, nullptr},
-        {"three header bytes", {0x00, 0x04, 0x00}, 0, false, nullptr},
+        {"no byte at all", {}, 0, true, nullptr},
+        {"one header byte", {0x00}, 0, true, nullptr},
+        {"two header bytes", {0x00, 0x04}, 0, true, nullptr},
+        {"three header bytes", {0x00, 0x04, 0x00}, 0, true, nullptr},
         {"0 x 7", header(0, 7), 0, true, nullptr},
         {"7 x 0 with bytes after", header(7, 0) + pixels(7, 0x40, 0x40, 0x40), 0, true, nullptr},
         {"0 x 0", header(0, 0), 0, true, nullptr},
         {"65535 x 65535 on a small heap", header(65535, 65535) + pixels(16, 1, 2, 3), 64 * 1024, false, nullptr},
         {"65535 x 65535 on an unlimited heap", header(65535, 65535), 0, false, nullptr},
+        // 4 bytes short of 4 GiB of pixels: the largest array an image may ask for.
+        {"32767 x 32769 on an unlimited heap", header(32767, 32769), 0, false, nullptr},
         {"65535 x 1, its row beyond a small heap", header(65535, 1), 64 * 1024, false, nullptr},
         {"1 x 65535 on a small heap", header(1, 65535), 64 * 1024, false, nullptr},
         {"header only, 4 x 3", header(4, 3), 0, true, blackPixel},
@@ -83,29 +89,69 @@ TEST_F(HostileTest, ImageFilesLoadSoundlyOrNotAtAll) {
          greyThenHalfThenBlack},
         {"trailing bytes", header(2, 2) + pixels(4, 0x40, 0x40, 0x40) + pixels(9, 0xFF, 0xFF, 0xFF), 0, true, grey},
     };
-    for (const ImageCase& c : cases) {
-        SCOPED_TRACE(c.what);
-        disk.write("hostile.img", c.file);
-        sim::heapSetLimit(c.heapLimit);
-        for (std::uint8_t transparency : {std::uint8_t{0}, std::uint8_t{1}}) {
-            Image* image = LoadImage("hostile.img", transparency);
-            ASSERT_EQ(image != nullptr, c.loads);
-            if (image != nullptr) {
-                EXPECT_EQ(image->width, c.file[0] * 256 + c.file[1]);
-                EXPECT_EQ(image->height, c.file[2] * 256 + c.file[3]);
-                for (int y = 0; c.pixel != nullptr && y < image->height; ++y)
-                    for (int x = 0; x < image->width; ++x) {
-                        const std::int32_t want = c.pixel(x, y);
-                        EXPECT_EQ(grGetPixelOnImage(image, x, y), transparency != 0 && want == 0x8000 ? 0 : want)
-                            << "(" << x << ", " << y << ")";
+    // What lands past a file's end is the host's: where it leaves the buffer
+    // alone, missing bytes are 0; where it writes junk there, the sizes and
+    // pixels the file has still hold. Whatever the reads yield.
+    for (sim::PastEnd pastEnd : {sim::PastEnd::Untouched, sim::PastEnd::Junk}) {
+        sim::diskSetPastEnd(pastEnd);
+        const bool exact = pastEnd == sim::PastEnd::Untouched;
+        for (const ImageCase& c : cases) {
+            for (sim::ReadResult result : sim::kReadResults) {
+                SCOPED_TRACE(std::string(c.what) + (exact ? "" : ", junk past the end") + ", read result " +
+                             sim::readResultName(result));
+                sim::diskSetReadResult(result);
+                disk.write("hostile.img", c.file);
+                const bool whole = exact || c.file.size() >= 4;
+                // Junk sizes stay within a receiver's heap.
+                sim::heapSetLimit(c.heapLimit != 0 || whole ? c.heapLimit : 1 << 20);
+                for (std::uint8_t transparency : {std::uint8_t{0}, std::uint8_t{1}}) {
+                    Image* image = LoadImage("hostile.img", transparency);
+                    if (whole) {
+                        ASSERT_EQ(image != nullptr, c.loads);
                     }
-                grDeleteImage(image);
+                    if (image != nullptr && whole) {
+                        EXPECT_EQ(image->width, byteAt(c.file, 0) * 256 + byteAt(c.file, 1));
+                        EXPECT_EQ(image->height, byteAt(c.file, 2) * 256 + byteAt(c.file, 3));
+                        for (int y = 0; c.pixel != nullptr && y < image->height; ++y)
+                            for (int x = 0; x < image->width; ++x) {
+                                if (!exact && 4 + 3 * std::size_t(y * image->width + x) + 3 > c.file.size()) continue;
+                                const std::int32_t want = c.pixel(x, y);
+                                EXPECT_EQ(grGetPixelOnImage(image, x, y), transparency != 0 && want == 0x8000 ? 0 : want)
+                                    << "(" << x << ", " << y << ")";
+                            }
+                    }
+                    if (image != nullptr) grDeleteImage(image);
+                    EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+                    EXPECT_EQ(sim::diskOpenFiles(), 0);
+                }
+                sim::heapSetLimit(0);
             }
-            EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
-            EXPECT_EQ(sim::diskOpenFiles(), 0);
         }
-        sim::heapSetLimit(0);
     }
+}
+
+TEST_F(HostileTest, TheLargestPictureEndsCleanlyEverywhere) {
+    // 32767 x 32769 is the largest size grCreateImage takes: its pixels would
+    // take 4 GiB - 4 bytes, which no heap serves, on an unlimited heap too.
+    const Bytes largest = {0x7F, 0xFF, 0x80, 0x01};
+    for (const char* name : {"font.fnt", "rockhouse.img", "conan.img"}) disk.write(name, largest);
+    EXPECT_EQ(LoadImage("conan.img", 1), nullptr);
+    EXPECT_EQ(LoadFont("font.fnt", 0), nullptr);
+    EXPECT_GE(sim::heapStats().refused, 2u);
+    EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+
+    // A whole run of the application on a disk of nothing else.
+    sim::RunOptions opts;
+    opts.disk = disk.path();
+    opts.events.push_back({5, TAP_EVENT_KEY, RKEY_EXIT});
+    _exitFlag = 0;
+    const sim::RunReport report = sim::runApplication(opts, TAP_Main, TAP_EventHandler);
+    EXPECT_EQ(report.result, 0);
+    EXPECT_EQ(report.passes, 5u);
+    EXPECT_GE(report.heap.refused, 3u);
+    EXPECT_EQ(report.heap.liveBlocks, 0u);
+    EXPECT_TRUE(report.displayClear);
+    EXPECT_EQ(sim::diskOpenFiles(), 0);
 }
 
 // ---- font pictures -------------------------------------------------------------
@@ -144,6 +190,9 @@ TEST_F(HostileTest, FontPicturesWithoutInkOrAllInkGiveSoundFonts) {
         {"no rows", header(40, 0), false, 0, 0, 0},
         {"a header and nothing else", header(40, 5), true, 0, 1, 0},
     };
+    // A host that leaves the buffer alone past a file's end: the picture of
+    // the last case is black then, without ink.
+    sim::diskSetPastEnd(sim::PastEnd::Untouched);
     for (const FontPictureCase& c : cases) {
         SCOPED_TRACE(c.what);
         disk.write("font.fnt", c.file);

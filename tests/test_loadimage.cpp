@@ -1,6 +1,6 @@
 // Image file loading: the colour conversion with its near-black rule, the size
-// header, short and empty files, running out of memory, and the exact host
-// calls of a load.
+// header, short and empty files under every result the host's read may yield,
+// running out of memory, and the exact host calls of a load.
 #include "loadimage.h"
 #include "testkit.h"
 
@@ -107,19 +107,102 @@ TEST_F(LoadImageTest, ZeroSizesGiveEmptyImages) {
     }
 }
 
-TEST_F(LoadImageTest, MissingFileOrShortHeaderGivesNullAndTakesNothing) {
+TEST_F(LoadImageTest, MissingFileGivesNullAndTakesNothing) {
     EXPECT_EQ(LoadImage("absent.img", 0), nullptr);
     EXPECT_EQ(sim::heapStats().allocations, 0u);
-    for (const Bytes& header : {Bytes{}, Bytes{0x00}, Bytes{0x00, 0x02}, Bytes{0x00, 0x02, 0x00}}) {
-        EXPECT_EQ(load(header, 0), nullptr) << header.size() << " header bytes";
-        EXPECT_EQ(sim::heapStats().allocations, 0u);
-        EXPECT_EQ(sim::diskOpenFiles(), 0);
+    EXPECT_EQ(sim::diskOpenFiles(), 0);
+}
+
+// ---- whatever the host's read yields -------------------------------------------
+
+// A loaded picture as its size and pixels, for comparing loads; "none" when
+// nothing loaded.
+std::string describe(Image* img) {
+    if (img == nullptr) return "none";
+    std::string out = std::to_string(img->width) + " x " + std::to_string(img->height) + ":";
+    char hex[8];
+    for (int y = 0; y < img->height; ++y)
+        for (int x = 0; x < img->width; ++x) {
+            std::snprintf(hex, sizeof hex, " %04X", unsigned(grGetPixelOnImage(img, x, y)));
+            out += hex;
+        }
+    return out;
+}
+
+struct ShortCase {
+    const char* what;
+    Bytes file;
+    std::string opaque;       // flag clear, on a host that leaves what it lacks alone
+    std::string transparent;  // flag set, likewise
+};
+
+// Row 0 of the 2 x 2 picture is red, green; row 1 blue, white.
+const Bytes kRgbw = {0, 2, 0, 2, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF};
+
+const ShortCase kShortCases[] = {
+    {"a whole 2 x 2 picture", kRgbw, "2 x 2: FC00 83E0 801F FFFF", "2 x 2: FC00 83E0 801F FFFF"},
+    {"cut inside the second row", Bytes(kRgbw.begin(), kRgbw.begin() + 13), "2 x 2: FC00 83E0 801F 8000",
+     "2 x 2: FC00 83E0 801F 0000"},
+    {"cut inside a pixel", Bytes(kRgbw.begin(), kRgbw.begin() + 8), "2 x 2: FC00 8000 8000 8000",
+     "2 x 2: FC00 0000 0000 0000"},
+    {"the size bytes only", Bytes(kRgbw.begin(), kRgbw.begin() + 4), "2 x 2: 8000 8000 8000 8000",
+     "2 x 2: 0000 0000 0000 0000"},
+    {"three bytes", {0x00, 0x25, 0x00}, "37 x 0:", "37 x 0:"},
+    {"two bytes", {0x00, 0x25}, "37 x 0:", "37 x 0:"},
+    {"one byte", {0x01}, "256 x 0:", "256 x 0:"},
+    {"no byte", {}, "0 x 0:", "0 x 0:"},
+};
+
+TEST_F(LoadImageTest, EveryReadResultGivesTheSameImage) {
+    // Where the host leaves what a short file lacks alone, it reads as 0.
+    sim::diskSetPastEnd(sim::PastEnd::Untouched);
+    for (const ShortCase& c : kShortCases) {
+        disk.write("p.img", c.file);
+        for (sim::ReadResult result : sim::kReadResults) {
+            SCOPED_TRACE(std::string(c.what) + ", read result " + sim::readResultName(result));
+            sim::diskSetReadResult(result);
+            for (std::uint8_t flag : {std::uint8_t{0}, std::uint8_t{1}}) {
+                Image* img = LoadImage("p.img", flag);
+                EXPECT_EQ(describe(img), flag ? c.transparent : c.opaque);
+                if (img != nullptr) grDeleteImage(img);
+            }
+            EXPECT_EQ(sim::diskOpenFiles(), 0);
+        }
+    }
+}
+
+TEST_F(LoadImageTest, BytesPastTheEndAreWhateverTheHostLeavesButOnlyThere) {
+    // By default the host leaves junk past a file's end: the pixels the file
+    // has still convert exactly, and every read result gives the same image.
+    // The junk may make any size of a file shorter than 4 bytes: a heap as
+    // small as the receiver's keeps those cheap.
+    sim::heapSetLimit(1 << 20);
+    for (const ShortCase& c : kShortCases) {
+        disk.write("p.img", c.file);
+        std::string first;
+        for (sim::ReadResult result : sim::kReadResults) {
+            SCOPED_TRACE(std::string(c.what) + ", read result " + sim::readResultName(result));
+            sim::diskSetReadResult(result);
+            Image* img = LoadImage("p.img", 0);
+            const std::string got = describe(img);
+            if (result == sim::kReadResults[0]) first = got;
+            EXPECT_EQ(got, first);
+            if (c.file.size() >= 4) {
+                ASSERT_NE(img, nullptr);
+                EXPECT_EQ(got.substr(0, 6), "2 x 2:");
+                const std::size_t whole = (c.file.size() - 4) / 3;
+                EXPECT_EQ(got.substr(0, 6 + 5 * whole), c.opaque.substr(0, 6 + 5 * whole));
+            }
+            if (img != nullptr) grDeleteImage(img);
+            EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+        }
     }
 }
 
 TEST_F(LoadImageTest, BytesAShortFileLacksCountAsZero) {
     // Row 0 is white and whole; row 1 has one byte. Nothing of row 0 may show
     // through in row 1, nor the heap's fresh-block pattern.
+    sim::diskSetPastEnd(sim::PastEnd::Untouched);
     const Bytes pixels = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80};
     for (std::uint8_t flag : {std::uint8_t{0}, std::uint8_t{1}}) {
         Image* img = load(imageFile(2, 2, pixels), flag);
@@ -190,8 +273,10 @@ void recordClose(TapFile* file) {
 }
 
 TEST_F(LoadImageTest, MakesExactlyTheHostCallsOfItsAlgorithm) {
-    // A 3 x 2 picture with bytes to spare after the last pixel.
+    // A 3 x 2 picture with bytes to spare after the last pixel; the reads
+    // yield 0, so a loader that looked at them would stop early.
     disk.write("p.img", imageFile(3, 2, Bytes(18 + 7, 0x90)));
+    sim::diskSetReadResult(sim::ReadResult::Zero);
     realAlloc = TAP_MemAlloc, realFree = TAP_MemFree, realRead = TAP_Hdd_Fread, realClose = TAP_Hdd_Fclose;
     TAP_MemAlloc = recordAlloc, TAP_MemFree = recordFree, TAP_Hdd_Fread = recordRead, TAP_Hdd_Fclose = recordClose;
     hostCalls.clear();

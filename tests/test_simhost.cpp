@@ -5,6 +5,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <set>
+#include <tuple>
 
 #ifdef TROVASK_HAVE_LIBPNG
 #include <png.h>
@@ -104,21 +106,92 @@ TEST_F(SimTest, DiskRefusesNamesThatCouldLeaveTheFolder) {
     TAP_Hdd_Fclose(f);
 }
 
-TEST_F(SimTest, FreadDeliversWhatTheFileHasAndNoMore) {
+TEST_F(SimTest, FreadYieldsWhatTheChosenConventionSays) {
     testkit::TempDir dir;
     dir.write("five", {1, 2, 3, 4, 5});
     sim::diskSetFolder(dir.path());
-    TapFile* f = TAP_Hdd_Fopen("five");
-    ASSERT_NE(f, nullptr);
-    std::uint8_t buf[8];
-    std::memset(buf, 0xEE, sizeof buf);
-    EXPECT_EQ(TAP_Hdd_Fread(buf, 1, 1, f), 1u);
-    EXPECT_EQ(TAP_Hdd_Fread(buf + 1, 3, 2, f), 4u);
-    EXPECT_EQ(TAP_Hdd_Fread(buf + 5, 1, 1, f), 0u);
-    const std::uint8_t expected[8] = {1, 2, 3, 4, 5, 0xEE, 0xEE, 0xEE};
-    EXPECT_EQ(std::memcmp(buf, expected, 8), 0);
-    TAP_Hdd_Fclose(f);
+    sim::diskSetPastEnd(sim::PastEnd::Untouched);
+    struct Case {
+        sim::ReadResult result;
+        std::uint32_t first, second, third;  // reads of 1 x 1, 3 x 2 (4 bytes left), 1 x 1
+    };
+    const Case cases[] = {
+        {sim::ReadResult::Bytes, 1, 4, 0},
+        {sim::ReadResult::Items, 1, 1, 0},
+        {sim::ReadResult::Zero, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(sim::readResultName(c.result));
+        sim::diskSetReadResult(c.result);
+        TapFile* f = TAP_Hdd_Fopen("five");
+        ASSERT_NE(f, nullptr);
+        std::uint8_t buf[8];
+        std::memset(buf, 0xEE, sizeof buf);
+        EXPECT_EQ(TAP_Hdd_Fread(buf, 1, 1, f), c.first);
+        EXPECT_EQ(TAP_Hdd_Fread(buf + 1, 3, 2, f), c.second);
+        EXPECT_EQ(TAP_Hdd_Fread(buf + 7, 1, 1, f), c.third);
+        const std::uint8_t expected[8] = {1, 2, 3, 4, 5, 0xEE, 0xEE, 0xEE};
+        EXPECT_EQ(std::memcmp(buf, expected, 8), 0);
+        TAP_Hdd_Fclose(f);
+    }
     EXPECT_EQ(sim::diskOpenFiles(), 0);
+}
+
+TEST_F(SimTest, ByDefaultNothingOfAReadResultOrPastTheEndCanBeCountedOn) {
+    testkit::TempDir dir;
+    dir.write("five", {1, 2, 3, 4, 5});
+    sim::diskSetFolder(dir.path());
+    EXPECT_EQ(sim::diskReadResult(), sim::ReadResult::Junk);
+    // Twice over the same file: what lands past the end depends on the offset
+    // only, the results on nothing a program could use.
+    std::vector<std::uint8_t> seen[2];
+    for (auto& bytes : seen) {
+        TapFile* f = TAP_Hdd_Fopen("five");
+        ASSERT_NE(f, nullptr);
+        bytes.assign(12, 0);
+        for (auto [at, size, count] : {std::tuple{0, 1, 1}, std::tuple{1, 3, 2}, std::tuple{7, 5, 1}}) {
+            const std::uint32_t got = TAP_Hdd_Fread(bytes.data() + at, std::uint32_t(size), std::uint32_t(count), f);
+            const std::uint32_t delivered = std::uint32_t(std::max(0, std::min(5 - at, size * count)));
+            EXPECT_NE(got, delivered);
+            EXPECT_NE(got, delivered / std::uint32_t(size));
+            EXPECT_NE(got, std::uint32_t(count));
+        }
+        TAP_Hdd_Fclose(f);
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 5), (std::vector<std::uint8_t>{1, 2, 3, 4, 5}));
+    }
+    EXPECT_EQ(seen[0], seen[1]);
+    // Not the zeros a caller might have cleared the buffer to.
+    EXPECT_NE(std::vector<std::uint8_t>(seen[0].begin() + 5, seen[0].end()), std::vector<std::uint8_t>(7, 0));
+
+    char buf[16];
+    std::set<int> results;
+    for (int k = 0; k < 8; ++k) results.insert(TAP_SPrint(buf, "%d", 620));
+    EXPECT_GT(results.size(), 1u) << "TAP_SPrint's result is not the length, nor any one value";
+}
+
+TEST_F(SimTest, RequestsNearFourGibibytesNeverWrapRound) {
+    // Beyond what any receiver holds: refused and counted, never a short block.
+    for (std::uint32_t size : {0xFFFFFFFFu, 0xFFFFFFFCu, 0xFFFFFFF0u, 0x80000000u, (1u << 30) + 1}) {
+        EXPECT_EQ(TAP_MemAlloc(size), nullptr) << size;
+    }
+    EXPECT_EQ(sim::heapStats().refused, 5u);
+    EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+}
+
+TEST_F(SimTest, BlocksAreAlignedForWordsAndPointersOnly) {
+    // Wider alignment than the receiver promises is not on offer, so code
+    // that needs it fails on the desk too.
+    if (sim::heapPassThrough()) GTEST_SKIP() << "blocks come straight from malloc in this build";
+    std::vector<void*> blocks;
+    for (std::uint32_t size : {1u, 4u, 8u, 24u, 100u, 4096u}) {
+        void* p = TAP_MemAlloc(size);
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        EXPECT_EQ(at % alignof(void*), 0u);
+        EXPECT_EQ(at % 4, 0u);
+        EXPECT_NE(at % (2 * sizeof(void*)), 0u);
+        blocks.push_back(p);
+    }
+    for (void* p : blocks) TAP_MemFree(p);
 }
 
 TEST_F(SimTest, BaseInfoReportsBothPlanesAsExact32BitAddresses) {
@@ -129,7 +202,6 @@ TEST_F(SimTest, BaseInfoReportsBothPlanesAsExact32BitAddresses) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sim::planeEven()), std::uintptr_t{info.evenPlane});
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sim::planeOdd()), std::uintptr_t{info.oddPlane});
     EXPECT_NE(info.evenPlane, info.oddPlane);
-    EXPECT_EQ(info.hostWords[0], 0u);
     // Both planes are writable over their whole extent.
     sim::planeEven()[sim::kPlaneRows * sim::kScreenWidth - 1] = 0x1234;
     sim::planeOdd()[0] = 0x4321;
