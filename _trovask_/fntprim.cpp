@@ -178,7 +178,10 @@ Font* fntConvertImageWithHeader(Image* picture, const std::uint8_t* header) {
     for (std::int32_t k = 0; k < 4; ++k)
         if (header[k] != _fntMagic[k]) return nullptr;
     // The block comes from outside: every column it names is checked before
-    // anything is taken, so a bad block costs nothing and reads nothing wild.
+    // anything is taken, so bad columns cost nothing and read nothing wild.
+    // The spacing is taken as it stands, since any spacing a font may have
+    // can be written: a huge one asks the heap for a spacing image that wide
+    // (height x spacing pixels), and the font is null when the heap refuses.
     if (picture->width <= 0 || picture->height <= 0 || !headerFits(picture, header)) return nullptr;
 
     Font* font = newEmptyFont();

@@ -59,7 +59,8 @@ std::uint8_t* fntGetHeader(Font* font, std::int32_t* length);
 // Yields a new font cut from picture by the columns and widths of header;
 // null for a block without the "fnt0" magic, a glyph outside the picture, a
 // picture without pixels, or no memory. A negative spacing is kept, with a
-// spacing image 0 columns wide. Picture and block stay the caller's.
+// spacing image 0 columns wide; a positive one, however large, gets a spacing
+// image that wide from the heap. Picture and block stay the caller's.
 Font* fntConvertImageWithHeader(Image* picture, const std::uint8_t* header);
 
 #endif

@@ -31,10 +31,14 @@ static bool nameEquals(const char* field, const char* name) {
     return std::strncmp(field, name, kNameChars) == 0;
 }
 
-// A heap copy of text; null for no text or no memory.
+// A heap copy of text; null for no text, no memory, or a text whose bytes
+// do not fit the heap's 32-bit request (cut to 32 bits, the request would
+// yield a block shorter than the copy).
 static char* copyText(const char* text) {
     if (text == nullptr) return nullptr;
-    const std::size_t bytes = std::strlen(text) + 1;
+    const std::size_t length = std::strlen(text);
+    if (length >= 0xFFFFFFFFu) return nullptr;
+    const std::size_t bytes = length + 1;
     auto* copy = static_cast<char*>(TAP_MemAlloc(static_cast<std::uint32_t>(bytes)));
     if (copy != nullptr) std::memcpy(copy, text, bytes);
     return copy;

@@ -11,7 +11,8 @@
 //   Menu* m = menuCreateMenu("main");               // null: no memory
 //   menuAddItem(m, "play", 40, 40, 0, MENU_TRIGGER_COLD, MENU_CONTENT_IMAGE, cold, nullptr, 0);
 //   menuAddItem(m, "play", 40, 40, 0, MENU_TRIGGER_HOT, MENU_CONTENT_IMAGE, hot, nullptr, 0);
-//   menuAddItem(m, "play", 52, 48, 1, MENU_TRIGGER_NONE, MENU_CONTENT_TEXT, font, "Play", 0);
+//   menuAddItem(m, "play", 52, 48, 1, MENU_TRIGGER_COLD, MENU_CONTENT_TEXT, font, "Play", 0);  // the label,
+//   menuAddItem(m, "play", 52, 48, 1, MENU_TRIGGER_HOT, MENU_CONTENT_TEXT, font, "Play", 0);   // in both looks
 //   menuSetKeyPath(m, 0, -1, 1, -1, -1);            // key 2 leads from "play" to entry 1
 //   menuDoMenu(m, -1, -1, key);                     // once per input step: select, then draw
 //   menuRemoveAll(m);
@@ -26,7 +27,7 @@
 constexpr std::int32_t MENU_NAME_SIZE = 32;
 
 // Trigger types: which state value shows an item.
-constexpr std::int32_t MENU_TRIGGER_NONE = 0;   // visible after state initialisation, never shown by a state value
+constexpr std::int32_t MENU_TRIGGER_NONE = 0;   // visible after state initialisation, hidden by any state value of its entry
 constexpr std::int32_t MENU_TRIGGER_HOT = 1;    // the look of the selected entry
 constexpr std::int32_t MENU_TRIGGER_COLD = 2;   // the look of an unselected entry; answers the pointer
 constexpr std::int32_t MENU_TRIGGER_EXTRA = 3;  // hidden after state initialisation, shown by state value 3

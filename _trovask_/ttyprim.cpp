@@ -3,13 +3,15 @@
 //
 // Call tree: ttyPrint -> fntDrawString -> grPutImage (clips what lies off screen)
 //
-// The cursor is moved with 32-bit wrap-around and the wrap test is made on
-// exact sums, so any cell given to ttyLocate and any number of lines are defined.
+// Cursor positions are exact sums held within 32 bits: a cell beyond what 32
+// bits hold sits at the outermost position, off the screen like the cell
+// itself, so any cell given to ttyLocate and any number of lines are defined
+// and a cursor beyond the right edge always wraps.
 #include "ttyprim.h"
 
 #include "grprim.h"
 
-static std::int32_t wrapAdd(std::int32_t a, std::int32_t b);
+static std::int32_t clamp32(std::int64_t value);
 static void newLine(void);
 
 static Font* _ttyfont;
@@ -27,8 +29,8 @@ void ttyInit(Font* font) {
 }
 
 void ttyLocate(std::int32_t column, std::int32_t row) {
-    _ttycurx = static_cast<std::int32_t>(static_cast<std::uint32_t>(column) * static_cast<std::uint32_t>(_ttyxs));
-    _ttycury = static_cast<std::int32_t>(static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(_ttyys));
+    _ttycurx = clamp32(std::int64_t{column} * _ttyxs);
+    _ttycury = clamp32(std::int64_t{row} * _ttyys);
 }
 
 void ttyPrint(const char* text) {
@@ -40,7 +42,7 @@ void ttyPrint(const char* text) {
         } else if (c >= 32) {
             const char one[2] = {*p, '\0'};
             fntDrawString(_ttyfont, _ttycurx, _ttycury, one);
-            _ttycurx = wrapAdd(_ttycurx, _ttyxs);
+            _ttycurx = clamp32(std::int64_t{_ttycurx} + _ttyxs);
         }
         // After every byte, printed or not: a cell ending exactly at the edge still fits.
         if (std::int64_t{_ttycurx} + _ttyxs > grGetScreenX()) newLine();
@@ -49,9 +51,11 @@ void ttyPrint(const char* text) {
 
 static void newLine(void) {
     _ttycurx = 0;
-    _ttycury = wrapAdd(_ttycury, _ttyys);
+    _ttycury = clamp32(std::int64_t{_ttycury} + _ttyys);
 }
 
-static std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
-    return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+static std::int32_t clamp32(std::int64_t value) {
+    if (value > INT32_MAX) return INT32_MAX;
+    if (value < INT32_MIN) return INT32_MIN;
+    return static_cast<std::int32_t>(value);
 }

@@ -109,6 +109,28 @@ TEST_F(TtyTest, WrapTestFollowsEveryByte) {
     EXPECT_EQ(changedPixels(), kCell);
 }
 
+TEST_F(TtyTest, CellsBeyondWhat32BitsHoldStillWrap) {
+    // Column x 16 pixels does not fit 32 bits for the first two, and the third
+    // lies one cell short of the largest position: the character is drawn
+    // there, off the screen, and the next one starts the next line.
+    for (std::int32_t column : {INT32_MAX, std::int32_t{0x10000000}, INT32_MAX / 16}) {
+        SCOPED_TRACE(column);
+        sim::displayFill(kScreen);
+        ttyLocate(column, 0);
+        ttyPrint("AB");
+        EXPECT_TRUE(drawnAt('B', 0, 8));
+        EXPECT_EQ(changedPixels(), kCell);
+    }
+    // Rows far below the bottom stay there, however many lines follow.
+    for (std::int32_t row : {INT32_MAX, std::int32_t{0x20000000}}) {
+        SCOPED_TRACE(row);
+        sim::displayFill(kScreen);
+        ttyLocate(0, row);
+        ttyPrint("A\nB\n\nC");
+        EXPECT_EQ(changedPixels(), 0);
+    }
+}
+
 TEST_F(TtyTest, NewlinesAndEmptyText) {
     ttyPrint("\n\nA");
     EXPECT_TRUE(drawnAt('A', 0, 16));
