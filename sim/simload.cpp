@@ -13,8 +13,6 @@
 #include <string>
 #include <vector>
 
-static_assert(sizeof(void*) == 4, "an application image runs only where addresses are its 32-bit words");
-
 namespace sim {
 namespace {
 
@@ -35,9 +33,13 @@ void putWord(std::uint8_t* image, std::uint32_t word, std::uint32_t value) {
     at[3] = static_cast<std::uint8_t>(value);
 }
 
+// The start table holds 32-bit words: false when f lies beyond them (on a
+// 64-bit host, where an image can be checked and mapped but never run).
 template <typename Function>
-std::uint32_t addressOf(Function* f) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(f));
+bool addressOf(Function* f, std::uint32_t& word) {
+    const auto address = reinterpret_cast<std::uintptr_t>(f);
+    word = static_cast<std::uint32_t>(address);
+    return address == word;
 }
 
 // Why the start table cannot describe the image in bytes, linked at base;
@@ -56,8 +58,10 @@ std::string checkStartTable(const std::vector<std::uint8_t>& bytes, std::uint32_
     const std::uint32_t got = getWord(bytes, TAP_START_GOT), gotEnd = getWord(bytes, TAP_START_GOT_END);
     if (got != getWord(bytes, TAP_START_GOT_AGAIN) || got > gotEnd || got < base || gotEnd > fileEnd)
         return "words 2, 3 and 8 (the global offset table) do not describe a part of the file";
-    if (getWord(bytes, TAP_START_FIXUP) != getWord(bytes, TAP_START_FIXUP_END))
+    const std::uint32_t fixup = getWord(bytes, TAP_START_FIXUP);
+    if (fixup != getWord(bytes, TAP_START_FIXUP_END))
         return "the image needs fixups, which this loader does not apply";
+    if (fixup < base || fixup > end) return "words 5 and 6 (the fixups) lie outside the image";
     for (std::uint32_t w = TAP_START_HOST_VERSION; w < TAP_START_TABLE_WORDS; ++w)
         if (getWord(bytes, w) != 0) return "start-table word " + std::to_string(w) + " is not zero in the file";
     return {};
@@ -83,6 +87,15 @@ bool tapLoad(const std::filesystem::path& file, TapImage& image, std::string& wh
     const std::uint32_t base = TAP_IMAGE_LINK_ADDRESS;
     if (const std::string problem = checkStartTable(bytes, base); !problem.empty()) return fail(problem);
 
+    // Words 10-20, the host's: its version, then the services in the order of tap.h.
+    std::uint32_t host[TAP_START_FIRST_FREE - TAP_START_HOST_VERSION] = {kHostVersion};
+    const bool fit = addressOf(TAP_MemAlloc, host[1]) && addressOf(TAP_MemFree, host[2]) &&
+                     addressOf(TAP_Hdd_Fopen, host[3]) && addressOf(TAP_Hdd_Fread, host[4]) &&
+                     addressOf(TAP_Hdd_Fclose, host[5]) && addressOf(TAP_Osd_GetBaseInfo, host[6]) &&
+                     addressOf(TAP_SPrint, host[7]) && addressOf(TAP_SystemProc, host[8]) &&
+                     addressOf(TAP_ExitNormal, host[9]) && addressOf(TAP_EnterNormal, host[10]);
+    if (!fit) return fail("the simulated services lie above 4 GiB, beyond the start table's 32-bit words");
+
     const std::uint32_t end = getWord(bytes, TAP_START_IMAGE_END);
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t span = (std::size_t{end - base} + page - 1) / page * page;
@@ -97,17 +110,8 @@ bool tapLoad(const std::filesystem::path& file, TapImage& image, std::string& wh
     // The bss past the file's bytes stays as mapped: zero.
     auto* mapped = static_cast<std::uint8_t*>(got);
     std::memcpy(mapped, bytes.data(), bytes.size());
-    putWord(mapped, TAP_START_HOST_VERSION, kHostVersion);
-    putWord(mapped, TAP_START_MEM_ALLOC, addressOf(TAP_MemAlloc));
-    putWord(mapped, TAP_START_MEM_FREE, addressOf(TAP_MemFree));
-    putWord(mapped, TAP_START_HDD_FOPEN, addressOf(TAP_Hdd_Fopen));
-    putWord(mapped, TAP_START_HDD_FREAD, addressOf(TAP_Hdd_Fread));
-    putWord(mapped, TAP_START_HDD_FCLOSE, addressOf(TAP_Hdd_Fclose));
-    putWord(mapped, TAP_START_OSD_GET_BASE_INFO, addressOf(TAP_Osd_GetBaseInfo));
-    putWord(mapped, TAP_START_SPRINT, addressOf(TAP_SPrint));
-    putWord(mapped, TAP_START_SYSTEM_PROC, addressOf(TAP_SystemProc));
-    putWord(mapped, TAP_START_EXIT_NORMAL, addressOf(TAP_ExitNormal));
-    putWord(mapped, TAP_START_ENTER_NORMAL, addressOf(TAP_EnterNormal));
+    for (std::uint32_t w = TAP_START_HOST_VERSION; w < TAP_START_FIRST_FREE; ++w)
+        putWord(mapped, w, host[w - TAP_START_HOST_VERSION]);
     // The code was written as data; the CPU must fetch it fresh.
     __builtin___clear_cache(reinterpret_cast<char*>(mapped), reinterpret_cast<char*>(mapped + bytes.size()));
 

@@ -4,8 +4,10 @@
 // into its start table, and hands out its start-up routine (word 0) and event
 // handler (word 7) for runApplication.
 //
-// Only where the simulator itself runs on the receiver's CPU, that is in the
-// 32-bit big-endian MIPS build (under qemu-mips on the desk).
+// An image runs only where the simulator itself runs on the receiver's CPU,
+// that is in the 32-bit big-endian MIPS build (under qemu-mips on the desk).
+// Elsewhere tapLoad still checks a file and refuses it at the end, since the
+// services' addresses do not fit the start table's 32-bit words there.
 //
 //   sim::TapImage image;
 //   std::string why;

@@ -456,12 +456,12 @@ public:
         if (fill != MAP_FAILED) {
             std::memset(fill, 'a', kChunk);
             munmap(fill, kChunk);
-            span_ = kLength + page;
+            span_ = static_cast<std::size_t>(kLength) + page;
             void* base = mmap(nullptr, span_, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (base != MAP_FAILED) {
                 auto* at = static_cast<char*>(base);
                 bool ok = true;
-                for (std::uint64_t off = 0; ok && off < kLength; off += kChunk)
+                for (std::size_t off = 0; ok && off < kLength; off += kChunk)
                     ok = mmap(at + off, kChunk, PROT_READ, MAP_SHARED | MAP_FIXED, fd, 0) != MAP_FAILED;
                 // The terminator: a fresh zero page after the last 'a'.
                 ok = ok && mmap(at + kLength, page, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED;

@@ -199,6 +199,9 @@ ImagePtr loadImageFile(const fs::path& file, std::uint8_t transparency) {
         if (ec) fail("cannot read " + file.string() + ": " + ec.message());
         sim::diskSetFolder(scratch->path());
     }
+    // Past a short file's end a host may leave anything; the tool shows the
+    // file's own bytes and 0 for those it lacks, as where the host leaves them alone.
+    sim::diskSetPastEnd(sim::PastEnd::Untouched);
     sim::heapSetLimit(kHeapLimit);
     ImagePtr image(LoadImage(name.c_str(), transparency));
     sim::heapSetLimit(0);
