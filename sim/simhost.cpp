@@ -176,18 +176,12 @@ TapFile* hddFopen(const char* name) {
     return new TapFile{stream, 0};
 }
 
-// Values a host might leave where nothing is promised: a fixed xorshift
-// sequence, restarted by reset(), so runs repeat exactly.
-std::uint32_t _junkState = 0x6D2B79F5u;
+// Values a host might leave where nothing is promised: a fixed sequence of
+// the standard's own generator, restarted by reset(), so runs repeat exactly.
+constexpr std::uint32_t kJunkSeed = 0x6D2B79F5u;
+std::mt19937 _junk{kJunkSeed};
 
-std::uint32_t nextJunk() {
-    std::uint32_t v = _junkState;
-    v ^= v << 13;
-    v ^= v >> 17;
-    v ^= v << 5;
-    _junkState = v;
-    return v;
-}
+std::uint32_t nextJunk() { return static_cast<std::uint32_t>(_junk()); }
 
 // The byte a read past the end leaves at that file offset: the same for the
 // same offset whatever was read before, so every run and every read-result
@@ -488,7 +482,7 @@ void reset() {
     disk().folder = defaultDisk();
     disk().readResult = kDefaultReadResult;
     disk().pastEnd = kDefaultPastEnd;
-    _junkState = 0x6D2B79F5u;
+    _junk.seed(kJunkSeed);
     Host& h = host();
     h = Host{};
     displayFill(0);

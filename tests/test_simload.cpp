@@ -67,6 +67,7 @@ TEST_F(SimLoad, RefusesFilesThatAreNoImageForThisReceiver) {
         {"handler zero", [](Bytes& b) { setWord(b, TAP_START_EVENT_HANDLER, 0); }, "word 7"},
         {"words 2 and 8 differ", [](Bytes& b) { setWord(b, TAP_START_GOT_AGAIN, wordOf(b.data(), TAP_START_GOT) + 4); }, "offset table"},
         {"fixups", [](Bytes& b) { setWord(b, TAP_START_FIXUP_END, wordOf(b.data(), TAP_START_FIXUP) + 8); }, "fixups"},
+        {"no fixups, but outside the image", [](Bytes& b) { setWord(b, TAP_START_FIXUP, 0); setWord(b, TAP_START_FIXUP_END, 0); }, "fixups"},
         {"host word filled", [](Bytes& b) { setWord(b, TAP_START_MEM_ALLOC, 1); }, "word 11"},
     };
     for (const Case& c : cases) {
