@@ -179,9 +179,13 @@ TapFile* hddFopen(const char* name) {
 // Values a host might leave where nothing is promised: a fixed sequence of
 // the standard's own generator, restarted by reset(), so runs repeat exactly.
 constexpr std::uint32_t kJunkSeed = 0x6D2B79F5u;
-std::mt19937 _junk{kJunkSeed};
 
-std::uint32_t nextJunk() { return static_cast<std::uint32_t>(_junk()); }
+std::mt19937& junk() {
+    static std::mt19937 generator{kJunkSeed};
+    return generator;
+}
+
+std::uint32_t nextJunk() { return static_cast<std::uint32_t>(junk()()); }
 
 // The byte a read past the end leaves at that file offset: the same for the
 // same offset whatever was read before, so every run and every read-result
@@ -386,6 +390,9 @@ bool TempFolder::write(const std::string& name, const std::uint8_t* data, std::s
 }
 
 void diskSetFolder(const std::filesystem::path& folder) { disk().folder = folder; }
+const std::filesystem::path& diskFolder() { return disk().folder; }
+int diskOpenFiles() { return disk().openFiles; }
+
 void diskSetReadResult(ReadResult result) { disk().readResult = result; }
 ReadResult diskReadResult() { return disk().readResult; }
 void diskSetPastEnd(PastEnd pastEnd) { disk().pastEnd = pastEnd; }
@@ -408,8 +415,6 @@ bool parseReadResult(const std::string& name, ReadResult& result) {
         }
     return false;
 }
-const std::filesystem::path& diskFolder() { return disk().folder; }
-int diskOpenFiles() { return disk().openFiles; }
 
 std::uint16_t* planeEven() { return display().even; }
 std::uint16_t* planeOdd() { return display().odd; }
@@ -482,7 +487,7 @@ void reset() {
     disk().folder = defaultDisk();
     disk().readResult = kDefaultReadResult;
     disk().pastEnd = kDefaultPastEnd;
-    _junk.seed(kJunkSeed);
+    junk().seed(kJunkSeed);
     Host& h = host();
     h = Host{};
     displayFill(0);

@@ -4,9 +4,13 @@
 // Everything works without a set-up call: the heap is unlimited, the disk is
 // the project's data folder (or $TROVASK_DISK), the display planes are filled
 // with 0 and no events are scripted. sim::reset() returns to those defaults.
+// Where the host interface promises nothing (a read's result, bytes past a
+// file's end, unused results and words, a fresh block's bytes, alignment
+// beyond 32-bit words) nothing reliable is on offer either.
 //
 //   sim::heapFailAt(3);                 // the 3rd allocation from now yields null
 //   sim::diskSetFolder("tests/disk");
+//   sim::diskSetReadResult(sim::ReadResult::Items);  // TAP_Hdd_Fread yields what fread would
 //   sim::eventAt(1, TAP_EVENT_KEY, 42); // key 42 during the first TAP_SystemProc
 //   TAP_Main();
 //   sim::heapStats().liveBlocks;        // 0 when everything was released
@@ -67,6 +71,8 @@ bool heapPassThrough();
 
 void diskSetFolder(const std::filesystem::path& folder);
 const std::filesystem::path& diskFolder();
+// Files opened and not yet closed.
+int diskOpenFiles();
 
 // What TAP_Hdd_Fread yields. The host interface promises nothing about it, so
 // an application never looks at it; each convention is one a host might have:
@@ -87,8 +93,6 @@ bool parseReadResult(const std::string& name, ReadResult& result);
 enum class PastEnd { Junk, Untouched };
 constexpr PastEnd kDefaultPastEnd = PastEnd::Junk;
 void diskSetPastEnd(PastEnd pastEnd);
-// Files opened and not yet closed.
-int diskOpenFiles();
 
 // A folder of its own for a disk's contents, made under the system's
 // temporary folder (in memory, /dev/shm, where there is one) and removed with
