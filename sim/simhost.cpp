@@ -136,6 +136,7 @@ struct Disk {
     int openFiles = 0;
     ReadResult readResult = kDefaultReadResult;
     PastEnd pastEnd = kDefaultPastEnd;
+    std::vector<std::string> notFound;
 };
 
 Disk& disk() {
@@ -163,7 +164,7 @@ struct TapFile {
 namespace sim {
 namespace {
 
-TapFile* hddFopen(const char* name) {
+TapFile* openOnDisk(const char* name) {
     if (!nameIsSafe(name)) return nullptr;
     std::error_code ec;
     const auto folder = std::filesystem::canonical(disk().folder, ec);
@@ -193,6 +194,15 @@ std::uint32_t nextJunk() { return static_cast<std::uint32_t>(junk()()); }
 std::uint8_t junkByte(std::uint64_t offset) {
     const std::uint64_t h = (offset + 1) * 0x9E3779B97F4A7C15u;
     return static_cast<std::uint8_t>(h >> 56);
+}
+
+TapFile* hddFopen(const char* name) {
+    TapFile* file = openOnDisk(name);
+    if (file == nullptr && name != nullptr) {
+        std::vector<std::string>& missing = disk().notFound;
+        if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.emplace_back(name);
+    }
+    return file;
 }
 
 std::uint32_t hddFread(void* buf, std::uint32_t size, std::uint32_t count, TapFile* file) {
@@ -392,6 +402,7 @@ bool TempFolder::write(const std::string& name, const std::uint8_t* data, std::s
 void diskSetFolder(const std::filesystem::path& folder) { disk().folder = folder; }
 const std::filesystem::path& diskFolder() { return disk().folder; }
 int diskOpenFiles() { return disk().openFiles; }
+const std::vector<std::string>& diskNotFound() { return disk().notFound; }
 
 void diskSetReadResult(ReadResult result) { disk().readResult = result; }
 ReadResult diskReadResult() { return disk().readResult; }
@@ -488,6 +499,7 @@ void reset() {
     disk().readResult = kDefaultReadResult;
     disk().pastEnd = kDefaultPastEnd;
     junk().seed(kJunkSeed);
+    disk().notFound.clear();
     Host& h = host();
     h = Host{};
     displayFill(0);

@@ -73,6 +73,9 @@ void diskSetFolder(const std::filesystem::path& folder);
 const std::filesystem::path& diskFolder();
 // Files opened and not yet closed.
 int diskOpenFiles();
+// The names TAP_Hdd_Fopen could not open since the last reset, each once, in
+// the order they were first asked for.
+const std::vector<std::string>& diskNotFound();
 
 // What TAP_Hdd_Fread yields. The host interface promises nothing about it, so
 // an application never looks at it; each convention is one a host might have:

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <fstream>
-#include <map>
+#include <sstream>
 
 namespace sim {
 namespace {
@@ -35,6 +35,54 @@ bool splitCall(const std::string& text, std::string& head, std::string& rest) {
     return true;
 }
 
+// The remote's keys by the names --key, --keys, --event and recordings use.
+struct NamedKey {
+    const char* name;
+    std::uint32_t code;
+};
+const NamedKey kKeyNames[] = {
+    {"0", RKEY_0}, {"1", RKEY_1}, {"2", RKEY_2}, {"3", RKEY_3}, {"4", RKEY_4},
+    {"5", RKEY_5}, {"6", RKEY_6}, {"7", RKEY_7}, {"8", RKEY_8}, {"9", RKEY_9},
+    {"up", RKEY_UP}, {"down", RKEY_DOWN}, {"left", RKEY_LEFT}, {"right", RKEY_RIGHT},
+    {"ok", RKEY_OK}, {"exit", RKEY_EXIT}, {"menu", RKEY_MENU}, {"info", RKEY_INFO},
+    {"red", RKEY_RED}, {"green", RKEY_GREEN}, {"yellow", RKEY_YELLOW}, {"blue", RKEY_BLUE},
+    {"vol+", RKEY_VOL_UP}, {"vol-", RKEY_VOL_DOWN}, {"ch+", RKEY_CH_UP}, {"ch-", RKEY_CH_DOWN},
+    {"mute", RKEY_MUTE}, {"power", RKEY_POWER},
+};
+
+const char* const kRecordingHeader = "# trovask events 1: CALL EVENT PARAM, one event delivered per line";
+
+// The recording being written by the handler in between.
+std::ofstream* _recording;
+EventHandler _recordedHandler;
+
+std::string hex(std::uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(value));
+    return text;
+}
+
+std::uint32_t recordingHandler(std::uint16_t event, std::uint32_t param1) {
+    *_recording << systemProcCalls() << ' ' << hex(event) << ' ' << (event == TAP_EVENT_KEY ? keyName(param1) : hex(param1))
+                << '\n';
+    return _recordedHandler(event, param1);
+}
+
+bool parseKeyList(const std::string& list, std::vector<std::uint32_t>& keys, std::string& bad) {
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string name = list.substr(at, comma - at);
+        std::uint32_t code = 0;
+        if (!parseKey(name, code)) {
+            bad = name;
+            return false;
+        }
+        keys.push_back(code);
+        at = comma + 1;
+    }
+    return true;
+}
+
 bool writeCapture(const Capture& c, std::vector<std::string>& errors) {
     std::string why;
     if (c.png) {
@@ -51,8 +99,20 @@ bool writeCapture(const Capture& c, std::vector<std::string>& errors) {
 }  // namespace
 
 const char* runOptionsHelp() {
-    return "  --disk DIR              the receiver's disk (default: the project's data/)\n"
-           "  --event N:CODE:PARAM    deliver event CODE with PARAM during call N of TAP_SystemProc (repeatable)\n"
+    return "  --frames N              the final key arrives during call N of TAP_SystemProc, so a loop that\n"
+           "                          ends on it runs N passes (default: right after --keys, or 300; with\n"
+           "                          --window or --replay none unless given)\n"
+           "  --key KEY               the final key: a key name or a number (default exit)\n"
+           "  --keys LIST             keys pressed in turn, comma-separated key names or numbers; key k\n"
+           "                          arrives during call k of TAP_SystemProc, so --snapshot N shows the\n"
+           "                          display after the first N - 1 keys; then the final key\n"
+           "  --key-every N           N calls of TAP_SystemProc from one key of --keys to the next (default 1)\n"
+           "  --event N:CODE:PARAM    deliver event CODE with PARAM during call N of TAP_SystemProc (repeatable);\n"
+           "                          N from 1, CODE a number below 0x10000 (0x100: a key), PARAM a number or\n"
+           "                          a key name\n"
+           "  --record FILE           write every event delivered, with its call, to FILE (a text file)\n"
+           "  --replay FILE           deliver the events of such a recording at the same calls\n"
+           "  --disk DIR              the receiver's disk (default: the project's data/)\n"
            "  --osd-fill VALUE        display content before TAP_Main starts (default 0)\n"
            "  --snapshot N:FILE.png   the display as call N of TAP_SystemProc begins; N may be 'end' (repeatable)\n"
            "  --dump N:FILE           the same as 720x576 pixels, 2 bytes each, high byte first (repeatable)\n"
@@ -66,7 +126,10 @@ const char* runOptionsHelp() {
            "Keys in the window, as the remote control's: 0-9 digits, arrows, Enter = ok,\n"
            "  Escape or Backspace = exit, F1-F4 or R G Y B = red green yellow blue, M = menu,\n"
            "  I = info, + (or =) and - = vol+ vol-, PageUp PageDown = ch+ ch-, S = mute,\n"
-           "  P = power; closing the window delivers exit in every later call.\n";
+           "  P = power; closing the window delivers exit in every later call.\n"
+           "Key names (--key, --keys, --event PARAM): 0-9 (a single digit is the digit key; 0x5 is the\n"
+           "  number 5), up down left right ok exit menu info red green yellow blue vol+ vol- ch+ ch-\n"
+           "  mute power.\n";
 }
 
 bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t& value) {
@@ -84,23 +147,79 @@ bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t& valu
 }
 
 bool parseKey(const std::string& text, std::uint32_t& code) {
-    static const std::map<std::string, std::uint32_t> names = {
-        {"0", RKEY_0}, {"1", RKEY_1}, {"2", RKEY_2}, {"3", RKEY_3}, {"4", RKEY_4},
-        {"5", RKEY_5}, {"6", RKEY_6}, {"7", RKEY_7}, {"8", RKEY_8}, {"9", RKEY_9},
-        {"up", RKEY_UP}, {"down", RKEY_DOWN}, {"left", RKEY_LEFT}, {"right", RKEY_RIGHT},
-        {"ok", RKEY_OK}, {"exit", RKEY_EXIT}, {"menu", RKEY_MENU}, {"info", RKEY_INFO},
-        {"red", RKEY_RED}, {"green", RKEY_GREEN}, {"yellow", RKEY_YELLOW}, {"blue", RKEY_BLUE},
-        {"vol+", RKEY_VOL_UP}, {"vol-", RKEY_VOL_DOWN}, {"ch+", RKEY_CH_UP}, {"ch-", RKEY_CH_DOWN},
-        {"mute", RKEY_MUTE}, {"power", RKEY_POWER},
-    };
-    if (const auto it = names.find(text); it != names.end()) {
-        code = it->second;
-        return true;
-    }
+    for (const NamedKey& k : kKeyNames)
+        if (text == k.name) {
+            code = k.code;
+            return true;
+        }
     std::uint64_t v = 0;
     if (!parseNumber(text, 0xFFFFFFFFu, v)) return false;
     code = static_cast<std::uint32_t>(v);
     return true;
+}
+
+std::string keyName(std::uint32_t code) {
+    for (const NamedKey& k : kKeyNames)
+        if (k.code == code) return k.name;
+    return hex(code);
+}
+
+bool parseEvent(const std::string& call, const std::string& event, const std::string& param, ScriptEvent& out,
+                std::string& error) {
+    std::uint64_t c = 0, e = 0;
+    std::uint32_t p = 0;
+    if (!parseCallNumber(call, c, false)) {
+        error = "the call '" + call + "' is not a number from 1";
+    } else if (!parseNumber(event, 0xFFFF, e)) {
+        error = "the event code '" + event + "' is not a number below 0x10000";
+    } else if (!parseKey(param, p)) {
+        error = "the parameter '" + param + "' is neither a number nor a key name (up, ok, exit, red, 5, ...)";
+    } else {
+        out = {c, static_cast<std::uint16_t>(e), p};
+        return true;
+    }
+    return false;
+}
+
+bool readRecording(const std::filesystem::path& file, std::vector<ScriptEvent>& events, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file.string() + ": cannot read it";
+        return false;
+    }
+    std::string line;
+    for (std::size_t number = 1; std::getline(in, line); ++number) {
+        std::istringstream words(line);
+        std::string call, event, param, more;
+        if (!(words >> call) || call[0] == '#') continue;
+        ScriptEvent e{};
+        std::string why = "expected CALL EVENT PARAM";
+        if (words >> event >> param && !(words >> more) && parseEvent(call, event, param, e, why)) {
+            events.push_back(e);
+            continue;
+        }
+        error = file.string() + ": line " + std::to_string(number) + ": " + why;
+        return false;
+    }
+    if (in.bad()) {
+        error = file.string() + ": cannot read it";
+        return false;
+    }
+    return true;
+}
+
+void scriptKeys(RunOptions& opts) {
+    std::uint64_t call = 1;
+    for (std::uint32_t key : opts.keys) {
+        opts.events.push_back({call, TAP_EVENT_KEY, key});
+        call += opts.keyEvery;
+    }
+    if (opts.frames != 0)
+        opts.events.push_back({opts.frames, TAP_EVENT_KEY, opts.finalKey});
+    else if (!opts.window && !opts.replaying)
+        opts.events.push_back({opts.keys.empty() ? kDefaultFrames : call, TAP_EVENT_KEY, opts.finalKey});
+    for (const ScriptEvent& e : opts.events)
+        if (opts.giveUpAfter <= e.call) opts.giveUpAfter = e.call + 1;
 }
 
 ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i, RunOptions& opts, std::string& error) {
@@ -127,7 +246,9 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
         error = name + " " + value + ": expected bytes, items, zero or junk";
         return ParseStatus::Error;
     }
-    static const char* const withValue[] = {"--disk", "--event", "--osd-fill", "--snapshot", "--dump", "--sheet", "--digests", "--heap-limit", "--fail-alloc"};
+    static const char* const withValue[] = {"--disk", "--event", "--osd-fill", "--snapshot", "--dump", "--sheet",
+                                            "--digests", "--heap-limit", "--fail-alloc", "--frames", "--key",
+                                            "--keys", "--key-every", "--record", "--replay"};
     if (std::find(std::begin(withValue), std::end(withValue), name) == std::end(withValue)) return ParseStatus::NotMine;
     std::string value;
     if (!takeValue(args, i, value, error)) return ParseStatus::Error;
@@ -141,12 +262,33 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
         if (!std::filesystem::is_directory(value, ec)) return bad("not a readable folder");
         opts.disk = value;
     } else if (name == "--event") {
-        std::string call, rest, code, param;
-        std::uint64_t c = 0, e = 0, p = 0;
-        if (!splitCall(value, call, rest) || !splitCall(rest, code, param) || !parseCallNumber(call, c, false) ||
-            !parseNumber(code, 0xFFFF, e) || !parseNumber(param, 0xFFFFFFFFu, p))
-            return bad("expected N:CODE:PARAM, N >= 1, CODE below 0x10000");
-        opts.events.push_back({c, static_cast<std::uint16_t>(e), static_cast<std::uint32_t>(p)});
+        std::string call, rest, code, param, why;
+        ScriptEvent e{};
+        if (!splitCall(value, call, rest) || !splitCall(rest, code, param))
+            return bad("expected N:CODE:PARAM, N from 1, CODE a number below 0x10000, PARAM a number or a key name");
+        if (!parseEvent(call, code, param, e, why)) return bad(why);
+        opts.events.push_back(e);
+    } else if (name == "--frames") {
+        if (!parseNumber(value, 1000000000, n) || n == 0) return bad("expected a number of passes from 1");
+        opts.frames = n;
+    } else if (name == "--key") {
+        if (!parseKey(value, opts.finalKey)) return bad("expected a key name (exit, ok, up, red, 5, ...) or a number");
+    } else if (name == "--keys") {
+        std::string wrong;
+        if (!parseKeyList(value, opts.keys, wrong))
+            return bad("'" + wrong + "' is neither a key name (up, ok, exit, red, 5, ...) nor a number");
+    } else if (name == "--key-every") {
+        if (!parseNumber(value, 1000000, n) || n == 0) return bad("expected a number of calls from 1");
+        opts.keyEvery = n;
+    } else if (name == "--record") {
+        opts.record = value;
+    } else if (name == "--replay") {
+        std::string why;
+        if (!readRecording(value, opts.events, why)) {
+            error = "--replay " + why;
+            return ParseStatus::Error;
+        }
+        opts.replaying = true;
     } else if (name == "--osd-fill") {
         if (!parseNumber(value, 0xFFFF, n)) return bad("expected a pixel value 0 ... 0xFFFF");
         opts.osdFill = static_cast<std::uint16_t>(n);
@@ -197,7 +339,7 @@ int parseRunnerCommandLine(const char* name, const char* usage, int argc, char**
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::string error;
         ParseStatus status = parseRunOption(args, i, opts, error);
-        if (status == ParseStatus::NotMine) status = own(args, i, error);
+        if (status == ParseStatus::NotMine && own) status = own(args, i, error);
         if (status == ParseStatus::NotMine) {
             error = "unknown option " + args[i];
             status = ParseStatus::Error;
@@ -211,37 +353,8 @@ int parseRunnerCommandLine(const char* name, const char* usage, int argc, char**
             return 2;
         }
     }
+    scriptKeys(opts);
     return -1;
-}
-
-const char* finalKeyHelp() {
-    return "  --frames N              the key event arrives during call N of TAP_SystemProc, so the loop\n"
-           "                          runs N passes (default 300; with --window none unless given: a key\n"
-           "                          pressed in the window ends the run)\n"
-           "  --key CODE              its key code: a number or a remote key name such as exit, ok, up, 5\n"
-           "                          (default exit)\n";
-}
-
-ParseStatus parseFinalKeyOption(const std::vector<std::string>& args, std::size_t& i, FinalKey& finalKey, std::string& error) {
-    const std::string& name = args[i];
-    if (name != "--frames" && name != "--key") return ParseStatus::NotMine;
-    std::string value;
-    if (!takeValue(args, i, value, error)) return ParseStatus::Error;
-    if (name == "--frames") {
-        finalKey.framesGiven = true;
-        if (parseNumber(value, 1000000000, finalKey.frames) && finalKey.frames != 0) return ParseStatus::Ok;
-        error = "--frames " + value + ": expected a number of passes from 1";
-    } else {
-        if (parseKey(value, finalKey.key)) return ParseStatus::Ok;
-        error = "--key " + value + ": expected a number or a key name";
-    }
-    return ParseStatus::Error;
-}
-
-void scriptFinalKey(const FinalKey& finalKey, RunOptions& opts) {
-    if (opts.window && !finalKey.framesGiven) return;
-    opts.events.push_back({finalKey.frames, TAP_EVENT_KEY, finalKey.key});
-    if (opts.giveUpAfter <= finalKey.frames) opts.giveUpAfter = finalKey.frames + 1;
 }
 
 RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventHandler handler) {
@@ -259,9 +372,9 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
     }
     auto writeDigest = [&](const std::string& label) {
         if (!digests.is_open()) return;
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(displayDigest()));
-        digests << label << ' ' << hex << '\n';
+        char digest[17];
+        std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(displayDigest()));
+        digests << label << ' ' << digest << '\n';
     };
 #ifdef TROVASK_HAVE_SDL2
     std::unique_ptr<LiveWindow> window;
@@ -279,11 +392,20 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
         return report;
     }
 #endif
+    std::ofstream recording;
+    if (!opts.record.empty()) {
+        recording.open(opts.record, std::ios::trunc);
+        if (recording) recording << kRecordingHeader << '\n';
+        else report.errors.push_back("cannot write " + opts.record.string());
+    }
     reset();
     if (!opts.disk.empty()) diskSetFolder(opts.disk);
     diskSetReadResult(opts.readResult);
     displayFill(opts.osdFill);
-    setEventHandler(handler);
+    // The recorder sits between the host and the application's handler.
+    _recording = &recording;
+    _recordedHandler = handler;
+    setEventHandler(recording.is_open() && handler != nullptr ? recordingHandler : handler);
     for (const ScriptEvent& e : opts.events) eventAt(e.call, e.event, e.param1);
     // In the window the viewer ends the run, with a key or by closing it.
     if (!opts.window) eventAt(opts.giveUpAfter, TAP_EVENT_KEY, RKEY_EXIT);
@@ -304,6 +426,11 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
     report.result = entry();
 
     onSystemProc(nullptr);
+    setEventHandler(handler);
+    _recording = nullptr;
+    if (recording.is_open() && !recording.flush()) report.errors.push_back("cannot write " + opts.record.string());
+    report.filesNotFound = diskNotFound();
+    report.diskFolder = diskFolder();
     heapFailAt(0);
     heapSetLimit(0);
     report.passes = systemProcCalls();
@@ -339,6 +466,13 @@ void printSummary(std::FILE* out, const char* name, const RunReport& r) {
                  static_cast<unsigned long long>(r.heap.allocations), static_cast<unsigned long long>(r.heap.frees),
                  static_cast<unsigned long long>(r.heap.liveBlocks), static_cast<unsigned long long>(r.heap.peakBytes));
     std::fprintf(out, "display: %s at the end\n", r.displayClear ? "clear" : "NOT clear");
+    if (!r.filesNotFound.empty()) {
+        std::string names;
+        for (const std::string& n : r.filesNotFound) names += (names.empty() ? "" : ", ") + n;
+        const std::size_t count = r.filesNotFound.size();
+        std::fprintf(out, "disk: %zu file%s not found in %s: %s\n", count, count == 1 ? "" : "s",
+                     r.diskFolder.string().c_str(), names.c_str());
+    }
     if (r.gaveUp) std::fprintf(out, "note: the application was still running; the exit key was delivered\n");
     for (const std::string& e : r.errors) std::fprintf(out, "error: %s\n", e.c_str());
 }

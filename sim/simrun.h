@@ -1,14 +1,22 @@
 // simrun.h - runs an application's TAP_Main on the simulated receiver, as the
-// runners of the test application and the menu demonstration do: the shared
-// command-line options, snapshots and dumps of the display at chosen calls of
-// TAP_SystemProc, and the summary with the exit status.
+// runners of the test application, the menu demonstration and the example do:
+// the shared command-line options (scripted keys and events, recordings and
+// their replay, snapshots and dumps of the display at chosen calls of
+// TAP_SystemProc), and the summary with the exit status. A runner needs no
+// options of its own:
 //
-//   sim::RunOptions opts;
-//   for (size_t i = 1; i < args.size(); ++i)
-//       switch (sim::parseRunOption(args, i, opts, error)) { ... }
-//   const sim::RunReport report = sim::runApplication(opts, TAP_Main, TAP_EventHandler);
-//   sim::printSummary(stdout, "quilmaro", report);
-//   return sim::exitStatus(report);
+//   int main(int argc, char** argv) {
+//       sim::RunOptions opts;
+//       const int status = sim::parseRunnerCommandLine("quilmaro", "usage: quilmaro [options]\n", argc, argv, opts, {});
+//       if (status >= 0) return status;
+//       return sim::finishRun("quilmaro", sim::runApplication(opts, TAP_Main, TAP_EventHandler));
+//   }
+//
+// Recordings (--record FILE, read by --replay FILE) are text: a first line
+// naming the format, then one line per event delivered, "CALL EVENT PARAM",
+// the fields as --event CALL:EVENT:PARAM takes them (a key event's PARAM by
+// its key name where it has one: "12 0x100 ok"). Lines starting with '#' and
+// blank lines are skipped.
 #ifndef TROVASK_SIM_SIMRUN_H
 #define TROVASK_SIM_SIMRUN_H
 
@@ -46,9 +54,19 @@ struct ScriptEvent {
     std::uint32_t param1;
 };
 
+// The final key's call when neither --frames nor --keys says otherwise.
+constexpr std::uint64_t kDefaultFrames = 300;
+
 struct RunOptions {
     std::filesystem::path disk;          // empty: the simulated host's default disk
-    std::vector<ScriptEvent> events;     // delivered in this order within a call
+    std::vector<ScriptEvent> events;     // delivered in this order within a call (--event, --replay)
+    // Keys the runner presses; scriptKeys turns them into events.
+    std::vector<std::uint32_t> keys;     // key k during call (k - 1) * keyEvery + 1
+    std::uint64_t keyEvery = 1;
+    std::uint64_t frames = 0;            // the final key during this call; 0: not given
+    std::uint32_t finalKey = RKEY_EXIT;
+    bool replaying = false;              // events came from a recording, which ends the run itself
+    std::filesystem::path record;        // every event delivered, written as a recording; empty: none
     std::uint16_t osdFill = 0;           // display content before TAP_Main starts
     std::vector<Capture> captures;
     std::vector<Sheet> sheets;
@@ -70,36 +88,36 @@ ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i,
 // Parses a number: decimal, or hexadecimal with 0x; false if anything else.
 bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t& value);
 // The key code of a remote key name ("up", "ok", "exit", "red", "5", ...) or
-// of a number; false when it is neither.
+// of a number; false when it is neither. A single digit is the digit key.
 bool parseKey(const std::string& text, std::uint32_t& code);
+// The name of a remote key code as parseKey reads it ("ok", "5"), or the code
+// in hexadecimal ("0x2A") for one without a name.
+std::string keyName(std::uint32_t code);
+// One event from the fields of --event CALL:EVENT:PARAM or of a recording's
+// line; false with what is accepted in error.
+bool parseEvent(const std::string& call, const std::string& event, const std::string& param, ScriptEvent& out,
+                std::string& error);
+// Reads a recording into events, appending; false with "FILE: line N: ..." in error.
+bool readRecording(const std::filesystem::path& file, std::vector<ScriptEvent>& events, std::string& error);
+// Turns the keys of --keys, --frames and --key into events and makes sure the
+// run is not given up before the last scripted event. The final key goes
+// after the keys (during call kDefaultFrames without any), or during call
+// frames when that was given; with a window or a replay it is scripted only
+// when frames was given, as the viewer or the recording ends the run.
+void scriptKeys(RunOptions& opts);
 
 // A runner's own options beside the shared ones: consumes args[i] (and its
 // value, advancing i) and yields Ok, NotMine for anything it does not know,
-// or Error with a one-line message.
+// or Error with a one-line message. Empty: none.
 using OwnOptions = std::function<ParseStatus(const std::vector<std::string>& args, std::size_t& i, std::string& error)>;
-// Parses a runner's whole command line: shared options first, then own.
-// Yields -1 to go on, or the exit status to end with at once: 0 after --help
-// (usage, then the shared options), 2 after a usage error, reported on stderr
-// as one line "name: message (see --help)".
+// Parses a runner's whole command line: shared options first, then own, and
+// scripts the keys (scriptKeys). Yields -1 to go on, or the exit status to
+// end with at once: 0 after --help (usage, then the shared options), 2 after
+// a usage error, reported on stderr as one line "name: message (see --help)".
 int parseRunnerCommandLine(const char* name, const char* usage, int argc, char** argv, RunOptions& opts, const OwnOptions& own);
 // Takes the value of option args[i] into value, advancing i; false with a
 // message when it is missing.
 bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& value, std::string& error);
-
-// The key that ends a test-application run: it arrives during call frames of
-// TAP_SystemProc, so the frame loop runs that many passes.
-struct FinalKey {
-    std::uint64_t frames = 300;
-    std::uint32_t key = RKEY_EXIT;
-    bool framesGiven = false;
-};
-// Help lines of --frames and --key.
-const char* finalKeyHelp();
-// Parses --frames N and --key CODE.
-ParseStatus parseFinalKeyOption(const std::vector<std::string>& args, std::size_t& i, FinalKey& finalKey, std::string& error);
-// Scripts the key; in a window only when --frames was given, as the viewer
-// ends the run there.
-void scriptFinalKey(const FinalKey& finalKey, RunOptions& opts);
 
 struct RunReport {
     std::int32_t result = -1;     // what TAP_Main returned
@@ -109,11 +127,14 @@ struct RunReport {
     bool ran = false;             // TAP_Main was called (not when the window could not open)
     bool gaveUp = false;          // the exit key had to be delivered
     std::vector<std::string> errors;  // captures that could not be written, a window that could not open
+    std::vector<std::string> filesNotFound;  // names the application could not open, each once, first asked first
+    std::filesystem::path diskFolder;        // the disk the run had
 };
 
 // Resets the simulated host, applies the options, runs entry and reports.
 RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventHandler handler);
-// Prints the summary: passes, result, heap figures, whether the display ended clear.
+// Prints the summary: passes, result, heap figures, whether the display ended
+// clear, and the files the application asked for that the disk does not have.
 void printSummary(std::FILE* out, const char* name, const RunReport& report);
 // 0 when TAP_Main returned 0, no block is live and every capture was written; else 1.
 int exitStatus(const RunReport& report);

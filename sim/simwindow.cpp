@@ -4,6 +4,7 @@
 #include "remote_keys.h"
 #include "simhost.h"
 #include "simpng.h"
+#include "simrun.h"
 
 #include <SDL.h>
 
@@ -31,30 +32,29 @@ constexpr auto kTitleEvery = std::chrono::milliseconds(500);
 struct KeyOfRemote {
     SDL_Keycode key;
     std::uint32_t code;
-    const char* name;  // as sim::parseKey reads it
 };
 
 const KeyOfRemote kKeys[] = {
-    {SDLK_0, RKEY_0, "0"}, {SDLK_1, RKEY_1, "1"}, {SDLK_2, RKEY_2, "2"}, {SDLK_3, RKEY_3, "3"},
-    {SDLK_4, RKEY_4, "4"}, {SDLK_5, RKEY_5, "5"}, {SDLK_6, RKEY_6, "6"}, {SDLK_7, RKEY_7, "7"},
-    {SDLK_8, RKEY_8, "8"}, {SDLK_9, RKEY_9, "9"},
-    {SDLK_KP_0, RKEY_0, "0"}, {SDLK_KP_1, RKEY_1, "1"}, {SDLK_KP_2, RKEY_2, "2"}, {SDLK_KP_3, RKEY_3, "3"},
-    {SDLK_KP_4, RKEY_4, "4"}, {SDLK_KP_5, RKEY_5, "5"}, {SDLK_KP_6, RKEY_6, "6"}, {SDLK_KP_7, RKEY_7, "7"},
-    {SDLK_KP_8, RKEY_8, "8"}, {SDLK_KP_9, RKEY_9, "9"},
-    {SDLK_UP, RKEY_UP, "up"}, {SDLK_DOWN, RKEY_DOWN, "down"}, {SDLK_LEFT, RKEY_LEFT, "left"},
-    {SDLK_RIGHT, RKEY_RIGHT, "right"},
-    {SDLK_RETURN, RKEY_OK, "ok"}, {SDLK_KP_ENTER, RKEY_OK, "ok"},
-    {SDLK_ESCAPE, RKEY_EXIT, "exit"}, {SDLK_BACKSPACE, RKEY_EXIT, "exit"},
-    {SDLK_m, RKEY_MENU, "menu"}, {SDLK_i, RKEY_INFO, "info"},
-    {SDLK_F1, RKEY_RED, "red"}, {SDLK_F2, RKEY_GREEN, "green"}, {SDLK_F3, RKEY_YELLOW, "yellow"},
-    {SDLK_F4, RKEY_BLUE, "blue"},
-    {SDLK_r, RKEY_RED, "red"}, {SDLK_g, RKEY_GREEN, "green"}, {SDLK_y, RKEY_YELLOW, "yellow"},
-    {SDLK_b, RKEY_BLUE, "blue"},
+    {SDLK_0, RKEY_0}, {SDLK_1, RKEY_1}, {SDLK_2, RKEY_2}, {SDLK_3, RKEY_3},
+    {SDLK_4, RKEY_4}, {SDLK_5, RKEY_5}, {SDLK_6, RKEY_6}, {SDLK_7, RKEY_7},
+    {SDLK_8, RKEY_8}, {SDLK_9, RKEY_9},
+    {SDLK_KP_0, RKEY_0}, {SDLK_KP_1, RKEY_1}, {SDLK_KP_2, RKEY_2}, {SDLK_KP_3, RKEY_3},
+    {SDLK_KP_4, RKEY_4}, {SDLK_KP_5, RKEY_5}, {SDLK_KP_6, RKEY_6}, {SDLK_KP_7, RKEY_7},
+    {SDLK_KP_8, RKEY_8}, {SDLK_KP_9, RKEY_9},
+    {SDLK_UP, RKEY_UP}, {SDLK_DOWN, RKEY_DOWN}, {SDLK_LEFT, RKEY_LEFT},
+    {SDLK_RIGHT, RKEY_RIGHT},
+    {SDLK_RETURN, RKEY_OK}, {SDLK_KP_ENTER, RKEY_OK},
+    {SDLK_ESCAPE, RKEY_EXIT}, {SDLK_BACKSPACE, RKEY_EXIT},
+    {SDLK_m, RKEY_MENU}, {SDLK_i, RKEY_INFO},
+    {SDLK_F1, RKEY_RED}, {SDLK_F2, RKEY_GREEN}, {SDLK_F3, RKEY_YELLOW},
+    {SDLK_F4, RKEY_BLUE},
+    {SDLK_r, RKEY_RED}, {SDLK_g, RKEY_GREEN}, {SDLK_y, RKEY_YELLOW},
+    {SDLK_b, RKEY_BLUE},
     // '+' sits on the '=' key of many keyboards and on a key of its own on others.
-    {SDLK_PLUS, RKEY_VOL_UP, "vol+"}, {SDLK_EQUALS, RKEY_VOL_UP, "vol+"}, {SDLK_KP_PLUS, RKEY_VOL_UP, "vol+"},
-    {SDLK_MINUS, RKEY_VOL_DOWN, "vol-"}, {SDLK_KP_MINUS, RKEY_VOL_DOWN, "vol-"},
-    {SDLK_PAGEUP, RKEY_CH_UP, "ch+"}, {SDLK_PAGEDOWN, RKEY_CH_DOWN, "ch-"},
-    {SDLK_s, RKEY_MUTE, "mute"}, {SDLK_p, RKEY_POWER, "power"},
+    {SDLK_PLUS, RKEY_VOL_UP}, {SDLK_EQUALS, RKEY_VOL_UP}, {SDLK_KP_PLUS, RKEY_VOL_UP},
+    {SDLK_MINUS, RKEY_VOL_DOWN}, {SDLK_KP_MINUS, RKEY_VOL_DOWN},
+    {SDLK_PAGEUP, RKEY_CH_UP}, {SDLK_PAGEDOWN, RKEY_CH_DOWN},
+    {SDLK_s, RKEY_MUTE}, {SDLK_p, RKEY_POWER},
 };
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
@@ -132,7 +132,7 @@ struct LiveWindow::State {
                 const std::uint32_t code = windowRemoteKey(e.key.keysym.sym);
                 if (code == 0) continue;
                 eventAt(call, TAP_EVENT_KEY, code);
-                lastKey = remoteKeyName(code);
+                lastKey = keyName(code);
                 titledAt = {};  // show it at once
             }
         }
@@ -226,14 +226,6 @@ std::uint32_t windowRemoteKey(std::int32_t sdlKey) {
     for (const KeyOfRemote& k : kKeys)
         if (k.key == sdlKey) return k.code;
     return 0;
-}
-
-std::string remoteKeyName(std::uint32_t code) {
-    for (const KeyOfRemote& k : kKeys)
-        if (k.code == code) return k.name;
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%X", static_cast<unsigned>(code));
-    return hex;
 }
 
 }  // namespace sim

@@ -52,9 +52,6 @@ private:
 // The remote key code of a keyboard key (an SDL_Keycode), 0 for a key the
 // remote does not have.
 std::uint32_t windowRemoteKey(std::int32_t sdlKey);
-// The name of a remote key code as sim::parseKey reads it ("ok", "5"), or the
-// code in hexadecimal for one without a name.
-std::string remoteKeyName(std::uint32_t code);
 
 }  // namespace sim
 

@@ -9,20 +9,17 @@
 #include <vector>
 
 int main(int argc, char** argv) {
-    const std::string usage = std::string(
-                                  "usage: taprun IMAGE.tap [options]\n"
-                                  "Maps the application image at its link address, writes the simulated services into its\n"
-                                  "start table, calls its start-up routine (word 0) and prints a summary.\n"
-                                  "Exit status: 0 when TAP_Main returned 0 and no heap block is live, 1 otherwise,\n"
-                                  "2 for a usage error or a file that is no application image.\n") +
-                              sim::finalKeyHelp();
+    const char* const usage =
+        "usage: taprun IMAGE.tap [options]\n"
+        "Maps the application image at its link address, writes the simulated services into its\n"
+        "start table, calls its start-up routine (word 0) and prints a summary.\n"
+        "Exit status: 0 when TAP_Main returned 0 and no heap block is live, 1 otherwise,\n"
+        "2 for a usage error or a file that is no application image.\n";
     sim::RunOptions opts;
-    sim::FinalKey finalKey;
     std::string imageFile;
-    const int status = sim::parseRunnerCommandLine("taprun", usage.c_str(), argc, argv, opts,
+    const int status = sim::parseRunnerCommandLine("taprun", usage, argc, argv, opts,
         [&](const std::vector<std::string>& args, std::size_t& i, std::string& error) {
-            const sim::ParseStatus own = sim::parseFinalKeyOption(args, i, finalKey, error);
-            if (own != sim::ParseStatus::NotMine || args[i].rfind("--", 0) == 0) return own;
+            if (args[i].rfind("--", 0) == 0) return sim::ParseStatus::NotMine;
             if (!imageFile.empty()) {
                 error = "one image file only, not also " + args[i];
                 return sim::ParseStatus::Error;
@@ -35,7 +32,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "taprun: no image file given (see --help)\n");
         return 2;
     }
-    sim::scriptFinalKey(finalKey, opts);
 
     sim::TapImage image;
     std::string why;

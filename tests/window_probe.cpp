@@ -75,6 +75,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "window_probe: bad option %s\n", args[i].c_str());
         return 2;
     }
+    sim::scriptKeys(opts);
     const sim::RunReport report = sim::runApplication(opts, TAP_Main, TAP_EventHandler);
     sim::printSummary(stdout, "window_probe", report);
     return sim::exitStatus(report);

@@ -2,19 +2,12 @@
 #include "simrun.h"
 #include "tap.h"
 
-#include <string>
-
 int main(int argc, char** argv) {
-    const std::string usage = std::string("usage: hello [options]\n"
-                                          "Runs the example application on the simulated receiver and prints a summary.\n") +
-                              sim::finalKeyHelp();
+    const char* const usage =
+        "usage: hello [options]\n"
+        "Runs the example application on the simulated receiver and prints a summary.\n";
     sim::RunOptions opts;
-    sim::FinalKey finalKey;
-    const int status = sim::parseRunnerCommandLine("hello", usage.c_str(), argc, argv, opts,
-        [&](const std::vector<std::string>& args, std::size_t& i, std::string& error) {
-            return sim::parseFinalKeyOption(args, i, finalKey, error);
-        });
+    const int status = sim::parseRunnerCommandLine("hello", usage, argc, argv, opts, {});
     if (status >= 0) return status;
-    sim::scriptFinalKey(finalKey, opts);
     return sim::finishRun("hello", sim::runApplication(opts, TAP_Main, TAP_EventHandler));
 }
