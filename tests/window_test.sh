@@ -8,6 +8,9 @@
 #                                shape; closing the window delivers exit in every later call
 #   quilmaro OUTDIR QUILMARO     the test application runs until a key and ends on it with
 #                                TAP_Main 0; its screenshot goes to OUTDIR/window.png
+#   record OUTDIR RUNNER         keys pressed in the window are recorded with their calls, and
+#                                the recording replayed without a window gives the same display
+#                                digest at every call
 #   nodisplay OUTDIR PROGRAM     without an X server --window fails at once with its reason
 # Installs xvfb, xauth (which xvfb-run needs), xdotool and imagemagick when
 # they are missing. Exits 77 (the test is skipped) when they cannot be had or
@@ -21,7 +24,7 @@ skip() {
 }
 
 if [ "${1:-}" != "--inner" ]; then
-  [ $# -ge 3 ] || { echo "usage: window_test.sh keys|close|quilmaro|nodisplay OUTDIR PROGRAM..." >&2; exit 2; }
+  [ $# -ge 3 ] || { echo "usage: window_test.sh keys|close|quilmaro|record|nodisplay OUTDIR PROGRAM..." >&2; exit 2; }
   "$3" --window --help >/dev/null 2>&1 ||
     skip "this build has no SDL2 (./scripts/deps.sh libsdl2-dev, then build again)"
   if [ "$1" = nodisplay ]; then
@@ -164,6 +167,20 @@ quilmaro)
   ended_cleanly
   passes=$(sed -n 's/^quilmaro: \([0-9]*\) passes.*/\1/p' "$log")
   [ "${passes:-0}" -gt 320 ] || fail "ended after $passes passes, before the key"
+  ;;
+record)
+  start "$1" --window --record "$out/session.txt" --digests "$out/session.digests"
+  title_matches "$rate" 10 || fail "title without figures: '$title'"
+  xdotool key --delay 150 Right Down Return r Left
+  title_matches "last key: left$" 5 || fail "the keys did not arrive: '$title'"
+  xdotool key Escape
+  ended_cleanly
+  keys=$(grep -v '^#' "$out/session.txt" | awk '$2 == "0x100" { printf "%s ", $3 }')
+  [ "$keys" = "right down ok red left exit " ] || fail "recorded keys: $keys"
+  "$1" --replay "$out/session.txt" --digests "$out/replay.digests" >"$out/replay.log" 2>&1 ||
+    fail "the replay failed: $(cat "$out/replay.log")"
+  cmp -s "$out/session.digests" "$out/replay.digests" ||
+    fail "the replay's digests differ from the window's: $(diff "$out/session.digests" "$out/replay.digests" | head -n 4)"
   ;;
 *)
   fail "unknown case"
