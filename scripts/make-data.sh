@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # make-data.sh - regenerates the default disk in data/: the two pictures drawn
-# by trovask-sample-art, the font picture that trovask-font makes from DejaVu
-# Sans Bold, and that font's header block. The results are committed, so the
+# by trovask-sample-art, the two font pictures that trovask-font makes from
+# DejaVu Sans Bold (font.fnt for text drawn opaque, label.fnt for text drawn
+# transparent), and font.fnt's header block. The results are committed, so the
 # main job runs where FreeType is absent; run this after changing the tools.
 # TROVASK_BUILD names the build folder (default build/).
 set -euo pipefail
@@ -15,4 +16,7 @@ FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 "$TOOLS/trovask-sample-art" "$ROOT/data" --force
 # 28 pixels reads well on the 720 x 576 screen: cream digits on a dark blue band.
 "$TOOLS/trovask-font" strip "$FONT" "$ROOT/data/font.fnt" --size 28 --fg FFF0B0 --bg 102040 --force
+# The same, boxes spanning the ink alone: no bridge pixels to show as dots
+# where the font is drawn transparent (labels of the menu demonstration).
+"$TOOLS/trovask-font" strip "$FONT" "$ROOT/data/label.fnt" --size 28 --fg FFF0B0 --bg 102040 --tight --force
 "$TOOLS/trovask-font" header "$ROOT/data/font.fnt" "$ROOT/data/font.hdr" --force

@@ -29,24 +29,43 @@ protected:
     }
 };
 
-TEST_F(DefaultDiskTest, FontPictureGivesEveryCharacterAGlyph) {
-    for (std::uint8_t transparency : {std::uint8_t{0}, std::uint8_t{1}}) {
-        Image* picture = LoadImage("font.fnt", transparency);
-        ASSERT_NE(picture, nullptr);
-        Font* font = fntConvertImage2Font(picture, kCharset.c_str());
-        ASSERT_NE(font, nullptr);
-        std::int32_t lastStart = -1;
-        for (unsigned char code : kCharset) {
-            ASSERT_NE(font->glyphs[code], nullptr) << "code " << int(code);
-            EXPECT_GT(font->startColumns[code], lastStart) << "code " << int(code);
-            lastStart = font->startColumns[code];
+TEST_F(DefaultDiskTest, FontPicturesGiveEveryCharacterAGlyph) {
+    for (const char* file : {"font.fnt", "label.fnt"}) {
+        for (std::uint8_t transparency : {std::uint8_t{0}, std::uint8_t{1}}) {
+            SCOPED_TRACE(file);
+            Image* picture = LoadImage(file, transparency);
+            ASSERT_NE(picture, nullptr);
+            Font* font = fntConvertImage2Font(picture, kCharset.c_str());
+            ASSERT_NE(font, nullptr);
+            std::int32_t lastStart = -1;
+            for (unsigned char code : kCharset) {
+                ASSERT_NE(font->glyphs[code], nullptr) << "code " << int(code);
+                EXPECT_GT(font->startColumns[code], lastStart) << "code " << int(code);
+                lastStart = font->startColumns[code];
+            }
+            // On a 576-line screen a line of 20 ... 48 rows reads well.
+            EXPECT_GE(font->height, 20);
+            EXPECT_LE(font->height, 48);
+            fntFreeFontMemory(font);
+            grDeleteImage(picture);
         }
-        // On a 576-line screen a line of 20 ... 48 rows reads well.
-        EXPECT_GE(font->height, 20);
-        EXPECT_LE(font->height, 48);
-        fntFreeFontMemory(font);
-        grDeleteImage(picture);
     }
+}
+
+// The font for text drawn transparent has no bridge pixel (the background a
+// step off in blue), which would show as a dot under the text.
+TEST_F(DefaultDiskTest, LabelFontHasNoBridgePixels) {
+    Image* picture = LoadImage("label.fnt", 0);
+    ASSERT_NE(picture, nullptr);
+    const std::int32_t background = grGetPixelOnImage(picture, 0, 0);
+    int bridges = 0;
+    for (std::int32_t y = 0; y < picture->height; ++y)
+        for (std::int32_t x = 0; x < picture->width; ++x) {
+            const std::int32_t p = grGetPixelOnImage(picture, x, y);
+            bridges += p == background + 1 || p == background - 1;
+        }
+    EXPECT_EQ(bridges, 0);
+    grDeleteImage(picture);
 }
 
 TEST_F(DefaultDiskTest, HeaderBlockIsTheFontPicturesOwn) {

@@ -2,11 +2,14 @@
 // TAP_Main and TAP_EventHandler, the pictures they leave, the selection that
 // key paths and hotkeys make, a disk without a font, and failed allocations.
 #include "menudemo.h"
+#include "grprim.h"
+#include "loadimage.h"
 #include "remote_keys.h"
 #include "testkit.h"
 
 #include "tap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -84,7 +87,7 @@ class MenuDemoTest : public testkit::SimTest {
 protected:
     void SetUp() override {
         SimTest::SetUp();
-        disk.write("font.fnt", fontPicture());
+        disk.write("label.fnt", fontPicture());
     }
     // Runs TAP_Main with key k of keys during call k of TAP_SystemProc and the
     // exit key after them; look(call) runs as each call begins; with failAt,
@@ -208,6 +211,47 @@ TEST_F(MenuDemoTest, WithoutAFontTheButtonsStandAlone) {
     sim::onSystemProc(nullptr);
     ASSERT_EQ(matches.size(), 1u);
     EXPECT_TRUE(matches[0]);
+}
+
+// On the default disk, the labels' font drawn transparent on the amber hot
+// button: the button looks as its reference does, and not one pixel of it
+// has the colour of the strip maker's bridges (the font picture's background
+// a step off), which a font with bridges leaves as dark dots under the text.
+TEST_F(MenuDemoTest, HotButtonLabelOfTheDefaultDiskShowsNoDots) {
+    sim::reset();
+    sim::diskSetFolder(testkit::sourceDir() / "data");
+    Image* picture = LoadImage("label.fnt", 0);
+    ASSERT_NE(picture, nullptr);
+    const std::int32_t background = grGetPixelOnImage(picture, 0, 0);
+    grDeleteImage(picture);
+    const std::uint16_t bridge = static_cast<std::uint16_t>((background & 31) < 31 ? background + 1 : background - 1);
+
+    ::testing::AssertionResult shown = ::testing::AssertionFailure() << "call 2 never began";
+    int dots = 0, amber = 0;
+    sim::setEventHandler(TAP_EventHandler);
+    sim::eventAt(1, TAP_EVENT_KEY, RKEY_RED);
+    sim::eventAt(2, TAP_EVENT_KEY, RKEY_EXIT);
+    sim::onSystemProc([&](std::uint64_t call) {
+        if (call != 2) return;
+        // The hot button: the box round its amber pixels.
+        int x0 = 720, y0 = 576, x1 = -1, y1 = -1;
+        for (int y = 0; y < 576; ++y)
+            for (int x = 0; x < 720; ++x) {
+                const std::uint16_t p = sim::displayPixel(x, y);
+                if ((p >> 10 & 31) < 24 || (p & 31) > 8) continue;
+                ++amber;
+                x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+            }
+        if (amber == 0) return;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) dots += sim::displayPixel(x, y) == bridge;
+        shown = testkit::matchesReference("menudemo_hot_label", x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    });
+    EXPECT_EQ(TAP_Main(), 0);
+    sim::onSystemProc(nullptr);
+    ASSERT_GT(amber, 1000) << "no hot button";
+    EXPECT_EQ(dots, 0);
+    EXPECT_TRUE(shown);
 }
 
 // Every allocation of a run fails in turn: the demonstration leaves out what

@@ -258,6 +258,47 @@ TEST_F(ToolTest, StripOfTheDefaultSetGivesEveryCharacterItsGlyph) {
     }
 }
 
+// The strip maker counts the bridge pixels it placed and says which mode a
+// font drawn transparent needs; --tight places none but where a character's
+// own ink has a gap ('"').
+TEST_F(ToolTest, StripCountsItsBridgePixelsWithAHint) {
+    if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
+    struct Case {
+        std::vector<std::string> options;
+        bool bridges;
+        const char* hint;  // "" for none
+    };
+    const Case cases[] = {
+        {{}, true, "drawn\n  transparent they show as dots under the text: make such a font with --tight\n"},
+        {{"--tight"}, false, ""},
+        {{"--tight", "--charset", "A\"B"}, true, "hint: the ink of '\"' has gaps; drawn transparent, their bridges show as dots\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"strip", kDejaVu.string(), path("b.fnt"), "--size", "28", "--force"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        SCOPED_TRACE(args.back());
+        const Outcome o = run(TROVASK_FONT_TOOL, args);
+        ASSERT_EQ(o.status, 0) << o.err;
+        // The count is the number of bridge pixels in the picture: the
+        // background's blue one step off, in the bottom row.
+        const std::string file = slurp(path("b.fnt"));
+        const int w = std::uint8_t(file[0]) << 8 | std::uint8_t(file[1]), h = std::uint8_t(file[2]) << 8 | std::uint8_t(file[3]);
+        int counted = 0;
+        for (int x = 0; x < w; ++x) {
+            const std::size_t at = 4 + 3 * (std::size_t(h - 1) * std::size_t(w) + std::size_t(x));
+            counted += std::uint8_t(file[at]) == 0 && std::uint8_t(file[at + 1]) == 0 && std::uint8_t(file[at + 2]) == 8;
+        }
+        EXPECT_EQ(counted > 0, c.bridges);
+        EXPECT_NE(o.out.find(", " + std::to_string(counted) + " bridge pixel" + (counted == 1 ? "\n" : "s\n")),
+                  std::string::npos) << o.out;
+        if (*c.hint) {
+            EXPECT_NE(o.out.find(c.hint), std::string::npos) << o.out;
+        } else {
+            EXPECT_EQ(o.out.find("hint:"), std::string::npos) << o.out;
+        }
+    }
+}
+
 TEST_F(ToolTest, HeaderAndDumpRecordTheFont) {
     if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
     ASSERT_EQ(run(TROVASK_FONT_TOOL, {"strip", kDejaVu.string(), path("s.fnt"), "--charset", "0A!"}).status, 0);

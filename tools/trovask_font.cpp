@@ -35,10 +35,15 @@ const char kUsage[] =
     "      FFFFFF) on background --bg (default 000000). Each glyph box spans the\n"
     "      character's advance, so text keeps the font's own letter spacing; with\n"
     "      --tight it spans the ink alone. Box columns without ink carry one pixel\n"
-    "      a step off the background in the bottom row, so the library never\n"
-    "      splits a glyph; glyphs stand two blank columns apart. The picture is\n"
-    "      then built into a font with the library, and nothing is written unless\n"
-    "      every character got its own glyph.\n"
+    "      a step off the background in the bottom row (a bridge), so the library\n"
+    "      never splits a glyph; glyphs stand two blank columns apart. The picture\n"
+    "      is then built into a font with the library, and nothing is written\n"
+    "      unless every character got its own glyph.\n"
+    "      Which to use: the default for a font drawn opaque (it paints the\n"
+    "      background under the text, bridges included); --tight for a font drawn\n"
+    "      transparent (fntSetFontTransparency), where every bridge would show as a\n"
+    "      dot under the text: --tight needs none but for a character whose ink\n"
+    "      itself has a gap, and the tool says how many it placed.\n"
     "  header PICTURE.fnt OUT.hdr [--charset TEXT] [--spacing N] [--transparent]\n"
     "      builds the font from the picture and writes its 2070-byte header block;\n"
     "      --spacing and --transparent set those fields as fntSetSpacing and\n"
@@ -282,7 +287,14 @@ int stripCommand(const Args& args) {
         above = std::max(above, g.top);
         below = std::max(below, g.rows - g.top);
     }
-    // Columns of each glyph's box relative to its pen position.
+    auto blend = [](std::uint8_t from, std::uint8_t to, std::uint8_t a) {
+        return static_cast<std::uint8_t>((from * (255 - a) + to * a + 127) / 255);
+    };
+    auto inkOf = [&](std::uint8_t a) { return Rgb{blend(bg.r, fg.r, a), blend(bg.g, fg.g, a), blend(bg.b, fg.b, a)}; };
+    const std::int32_t bgColour = receiverColour(bg);
+    // Columns of each glyph's box relative to its pen position. Ink too faint
+    // to differ from the background at 5 bits per channel counts as none: a
+    // box that ended in such a column would need a bridge there.
     std::vector<int> boxLeft, boxRight;
     for (std::size_t j = 0; j < glyphs.size(); ++j) {
         const Glyph& g = glyphs[j];
@@ -292,7 +304,7 @@ int stripCommand(const Args& args) {
             bool any = false;
             for (int y = 0; y < g.rows && !any; ++y) {
                 const std::uint8_t a = g.coverage[std::size_t(y) * std::size_t(g.width) + std::size_t(x)];
-                any = a != 0;
+                any = receiverColour(inkOf(a)) != bgColour;
             }
             if (!any) continue;
             if (!inked) lo = g.left + x;
@@ -325,9 +337,6 @@ int stripCommand(const Args& args) {
                       std::to_string(toolkit::kMaxImageSide) + " (try a smaller --size)"};
     strip.pixels.assign(std::size_t(strip.width) * std::size_t(strip.height), bg);
 
-    auto blend = [](std::uint8_t from, std::uint8_t to, std::uint8_t a) {
-        return static_cast<std::uint8_t>((from * (255 - a) + to * a + 127) / 255);
-    };
     for (std::size_t j = 0; j < glyphs.size(); ++j) {
         const Glyph& g = glyphs[j];
         const int penX = boxes[j].start - boxLeft[j];
@@ -341,21 +350,26 @@ int stripCommand(const Args& args) {
             }
     }
 
-    // Faint ink may vanish at 5 bits, and a box's bearings hold none: any such
-    // column of a box gets one pixel a step off the background at the bottom.
-    const std::int32_t bgColour = receiverColour(bg);
+    // A box's bearings hold no ink, nor does a gap inside a character: any
+    // such column of a box gets one pixel a step off the background at the bottom.
     const int bgBlue = bg.b >> 3;
     const int bridgeBlue = bgBlue < 31 ? bgBlue + 1 : bgBlue - 1;
     const Rgb bridge = {std::uint8_t((bg.r >> 3) << 3), std::uint8_t((bg.g >> 3) << 3), std::uint8_t(bridgeBlue << 3)};
     int bridged = 0;
-    for (const Box& box : boxes)
+    std::string bridgedCharacters;
+    for (std::size_t j = 0; j < boxes.size(); ++j) {
+        const Box& box = boxes[j];
+        bool any = false;
         for (int cx = box.start; cx < box.start + box.width; ++cx) {
             bool blank = true;
             for (int cy = 0; cy < strip.height && blank; ++cy) blank = receiverColour(strip.at(cx, cy)) == bgColour;
             if (!blank) continue;
             strip.at(cx, strip.height - 1) = bridge;
             ++bridged;
+            any = true;
         }
+        if (any) bridgedCharacters += (bridgedCharacters.empty() ? "" : " ") + shown(static_cast<std::uint8_t>(charset[j]));
+    }
 
     std::vector<std::uint8_t> rgb;
     rgb.reserve(strip.pixels.size() * 3);
@@ -380,8 +394,14 @@ int stripCommand(const Args& args) {
         }
     }
     toolkit::writeBytes(out, bytes, force);
-    std::printf("wrote %s: %zu glyphs, %d x %d pixels, %d bridged columns\n", out.c_str(), charset.size(),
-                strip.width, strip.height, bridged);
+    std::printf("wrote %s: %zu glyphs, %d x %d pixels, %d bridge pixel%s\n", out.c_str(), charset.size(), strip.width,
+                strip.height, bridged, bridged == 1 ? "" : "s");
+    if (bridged != 0 && !tight)
+        std::printf("hint: the bridges keep the glyphs whole, and a font drawn opaque hides them; drawn\n"
+                    "  transparent they show as dots under the text: make such a font with --tight\n");
+    else if (bridged != 0)
+        std::printf("hint: the ink of %s has gaps; drawn transparent, their bridges show as dots\n",
+                    bridgedCharacters.c_str());
     return 0;
 }
 

@@ -254,7 +254,7 @@ std::int32_t TAP_Main(void) {
     _chosen = -1;
 
     _font = nullptr;
-    Image* picture = LoadImage("font.fnt", 0);
+    Image* picture = LoadImage("label.fnt", 0);
     if (picture != nullptr) {
         if (picture->width > 0 && picture->height > 0) {
             _font = fntConvertImage2Font(picture, _demoCharSet);

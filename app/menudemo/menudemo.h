@@ -7,13 +7,15 @@
 // the digits 1 ... 6 and the red key (SETUP) are hotkeys, OK marks the
 // selected entry as chosen (a badge on its button and a line under the grid),
 // exit ends the demonstration. Labels, title and status line need the font
-// picture "font.fnt" of the disk; without it the buttons are shown alone.
+// picture "label.fnt" of the disk, drawn transparent, so a font made with
+// trovask-font strip --tight (no bridge pixels to show as dots); without it
+// the buttons are shown alone.
 #ifndef TROVASK_APP_MENUDEMO_H
 #define TROVASK_APP_MENUDEMO_H
 
 #include <cstdint>
 
-// Characters of the font picture "font.fnt", left to right: 79 bytes and a zero.
+// Characters of the font picture "label.fnt", left to right: 79 bytes and a zero.
 extern const char _demoCharSet[80];
 
 // The panel's rectangle on the display, set when TAP_Main lays it out; it

@@ -10,7 +10,8 @@
 #include "tap.h"
 #include "ttyprim.h"
 
-// Characters of the font picture "font.fnt", left to right.
+// Characters of the font picture "label.fnt", left to right. The font is
+// drawn transparent, so it is one made with trovask-font strip --tight.
 static const char _charSet[] =
     "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!?.:-+*/<>$()=^"
     "\xB0"
@@ -37,13 +38,17 @@ static Font* loadFont(const char* fileName) {
     return font;
 }
 
-// The box wipes the previous code, the text goes over it.
+// The box wipes the previous code, the text goes over it. TAP_SPrint
+// formats "%d" and one integer, nothing more: the number is formatted alone
+// and drawn after the label, where the label's width ends.
 static void showKey(Font* font, Image* box, std::int32_t key) {
     if (box != nullptr) grPutImage(BOX_X, BOX_Y, box);
     if (font == nullptr) return;
-    char text[40] = "Key: none";
-    if (key != 0) TAP_SPrint(text, "Key: %d", key);
-    fntDrawString(font, BOX_X + 12, BOX_Y + (BOX_H - fntGetFontHeight(font)) / 2, text);
+    const std::int32_t y = BOX_Y + (BOX_H - fntGetFontHeight(font)) / 2;
+    char number[16] = "none";
+    if (key != 0) TAP_SPrint(number, "%d", key);
+    fntDrawString(font, BOX_X + 12, y, "Key: ");
+    fntDrawString(font, BOX_X + 12 + fntGetFontWidth(font, "Key: "), y, number);
 }
 
 std::int32_t TAP_Main(void) {
@@ -51,7 +56,7 @@ std::int32_t TAP_Main(void) {
     grOpen(720, 576);
     curGetKey();  // a key that arrived before the screen was up is not for it
 
-    Font* font = loadFont("font.fnt");
+    Font* font = loadFont("label.fnt");
     Image* box = grCreateImage(BOX_W, BOX_H, BOX_COLOUR);
 
     if (font != nullptr) {
