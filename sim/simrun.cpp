@@ -14,7 +14,9 @@
 namespace sim {
 namespace {
 
-#ifndef TROVASK_HAVE_SDL2
+#if defined(TROVASK_NO_WINDOW_HERE)
+const char* const kNoWindow = "--window: the window is a desk feature; run a native build for it";
+#elif !defined(TROVASK_HAVE_SDL2)
 const char* const kNoWindow = "--window: this build has no SDL2; install it with ./scripts/deps.sh libsdl2-dev and build again";
 #endif
 
@@ -120,7 +122,7 @@ const char* runOptionsHelp() {
            "  --digests FILE          a digest of the display as each call of TAP_SystemProc begins, and at the end\n"
            "  --heap-limit BYTES      the simulated heap refuses to hold more\n"
            "  --fail-alloc K          the K-th allocation of the run yields null\n"
-           "  --window                show the display live in a window (needs SDL2)\n"
+           "  --window                show the display live in a window (a desk build with SDL2)\n"
            "  --fast                  with --window: do not pace at 50 fields per second\n"
            "  --read-result KIND      what TAP_Hdd_Fread yields: bytes, items, zero or junk (default junk)\n"
            "Keys in the window, as the remote control's: 0-9 digits, arrows, Enter = ok,\n"
