@@ -64,6 +64,23 @@ std::string hex(std::uint32_t value) {
     return text;
 }
 
+// A name the application asked for, its control bytes by their code, so the
+// summary stays one line whatever the name holds.
+std::string shownName(const std::string& name) {
+    std::string shown;
+    for (const char ch : name) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte >= 0x20 && byte != 0x7F) {
+            shown += ch;
+            continue;
+        }
+        char code[8];
+        std::snprintf(code, sizeof code, "\\x%02X", byte);
+        shown += code;
+    }
+    return shown;
+}
+
 std::uint32_t recordingHandler(std::uint16_t event, std::uint32_t param1) {
     *_recording << systemProcCalls() << ' ' << hex(event) << ' ' << (event == TAP_EVENT_KEY ? keyName(param1) : hex(param1))
                 << '\n';
@@ -470,7 +487,7 @@ void printSummary(std::FILE* out, const char* name, const RunReport& r) {
     std::fprintf(out, "display: %s at the end\n", r.displayClear ? "clear" : "NOT clear");
     if (!r.filesNotFound.empty()) {
         std::string names;
-        for (const std::string& n : r.filesNotFound) names += (names.empty() ? "" : ", ") + n;
+        for (const std::string& n : r.filesNotFound) names += (names.empty() ? "" : ", ") + shownName(n);
         const std::size_t count = r.filesNotFound.size();
         std::fprintf(out, "disk: %zu file%s not found in %s: %s\n", count, count == 1 ? "" : "s",
                      r.diskFolder.string().c_str(), names.c_str());

@@ -197,6 +197,7 @@ TEST_F(RunnerKitTest, SummaryNamesTheFilesTheDiskDoesNotHaveOnceEachInOrder) {
         {{"here.img"}, ""},
         {{"sunset.img", "here.img", "font.fnt", "sunset.img"}, "2 files not found in DISK: sunset.img, font.fnt\n"},
         {{"../here.img", "here.img"}, "1 file not found in DISK: ../here.img\n"},
+        {{"two\nlines.img"}, "1 file not found in DISK: two\\x0Alines.img\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
