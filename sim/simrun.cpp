@@ -54,7 +54,8 @@ const NamedKey kKeyNames[] = {
 
 const char* const kRecordingHeader = "# trovask events 1: CALL EVENT PARAM, one event delivered per line";
 
-// The recording being written by the handler in between.
+// The recording of a run: recordingHandler sits between the host and the
+// application's handler and writes down each event it passes on.
 std::ofstream* _recording;
 EventHandler _recordedHandler;
 
