@@ -313,6 +313,7 @@ struct Host {
     std::function<void(std::uint64_t)> hook;
     std::uint64_t calls = 0;
     std::vector<std::string> journal;
+    std::vector<std::string> misuses;
 };
 
 Host& host() {
@@ -328,11 +329,21 @@ void osdGetBaseInfo(TapOsdBaseInfo* info) {
     info->oddPlane = static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(display().odd));
 }
 
+// The host formats "%d" with one int and nothing else. Any other format is
+// reported and leaves a single '?', so an application that counts on more
+// shows a wrong number on the desk too, not only on the receiver.
 int sprint(char* buf, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    std::vsprintf(buf, format, args);
-    va_end(args);
+    if (std::strcmp(format, "%d") == 0) {
+        va_list args;
+        va_start(args, format);
+        std::sprintf(buf, "%d", va_arg(args, int));
+        va_end(args);
+    } else {
+        host().misuses.push_back(std::string("TAP_SPrint with the format \"") + format +
+                                 "\": the host formats only \"%d\" with one integer");
+        buf[0] = '?';
+        buf[1] = '\0';
+    }
     // The result is not part of the service: an application must not count on it.
     return static_cast<int>(nextJunk());
 }
@@ -490,6 +501,7 @@ const std::vector<std::uint32_t>& handlerResults() { return host().results; }
 void onSystemProc(std::function<void(std::uint64_t)> hook) { host().hook = std::move(hook); }
 std::uint64_t systemProcCalls() { return host().calls; }
 const std::vector<std::string>& journal() { return host().journal; }
+const std::vector<std::string>& serviceMisuses() { return host().misuses; }
 
 void reset() {
     heapResetCounters();

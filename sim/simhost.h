@@ -156,6 +156,9 @@ std::uint64_t systemProcCalls();
 // Every host call that marks a stage: "ExitNormal", "EnterNormal",
 // "GetBaseInfo" and "SystemProc", in order.
 const std::vector<std::string>& journal();
+// Calls of a service beyond what it promises (TAP_SPrint with a format other
+// than "%d"), one message each, oldest first.
+const std::vector<std::string>& serviceMisuses();
 
 // Back to program-start defaults: counters, limits, disk and its read
 // conventions, events, journal, display 0.

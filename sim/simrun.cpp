@@ -468,6 +468,7 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
         else if (!pngWrite(opts.sheets[s].file, pictureSheet(sheetPictures[s], 2), &why, true))
             report.errors.push_back(why);
     }
+    for (const std::string& m : serviceMisuses()) report.errors.push_back(m);
     for (const Capture& c : opts.captures)
         if (c.call != kAtEnd && c.call > report.passes)
             report.errors.push_back("no capture at call " + std::to_string(c.call) + ": the run made only " +

@@ -249,10 +249,26 @@ TEST_F(SimTest, EventsArriveDuringTheirCallInScriptOrder) {
 
 TEST_F(SimTest, SPrintFormatsSignedIntegers) {
     char buf[40];
-    for (int v : {620, 0, -1, 2147483647}) {
+    for (int v : {620, 0, -1, 2147483647, -2147483647 - 1}) {
         TAP_SPrint(buf, "%d", v);
         EXPECT_EQ(std::string(buf), std::to_string(v));
     }
+    EXPECT_TRUE(sim::serviceMisuses().empty());
+}
+
+// Anything but "%d" works with a desk printf, so the simulator refuses it
+// visibly: the text is "?" and the run reports the call.
+TEST_F(SimTest, SPrintFormatsNothingButOneInteger) {
+    char buf[40];
+    for (const char* format : {"Key: %d", "%s", "%x", "%d%d", ""}) {
+        SCOPED_TRACE(format);
+        TAP_SPrint(buf, format, 5, 6);
+        EXPECT_EQ(std::string(buf), "?");
+    }
+    ASSERT_EQ(sim::serviceMisuses().size(), 5u);
+    EXPECT_EQ(sim::serviceMisuses()[0], "TAP_SPrint with the format \"Key: %d\": the host formats only \"%d\" with one integer");
+    sim::reset();
+    EXPECT_TRUE(sim::serviceMisuses().empty());
 }
 
 TEST(SimPng, PixelsWidenAndClearPixelsGetNoAlpha) {

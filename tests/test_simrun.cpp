@@ -224,4 +224,20 @@ TEST_F(RunnerKitTest, SummaryNamesTheFilesTheDiskDoesNotHaveOnceEachInOrder) {
     }
 }
 
+// A format the host does not promise fails the run with its message, even
+// though TAP_Main returned 0 and released everything.
+std::int32_t wordyMain() {
+    char text[32];
+    TAP_SPrint(text, "Key: %d", 5);
+    return 0;
+}
+
+TEST_F(RunnerKitTest, AFormatBeyondTheHostsFailsTheRun) {
+    const sim::RunReport report = sim::runApplication(sim::RunOptions{}, wordyMain, probeHandler);
+    EXPECT_EQ(report.result, 0);
+    EXPECT_EQ(sim::exitStatus(report), 1);
+    ASSERT_EQ(report.errors.size(), 1u);
+    EXPECT_NE(report.errors[0].find("\"Key: %d\""), std::string::npos) << report.errors[0];
+}
+
 }  // namespace
