@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# web.sh - builds everything for WebAssembly (build-web/): the library, the
+# port, the simulated receiver and its runners, every test (run under node)
+# and the web pages of Quilmaro and the menu demonstration
+# (build-web/web/page/index.html). Then runs the tests, the browser test of
+# the pages in headless Chromium among them. A small native build
+# (build-web-native/) supplies the runners that the pages are compared with.
+#
+#   ./scripts/web.sh            # build and test
+#   ./scripts/web.sh --build    # build only
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+WEB_PACKAGES=(emscripten node-ws)
+"$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}" "${WEB_PACKAGES[@]}"
+# Any node will do; Debian's comes with emscripten where none is installed.
+command -v node >/dev/null || "$ROOT/scripts/deps.sh" nodejs
+# The browser for the page's test; it skips with a message where none can be had.
+command -v chromium >/dev/null || "$ROOT/scripts/deps.sh" chromium ||
+  echo "note: chromium cannot be installed; the browser test will be skipped"
+
+# Debian's node modules (acorn for emscripten's optimiser, ws for the test)
+# live here; a node from elsewhere does not look there by itself.
+export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+echo "== native runners for the comparison (build-web-native/)"
+cmake -S "$ROOT" -B "$ROOT/build-web-native" -DTROVASK_TESTS=OFF -DTROVASK_TOOLS=OFF >/dev/null
+cmake --build "$ROOT/build-web-native" -j "$JOBS" --target quilmaro menudemo -- --no-print-directory >/dev/null
+
+echo "== WebAssembly build (build-web/)"
+# emscripten's own SDL2, zlib and libpng would be downloaded: the web build
+# goes without them, as the cross build does (pictures from the simulator's
+# own PNG writer, no live window).
+# Node 18 and later fetch the program's WebAssembly with their own fetch,
+# which the loader of this emscripten cannot use on a file name.
+emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -DCMAKE_BUILD_TYPE=Release -DTROVASK_TOOLS=OFF \
+  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON \
+  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" \
+  -DTROVASK_NATIVE_RUNNER="$ROOT/build-web-native/app/quilmaro" \
+  -DTROVASK_NATIVE_MENUDEMO="$ROOT/build-web-native/app/menudemo/menudemo" >/dev/null
+cmake --build "$ROOT/build-web" -j "$JOBS" -- --no-print-directory >/dev/null
+echo "web pages: $ROOT/build-web/web/page/index.html"
+[ "${1:-}" = "--build" ] && exit 0
+
+echo "== tests under node and in the browser (build-web/)"
+ctest --test-dir "$ROOT/build-web" --output-on-failure -j "$JOBS"

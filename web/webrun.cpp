@@ -1,0 +1,69 @@
+// webrun.cpp - the application runner of the web page.
+#include "webrun.h"
+
+#include "simpng.h"
+#include "simrun.h"
+
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+// The page's side of a pass. Asyncify unwinds the whole stack, the
+// application's frame loop included, while the promise is pending.
+EM_ASYNC_JS(void, trovask_js_pass, (std::uint32_t call, const std::uint8_t* rgba, double heapBytes), {
+    await Module.trovaskPass(call, rgba, heapBytes);
+});
+EM_JS(std::uint32_t, trovask_js_next_key, (), { return Module.trovaskNextKey() >>> 0; });
+EM_JS(void, trovask_js_finished, (const char* summary, int status), {
+    Module.trovaskFinished(UTF8ToString(summary), status);
+});
+
+namespace sim {
+
+int webRun(const char* name, int argc, char** argv, std::int32_t (*entry)(), EventHandler handler) {
+    std::string disk = "/disk";
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--disk" && i + 1 < argc) {
+            disk = argv[++i];
+        } else {
+            std::fprintf(stderr, "%s: unknown option %s\n", name, arg.c_str());
+            return 2;
+        }
+    }
+    reset();
+    diskSetFolder(disk);
+    setEventHandler(handler);
+    onSystemProc([](std::uint64_t call) {
+        const Picture shown = pictureOverCheckerboard(pictureOfDisplay());
+        trovask_js_pass(static_cast<std::uint32_t>(call), shown.rgba.data(), double(heapStats().liveBytes));
+        // Keys pressed while this call waited arrive in this very call, as
+        // the live window delivers them.
+        while (const std::uint32_t key = trovask_js_next_key()) eventAt(call, TAP_EVENT_KEY, key);
+    });
+
+    RunReport report;
+    report.ran = true;
+    report.result = entry();
+    onSystemProc(nullptr);
+    report.passes = systemProcCalls();
+    report.heap = heapStats();
+    report.displayClear = displayIsClear();
+
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = open_memstream(&text, &size);
+    if (out != nullptr) {
+        printSummary(out, name, report);
+        std::fclose(out);
+    }
+    const int status = exitStatus(report);
+    trovask_js_finished(text != nullptr ? text : "", status);
+    std::fputs(text != nullptr ? text : "", stdout);
+    std::free(text);
+    return status;
+}
+
+}  // namespace sim
