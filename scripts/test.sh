@@ -26,3 +26,7 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 # The receiver's CPU: everything cross-built for big-endian MIPS, the whole
 # suite under qemu-mips, the application image and the cross-host comparison.
 "$ROOT/scripts/cross.sh"
+
+# The browser: everything built for WebAssembly, the whole suite under node,
+# and the web pages tested in headless Chromium against native runners.
+"$ROOT/scripts/web.sh"

@@ -16,8 +16,8 @@ EM_ASYNC_JS(void, trovask_js_pass, (std::uint32_t call, const std::uint8_t* rgba
     await Module.trovaskPass(call, rgba, heapBytes);
 });
 EM_JS(std::uint32_t, trovask_js_next_key, (), { return Module.trovaskNextKey() >>> 0; });
-EM_JS(void, trovask_js_finished, (const char* summary, int status), {
-    Module.trovaskFinished(UTF8ToString(summary), status);
+EM_JS(void, trovask_js_finished, (const char* summary, int status, const std::uint8_t* rgba, double heapBytes), {
+    Module.trovaskFinished(UTF8ToString(summary), status, rgba, heapBytes);
 });
 
 namespace sim {
@@ -60,7 +60,8 @@ int webRun(const char* name, int argc, char** argv, std::int32_t (*entry)(), Eve
         std::fclose(out);
     }
     const int status = exitStatus(report);
-    trovask_js_finished(text != nullptr ? text : "", status);
+    const Picture shown = pictureOverCheckerboard(pictureOfDisplay());
+    trovask_js_finished(text != nullptr ? text : "", status, shown.rgba.data(), double(report.heap.liveBytes));
     std::fputs(text != nullptr ? text : "", stdout);
     std::free(text);
     return status;

@@ -18,8 +18,8 @@
 //       resolves when the call may go on
 //   trovaskNextKey() -> code                        a key pressed since the last
 //       pass, 0 when there is none left
-//   trovaskFinished(summary, status)                TAP_Main returned: the
-//       runner's summary text and exit status
+//   trovaskFinished(summary, status, rgba, heapBytes)  TAP_Main returned: the
+//       runner's summary text, its exit status and the display at the end
 #ifndef TROVASK_WEB_WEBRUN_H
 #define TROVASK_WEB_WEBRUN_H
 

@@ -69,6 +69,11 @@ function trovaskPage(createApp, appName) {
     document.title = text;
   }
 
+  // 720 x 576 RGBA bytes at rgba in the program's memory onto the canvas.
+  function draw(module, rgba) {
+    ctx.putImageData(new ImageData(new Uint8ClampedArray(module.HEAPU8.buffer, rgba, W * H * 4), W, H), 0, 0);
+  }
+
   function output(line) {
     const out = $("output");
     out.textContent += line + "\n";
@@ -97,7 +102,7 @@ function trovaskPage(createApp, appName) {
       // when its pass is due.
       trovaskPass(call, rgba, heapBytes) {
         if (run !== me) return new Promise(() => {});
-        ctx.putImageData(new ImageData(new Uint8ClampedArray(this.HEAPU8.buffer, rgba, W * H * 4), W, H), 0, 0);
+        draw(this, rgba);
         state.pass = call;
         state.heap = heapBytes;
         rate.passes++;
@@ -108,9 +113,10 @@ function trovaskPage(createApp, appName) {
       trovaskNextKey() {
         return me.keys.length ? me.keys.shift() : 0;
       },
-      trovaskFinished(summary, status) {
+      trovaskFinished(summary, status, rgba, heapBytes) {
         if (run !== me) return;
-        Object.assign(state, { finished: true, summary, status });
+        draw(this, rgba);
+        Object.assign(state, { finished: true, summary, status, heap: heapBytes });
         me.waiting = null;
         $("ended-title").textContent = `${appName} ended: TAP_Main returned` +
           (status === 0 ? ", nothing left on the heap." : "; something went wrong (exit status " + status + ").");

@@ -49,9 +49,7 @@ class Browser {
   static async launch(executable, profile) {
     const args = ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
       "--disable-background-networking", "--disable-component-update", "--disable-sync",
-      `--user-data-dir=${profile}`, "--remote-debugging-port=0", "--window-size=1200,800",
-      // A page opened from file:// may read the files next to it.
-      "--allow-file-access-from-files"];
+      `--user-data-dir=${profile}`, "--remote-debugging-port=0", "--window-size=1200,800"];
     if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
     const child = spawn(executable, [...args, "about:blank"], { stdio: ["ignore", "ignore", "pipe"] });
     const url = await new Promise((resolve, reject) => {
@@ -232,8 +230,8 @@ function expectSummary(state, firstLine) {
 async function quilmaroCase(page) {
   const passes = [1, 100, 249, 250];
   const dumps = {};
-  runNative(["--frames", "250", ...passes.flatMap((n) => ["--dump", `${n}:${workDir}/quilmaro-${n}.dump`])]);
-  for (const n of passes) dumps[n] = fs.readFileSync(`${workDir}/quilmaro-${n}.dump`);
+  runNative(["--frames", "250", ...[...passes, "end"].flatMap((n) => ["--dump", `${n}:${workDir}/quilmaro-${n}.dump`])]);
+  for (const n of [...passes, "end"]) dumps[n] = fs.readFileSync(`${workDir}/quilmaro-${n}.dump`);
   const opaque = opaqueCount(dumps[100]);
   if (opaque === 0 || opaque === W * H) fail("the fixture's pass 100 should show opaque and clear pixels");
 
@@ -250,7 +248,10 @@ async function quilmaroCase(page) {
   expectSummary(state, "quilmaro: 250 passes, TAP_Main returned 0");
   const shown = await page.evaluate(`[!document.getElementById("ended").hidden, document.getElementById("summary").textContent]`);
   if (!shown[0] || shown[1] !== state.summary) fail("the page does not show the summary");
-  if (!/\| ended$/.test(await page.evaluate("document.title"))) fail("the title does not say the run ended");
+  if (!/\| heap 0 bytes \| last key: exit \| ended$/.test(await page.evaluate("document.title")))
+    fail("the title does not say the run ended with nothing on the heap");
+  compareWithDump(await page.canvasPixels(), dumps.end, "Quilmaro after TAP_Main returned");
+  await page.screenshot(path.join(workDir, "quilmaro-ended.png"));
   console.log("ok: the remote's exit key ends Quilmaro at pass 250 and the page shows the summary");
 
   // A disk of one's own from the file chooser: the font and one picture.
@@ -272,6 +273,29 @@ async function quilmaroCase(page) {
   }
   await page.waitFor("trovask.state.finished", "the end of the second run");
   expectSummary(await page.evaluate("trovask.state"), "quilmaro: 100 passes, TAP_Main returned 0");
+  console.log("ok: a disk chosen with the file chooser runs as on the native runner");
+
+  // Files dropped on the page: the font and the other picture.
+  const dropped = fs.mkdtempSync(path.join(workDir, "disk-"));
+  for (const f of ["font.fnt", "rockhouse.img"]) fs.copyFileSync(path.join(__dirname, "../../data", f), path.join(dropped, f));
+  runNative(["--disk", dropped, "--frames", "100", "--dump", `100:${workDir}/dropped-100.dump`]);
+  const droppedDump = fs.readFileSync(`${workDir}/dropped-100.dump`);
+  if (droppedDump.equals(own) || droppedDump.equals(dumps[100])) fail("the fixture's dropped disk should look different");
+  const files = ["font.fnt", "rockhouse.img"].map((f) => path.join(dropped, f));
+  for (const type of ["dragEnter", "dragOver", "drop"])
+    await page.send("Input.dispatchDragEvent", { type, x: 300, y: 300, data: { items: [], files, dragOperationsMask: 1 } });
+  await page.waitFor(`document.getElementById("disk-name").textContent === "font.fnt, rockhouse.img"`, "the dropped disk");
+  for (const n of [1, 100]) {
+    await page.pausedAt(n);
+    if (n === 100) {
+      compareWithDump(await page.canvasPixels(), droppedDump, "Quilmaro on a dropped disk at pass 100");
+      await page.click("ok");
+    }
+    await page.resume();
+  }
+  await page.waitFor("trovask.state.finished", "the end of the third run");
+  expectSummary(await page.evaluate("trovask.state"), "quilmaro: 100 passes, TAP_Main returned 0");
+  console.log("ok: a disk dropped on the page runs as on the native runner");
 }
 
 async function menudemoCase(page) {
