@@ -1,54 +1,11 @@
-// window_probe - a small application for the test of the live window: it draws
-// colour bars with a clear band, moves a box one pixel per pass, prints the
-// code of every key event it is given, and ends on the exit key (the N-th
-// one with --exits N). Runs on the runner kit like the real runners.
-#include "remote_keys.h"
+// window_probe - the probe application (probe_app.h) on the runner kit, for
+// the test of the live window: --exits N ends it on the N-th exit key.
+#include "probe_app.h"
 #include "simrun.h"
-#include "tap.h"
 
 #include <cstdio>
 #include <string>
 #include <vector>
-
-namespace {
-
-std::uint64_t _exitsToEnd = 1;
-std::uint64_t _exitsSeen = 0;
-
-void fillRect(int x0, int y0, int w, int h, std::uint16_t pixel) {
-    for (int y = y0; y < y0 + h; ++y)
-        for (int x = x0; x < x0 + w; ++x) sim::displaySetPixel(x, y, pixel);
-}
-
-}  // namespace
-
-extern "C" std::int32_t TAP_Main(void) {
-    // Something on the heap, so the title has a figure to show.
-    void* block = TAP_MemAlloc(4096);
-    const std::uint16_t bars[] = {0xFFFF, 0xFFE0, 0x83FF, 0x83E0, 0xFC1F, 0xFC00, 0x801F, 0x8000};
-    for (int i = 0; i < 8; ++i) fillRect(i * 90, 0, 90, 400, bars[i]);
-    // Clear pixels, whatever their colour bits: the background shows through.
-    fillRect(0, 400, 360, 176, 0x0000);
-    fillRect(360, 400, 360, 176, 0x7FFF);
-    int x = 0;
-    while (_exitsSeen < _exitsToEnd) {
-        fillRect(x, 440, 40, 40, 0x0000);
-        x = (x + 1) % 680;
-        fillRect(x, 440, 40, 40, 0xFFFF);
-        TAP_SystemProc();
-    }
-    fillRect(0, 0, 720, 576, 0x0000);
-    TAP_MemFree(block);
-    return 0;
-}
-
-extern "C" std::uint32_t TAP_EventHandler(std::uint16_t event, std::uint32_t param1) {
-    if (event != TAP_EVENT_KEY) return param1;
-    std::printf("key 0x%X\n", static_cast<unsigned>(param1));
-    std::fflush(stdout);
-    if (param1 == RKEY_EXIT) ++_exitsSeen;
-    return 0;
-}
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv, argv + argc);
@@ -67,8 +24,9 @@ int main(int argc, char** argv) {
         case sim::ParseStatus::NotMine:
             break;
         }
-        if (args[i] == "--exits" && i + 1 < args.size() && sim::parseNumber(args[i + 1], 1000, _exitsToEnd) &&
-            _exitsToEnd > 0) {
+        std::uint64_t exits = 0;
+        if (args[i] == "--exits" && i + 1 < args.size() && sim::parseNumber(args[i + 1], 1000, exits) && exits > 0) {
+            probeEndAfterExits(exits);
             ++i;
             continue;
         }
