@@ -29,7 +29,10 @@ int webRun(const char* name, int argc, char** argv, std::int32_t (*entry)(), Eve
         if (arg == "--disk" && i + 1 < argc) {
             disk = argv[++i];
         } else {
-            std::fprintf(stderr, "%s: unknown option %s\n", name, arg.c_str());
+            // The page says so in place of a summary.
+            const std::string message = std::string(name) + ": unknown option " + arg + "\n";
+            std::fputs(message.c_str(), stderr);
+            trovask_js_finished(message.c_str(), 2, pictureOverCheckerboard(pictureOfDisplay()).rgba.data(), 0);
             return 2;
         }
     }
