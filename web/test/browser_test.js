@@ -4,7 +4,7 @@
 // canvas read back pixel for pixel and compared with the native runner's dump
 // of the same pass.
 //
-//   node browser_test.js CASE PAGE_DIR WORK_DIR [NATIVE_RUNNER]
+//   node browser_test.js CASE PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME]
 //
 // CASE: quilmaro  the display at chosen passes equals the native runner's,
 //                 the exit key of the remote ends it with the summary shown,
@@ -12,7 +12,9 @@
 //       menudemo  keys from the keyboard and the remote move the menu as the
 //                 native runner's scripted keys do, pass for pass;
 //       keys      every key of the keyboard table and every remote button
-//                 reaches a probe application as its code, other keys nothing.
+//                 reaches a probe application as its code, other keys nothing;
+//       exit      the page named instead of the runner runs and ends on the
+//                 remote's exit key.
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium).
 "use strict";
 
@@ -374,10 +376,22 @@ async function keysCase(page) {
   console.log(`ok: the title shows "${title}"`);
 }
 
+// Any application's page: it runs, and the remote's exit key ends it cleanly.
+async function exitCase(page) {
+  const name = nativeRunner;
+  await page.open(path.join(pageDir, `${name}.html`), "");
+  await page.waitFor("trovask.state.pass >= 2", "the second pass");
+  await page.click("exit");
+  await page.waitFor("trovask.state.finished", "the end of TAP_Main");
+  const state = await page.evaluate("trovask.state");
+  expectSummary(state, `${name}: ${state.pass} passes, TAP_Main returned 0`);
+  console.log(`ok: ${name} ends on the remote's exit key after ${state.pass} passes`);
+}
+
 async function main() {
-  const cases = { quilmaro: quilmaroCase, menudemo: menudemoCase, keys: keysCase };
+  const cases = { quilmaro: quilmaroCase, menudemo: menudemoCase, keys: keysCase, exit: exitCase };
   if (!cases[caseName] || !pageDir || !workDir || (caseName !== "keys" && !nativeRunner)) {
-    console.error("usage: browser_test.js quilmaro|menudemo|keys PAGE_DIR WORK_DIR [NATIVE_RUNNER]");
+    console.error("usage: browser_test.js quilmaro|menudemo|keys|exit PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME]");
     process.exit(2);
   }
   const chromium = findChromium();
