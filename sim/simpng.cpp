@@ -1,136 +1,39 @@
-// simpng.cpp - a dependency-free PNG writer and reader for display pictures.
+// simpng.cpp - pictures of the display and pictures read from files, through
+// the stb codecs (compiled once, in stbcodec.cpp).
 #include "simpng.h"
 
 #include "simhost.h"
+#include "stbcodec.h"
 
-#ifdef TROVASK_HAVE_ZLIB
-#include <zlib.h>
-#endif
+#include <stb_image.h>
+#include <stb_image_resize.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
-#include <array>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
 namespace sim {
 namespace {
 
-constexpr std::array<std::uint8_t, 8> kSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::size_t kStoredMax = 65535;
-
-std::uint32_t crc32(const std::uint8_t* data, std::size_t n, std::uint32_t crc = 0) {
-    static const auto table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t i = 0; i < 256; ++i) {
-            std::uint32_t c = i;
-            for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[i] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < n; ++i) crc = table[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
-}
-
-std::uint32_t adler32(const std::vector<std::uint8_t>& data) {
-    std::uint32_t a = 1, b = 0;
-    for (std::uint8_t byte : data) {
-        a = (a + byte) % 65521;
-        b = (b + a) % 65521;
-    }
-    return (b << 16) | a;
-}
+// The codecs take an int for the length of their input.
+constexpr std::uint64_t kMaxFileBytes = std::uint64_t{1} << 30;
 
 void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-std::uint32_t getU32(const std::uint8_t* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+void appendBytes(void* context, void* data, int size) {
+    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    out->insert(out->end(), bytes, bytes + size);
 }
 
-void putChunk(std::vector<std::uint8_t>& out, const char* type, const std::vector<std::uint8_t>& body) {
-    putU32(out, static_cast<std::uint32_t>(body.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), body.begin(), body.end());
-    putU32(out, crc32(out.data() + start, out.size() - start));
-}
-
-// A zlib stream of stored (uncompressed) deflate blocks.
-std::vector<std::uint8_t> stored(const std::vector<std::uint8_t>& raw) {
-    std::vector<std::uint8_t> z = {0x78, 0x01};
-    std::size_t at = 0;
-    do {
-        const std::size_t n = std::min(kStoredMax, raw.size() - at);
-        z.push_back(at + n == raw.size() ? 1 : 0);
-        z.push_back(static_cast<std::uint8_t>(n & 0xFF));
-        z.push_back(static_cast<std::uint8_t>(n >> 8));
-        z.push_back(static_cast<std::uint8_t>(~n & 0xFF));
-        z.push_back(static_cast<std::uint8_t>((~n >> 8) & 0xFF));
-        z.insert(z.end(), raw.begin() + std::ptrdiff_t(at), raw.begin() + std::ptrdiff_t(at + n));
-        at += n;
-    } while (at < raw.size());
-    putU32(z, adler32(raw));
-    return z;
-}
-
-// A compressed zlib stream; empty where zlib is not at hand.
-std::vector<std::uint8_t> deflated(const std::vector<std::uint8_t>& raw) {
-    std::vector<std::uint8_t> z;
-#ifdef TROVASK_HAVE_ZLIB
-    uLongf size = compressBound(static_cast<uLong>(raw.size()));
-    z.resize(size);
-    if (compress2(z.data(), &size, raw.data(), static_cast<uLong>(raw.size()), 6) != Z_OK) return {};
-    z.resize(size);
-#else
-    (void)raw;
-#endif
-    return z;
-}
-
-// The bytes of a zlib stream; false with the reason in why.
-bool inflated(const std::vector<std::uint8_t>& z, std::size_t expected, std::vector<std::uint8_t>& raw, std::string& why) {
-    if (z.size() < 6 || (z[0] & 0x0F) != 8) {
-        why = "bad zlib stream";
-        return false;
-    }
-#ifdef TROVASK_HAVE_ZLIB
-    raw.resize(expected);
-    uLongf size = static_cast<uLongf>(expected);
-    if (uncompress(raw.data(), &size, z.data(), static_cast<uLong>(z.size())) != Z_OK || size != expected) {
-        why = "damaged or wrong-sized picture data";
-        return false;
-    }
-    return true;
-#else
-    std::size_t zi = 2;
-    for (bool last = false; !last;) {
-        if (z.size() - zi < 5) {
-            why = "truncated deflate block";
-            return false;
-        }
-        if ((z[zi] & 0x06) != 0) {
-            why = "compressed deflate blocks are not read by this build";
-            return false;
-        }
-        last = (z[zi] & 1) != 0;
-        const std::size_t n = z[zi + 1] | (std::size_t{z[zi + 2]} << 8);
-        zi += 5;
-        if (n > z.size() - zi || raw.size() + n > expected) {
-            why = "truncated or oversized deflate block";
-            return false;
-        }
-        raw.insert(raw.end(), z.begin() + std::ptrdiff_t(zi), z.begin() + std::ptrdiff_t(zi + n));
-        zi += n;
-    }
-    if (raw.size() != expected) {
-        why = "picture data has the wrong size";
-        return false;
-    }
-    return true;
-#endif
+bool startsWith(const std::uint8_t* data, std::size_t size, const char* signature, std::size_t n) {
+    return size >= n && std::memcmp(data, signature, n) == 0;
 }
 
 std::uint8_t widen5(unsigned v) { return static_cast<std::uint8_t>((v << 3) | (v >> 2)); }
@@ -194,83 +97,117 @@ Picture pictureOverCheckerboard(const Picture& picture, int cell) {
     return out;
 }
 
-bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::string* error, bool compress) {
-    std::vector<std::uint8_t> raw;
-    const std::size_t rowBytes = std::size_t(picture.width) * 4;
-    raw.reserve((rowBytes + 1) * picture.height);
-    for (int y = 0; y < picture.height; ++y) {
-        raw.push_back(0);  // filter: none
-        const auto row = picture.rgba.begin() + std::ptrdiff_t(y * rowBytes);
-        raw.insert(raw.end(), row, row + std::ptrdiff_t(rowBytes));
+const char* pictureFormatName(PictureFormat format) {
+    switch (format) {
+    case PictureFormat::Png: return "PNG";
+    case PictureFormat::Jpeg: return "JPEG";
+    case PictureFormat::Bmp: return "BMP";
+    case PictureFormat::Gif: return "GIF";
+    case PictureFormat::Tga: return "TGA";
     }
-    std::vector<std::uint8_t> z = compress ? deflated(raw) : std::vector<std::uint8_t>{};
-    if (z.empty()) z = stored(raw);
+    return "?";
+}
 
-    std::vector<std::uint8_t> out(kSignature.begin(), kSignature.end());
-    std::vector<std::uint8_t> ihdr;
-    putU32(ihdr, static_cast<std::uint32_t>(picture.width));
-    putU32(ihdr, static_cast<std::uint32_t>(picture.height));
-    ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-    putChunk(out, "IHDR", ihdr);
-    putChunk(out, "IDAT", z);
-    putChunk(out, "IEND", {});
-
-    std::ofstream f(file, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(out.data()), std::streamsize(out.size()));
-    if (!f) {
-        if (error) *error = "cannot write " + file.string();
-        return false;
-    }
+bool pictureFormatOf(const std::uint8_t* data, std::size_t size, bool tga, PictureFormat* format) {
+    if (startsWith(data, size, "\x89PNG\r\n\x1a\n", 8)) *format = PictureFormat::Png;
+    else if (startsWith(data, size, "\xff\xd8\xff", 3)) *format = PictureFormat::Jpeg;
+    else if (startsWith(data, size, "BM", 2)) *format = PictureFormat::Bmp;
+    else if (startsWith(data, size, "GIF87a", 6) || startsWith(data, size, "GIF89a", 6)) *format = PictureFormat::Gif;
+    else if (tga) *format = PictureFormat::Tga;
+    else return false;
     return true;
 }
 
-bool pngRead(const std::filesystem::path& file, Picture* picture, std::string* error) {
+bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = "cannot write " + file.string() + ": " + why;
+        return false;
+    };
+    if (picture.width <= 0 || picture.height <= 0) return fail("the picture is empty");
+    if (picture.rgba.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
+        return fail("the picture's pixels do not match its size");
+    std::vector<std::uint8_t> bytes;
+    if (!stbi_write_png_to_func(appendBytes, &bytes, picture.width, picture.height, 4, picture.rgba.data(),
+                                picture.width * 4))
+        return fail("out of memory");
+    std::ofstream f(file, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    f.close();
+    if (!f) return fail(std::strerror(errno));
+    return true;
+}
+
+bool pictureDecode(const std::uint8_t* data, std::size_t size, bool tga, const PictureLimits& limits,
+                   Picture* picture, PictureInfo* info, std::string* why) {
+    auto fail = [&](const std::string& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (size > std::size_t{kMaxFileBytes}) return fail("larger than the " + std::to_string(kMaxFileBytes >> 20) + " MiB a picture may have");
+    PictureInfo read;
+    if (!pictureFormatOf(data, size, tga, &read.format))
+        return fail(tga ? "not a PNG, JPEG, BMP, GIF or TGA picture"
+                        : "not a PNG, JPEG, BMP or GIF picture (a TGA picture needs a name ending in .tga)");
+    const int length = static_cast<int>(size);
+    if (!stbi_info_from_memory(data, length, &read.width, &read.height, &read.channels))
+        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: " + stbi_failure_reason());
+    const std::uint64_t pixels = std::uint64_t(read.width) * std::uint64_t(read.height);
+    if (read.width <= 0 || read.height <= 0 || read.width > limits.maxSide || read.height > limits.maxSide ||
+        pixels > limits.maxPixels)
+        return fail(std::string("a ") + pictureFormatName(read.format) + " picture of " + std::to_string(read.width) +
+                    " x " + std::to_string(read.height) + " pixels, more than the " + std::to_string(limits.maxSide) +
+                    " on a side and " + std::to_string(limits.maxPixels) + " pixels that are read");
+    read.bitsPerChannel = stbi_is_16_bit_from_memory(data, length) ? 16 : 8;
+
+    // The largest block a sound file needs is one 16-bit RGBA copy of its
+    // pixels, padded to whole 32 x 32 blocks for JPEG; anything past that is
+    // data that unpacks to more than the header promises.
+    stbcodecSetBlockLimit(std::size_t(8 * (std::uint64_t(read.width) + 32) * (std::uint64_t(read.height) + 32)) +
+                          (std::size_t{1} << 20));
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* decoded = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
+    stbcodecSetBlockLimit(0);
+    if (decoded == nullptr)
+        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: " + stbi_failure_reason());
+    if (w != read.width || h != read.height) {
+        stbi_image_free(decoded);
+        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: its size changed while it was read");
+    }
+    picture->width = w;
+    picture->height = h;
+    picture->rgba.assign(decoded, decoded + std::size_t(w) * std::size_t(h) * 4);
+    stbi_image_free(decoded);
+    if (info) *info = read;
+    return true;
+}
+
+bool pictureRead(const std::filesystem::path& file, const PictureLimits& limits, Picture* picture,
+                 PictureInfo* info, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = file.string() + ": " + why;
         return false;
     };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return fail("no such file");
+    const std::uintmax_t bytes = std::filesystem::file_size(file, ec);
+    if (ec) return fail(ec.message());
+    if (bytes > kMaxFileBytes) return fail("larger than the " + std::to_string(kMaxFileBytes >> 20) + " MiB a picture may have");
     std::ifstream f(file, std::ios::binary);
-    if (!f) return fail("cannot open");
+    if (!f) return fail(std::strerror(errno));
     const std::vector<std::uint8_t> in((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (in.size() < 8 || !std::equal(kSignature.begin(), kSignature.end(), in.begin())) return fail("not a PNG file");
-    std::size_t at = 8;
-    std::vector<std::uint8_t> z;
-    int w = -1, h = -1;
-    bool ended = false;
-    while (!ended) {
-        if (in.size() - at < 12) return fail("truncated chunk");
-        const std::uint32_t len = getU32(&in[at]);
-        if (len > in.size() - at - 12) return fail("chunk runs past the end of the file");
-        const std::uint8_t* type = &in[at + 4];
-        const std::uint8_t* body = &in[at + 8];
-        if (crc32(type, len + 4) != getU32(body + len)) return fail("chunk check value mismatch");
-        const std::string name(type, type + 4);
-        if (name == "IHDR") {
-            if (len != 13) return fail("bad IHDR");
-            w = static_cast<int>(getU32(body));
-            h = static_cast<int>(getU32(body + 4));
-            if (body[8] != 8 || body[9] != 6 || body[12] != 0 || w <= 0 || h <= 0 || w > 16384 || h > 16384)
-                return fail("only 8-bit RGBA pictures without interlace are read");
-        } else if (name == "IDAT") {
-            z.insert(z.end(), body, body + len);
-        } else if (name == "IEND") {
-            ended = true;
-        }
-        at += 12 + len;
-    }
-    if (w < 0) return fail("no IHDR");
-    const std::size_t rowBytes = std::size_t(w) * 4;
-    std::vector<std::uint8_t> raw;
+    if (f.bad()) return fail("cannot be read");
+    std::string ext = file.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     std::string why;
-    if (!inflated(z, (rowBytes + 1) * std::size_t(h), raw, why)) return fail(why);
-    Picture pic{w, h, {}};
-    pic.rgba.reserve(rowBytes * h);
-    for (int y = 0; y < h; ++y) {
-        const std::size_t row = std::size_t(y) * (rowBytes + 1);
-        if (raw[row] != 0) return fail("only filter type 0 is read");
-        pic.rgba.insert(pic.rgba.end(), raw.begin() + std::ptrdiff_t(row + 1), raw.begin() + std::ptrdiff_t(row + 1 + rowBytes));
-    }
-    *picture = std::move(pic);
+    if (!pictureDecode(in.data(), in.size(), ext == ".tga", limits, picture, info, &why)) return fail(why);
+    return true;
+}
+
+bool pictureResize(const Picture& picture, int w, int h, Picture* resized) {
+    Picture out{w, h, std::vector<std::uint8_t>(std::size_t(w) * std::size_t(h) * 4)};
+    if (!stbir_resize_uint8_srgb(picture.rgba.data(), picture.width, picture.height, 0, out.rgba.data(), w, h, 0, 4, 3, 0))
+        return false;
+    *resized = std::move(out);
     return true;
 }
 

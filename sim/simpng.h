@@ -1,16 +1,22 @@
-// simpng.h - pictures of the display, written and read as PNG files.
+// simpng.h - pictures of the display written as PNG files, and pictures of
+// any common kind read back: PNG (any bit depth, palette, grey, alpha), JPEG,
+// BMP, GIF (its first frame) and TGA, all through the stb codecs of
+// libstb-dev, which build for every host the simulator runs on.
 //
-// The codec is the project's own and needs no library, so it runs wherever the
-// simulated host runs, the receiver's CPU included: it writes 8-bit RGBA with
-// uncompressed (stored) deflate blocks, and reads back PNGs of that kind.
-// Where zlib is at hand it can also compress, for pictures meant for people.
 // Display pixels become RGBA by widening each 5-bit channel to 8 bits
 // ((v << 3) | (v >> 2)); a pixel whose opaque bit 0x8000 is clear gets alpha 0
 // but keeps its colour bits, so two pictures are equal exactly when the pixels
 // were.
+//
+//   sim::Picture pic;
+//   sim::PictureInfo info;
+//   std::string why;
+//   if (!sim::pictureRead("photo.jpg", sim::PictureLimits{}, &pic, &info, &why)) puts(why.c_str());
+//   sim::pngWrite("copy.png", pic, &why);
 #ifndef TROVASK_SIM_SIMPNG_H
 #define TROVASK_SIM_SIMPNG_H
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -24,6 +30,28 @@ struct Picture {
     std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, row after row
 };
 
+// The kinds of picture file that are read.
+enum class PictureFormat { Png, Jpeg, Bmp, Gif, Tga };
+
+// What a picture file held before it became 8-bit RGBA.
+struct PictureInfo {
+    PictureFormat format = PictureFormat::Png;
+    int width = 0;
+    int height = 0;
+    int channels = 0;       // 1 grey, 2 grey and alpha, 3 colour, 4 colour and alpha
+    int bitsPerChannel = 8;  // 16 for 16-bit PNG, read as its top 8 bits
+};
+
+// How large a picture may be before anything is decoded: the header's size is
+// checked first, so that a few bytes claiming a vast picture allocate nothing.
+struct PictureLimits {
+    int maxSide = 65535;
+    std::uint64_t maxPixels = std::uint64_t{1} << 26;
+};
+
+// "PNG", "JPEG", "BMP", "GIF" or "TGA".
+const char* pictureFormatName(PictureFormat format);
+
 // One display pixel as four RGBA bytes in a 32-bit word, R in the top byte.
 std::uint32_t rgbaOfPixel(std::uint16_t pixel);
 // A picture of w x h display pixels, row after row.
@@ -36,15 +64,29 @@ Picture pictureSheet(const std::vector<Picture>& pictures, int columns, int gap 
 // pixels, every alpha 255: what a viewer would see over a test background.
 Picture pictureOverCheckerboard(const Picture& picture, int cell = 8);
 
-// Writes the picture; false with a one-line reason in *error on failure.
-// compress asks for deflate compression where zlib is at hand (desktop
-// builds); otherwise, and by default, the blocks are stored, which every
-// build of pngRead can read back.
-bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::string* error, bool compress = false);
-// Reads an 8-bit RGBA picture without interlace and with filter 0, as pngWrite
-// writes it (compressed ones only where zlib is at hand); false with a
-// one-line reason in *error for anything else.
-bool pngRead(const std::filesystem::path& file, Picture* picture, std::string* error);
+// Writes the picture as an 8-bit RGBA PNG; false with a one-line reason in
+// *error on failure (an empty picture included).
+bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::string* error);
+
+// The kind of picture by the signature at the start of data (8 bytes are
+// enough); data without one is TGA when tga is true. False for none.
+bool pictureFormatOf(const std::uint8_t* data, std::size_t size, bool tga, PictureFormat* format);
+// Decodes a picture file held in memory into 8-bit RGBA. The kind is told by
+// the file's signature; data without one is read as TGA only when tga is true
+// (TGA files have none). False with a one-line reason in *why for anything
+// that is not a whole picture within the limits; *picture is then unchanged.
+bool pictureDecode(const std::uint8_t* data, std::size_t size, bool tga, const PictureLimits& limits,
+                   Picture* picture, PictureInfo* info, std::string* why);
+// Reads and decodes a picture file; a name ending in ".tga" (any case) allows
+// TGA. False with a one-line reason, naming the file, in *error.
+bool pictureRead(const std::filesystem::path& file, const PictureLimits& limits, Picture* picture,
+                 PictureInfo* info, std::string* error);
+
+// The picture scaled to w x h in linear light (Mitchell filter to shrink,
+// Catmull-Rom to enlarge), colours weighted by alpha so that clear pixels do
+// not bleed into their neighbours.
+// False when memory runs out.
+bool pictureResize(const Picture& picture, int w, int h, Picture* resized);
 
 }  // namespace sim
 

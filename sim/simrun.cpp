@@ -465,7 +465,7 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
         std::string why;
         if (sheetPictures[s].size() != opts.sheets[s].calls.size())
             report.errors.push_back(opts.sheets[s].file.string() + ": the run did not reach every call of the sheet");
-        else if (!pngWrite(opts.sheets[s].file, pictureSheet(sheetPictures[s], 2), &why, true))
+        else if (!pngWrite(opts.sheets[s].file, pictureSheet(sheetPictures[s], 2), &why))
             report.errors.push_back(why);
     }
     for (const std::string& m : serviceMisuses()) report.errors.push_back(m);

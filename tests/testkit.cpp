@@ -33,7 +33,7 @@ void SimTest::TearDown() {
         return ::testing::AssertionSuccess() << "reference rewritten";
     }
     sim::Picture expected;
-    if (!sim::pngRead(ref, &expected, &why))
+    if (!sim::pictureRead(ref, sim::PictureLimits{}, &expected, nullptr, &why))
         return ::testing::AssertionFailure() << why << " (run with TROVASK_UPDATE_REFS=1 to create it)";
     if (expected.width != w || expected.height != h) {
         sim::pngWrite(err, actual, nullptr);

@@ -1,10 +1,8 @@
-// toolkit.cpp - command lines, PNG and image files for the tools.
+// toolkit.cpp - command lines, pictures and image files for the tools.
 #include "toolkit.h"
 
 #include "loadimage.h"
 #include "simhost.h"
-
-#include <png.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -119,44 +117,19 @@ std::vector<std::uint8_t> readBytes(const fs::path& file) {
 }
 
 sim::Picture readPng(const fs::path& file) {
-    std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) fail("cannot read " + file.string() + ": no such file");
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, file.c_str()))
-        fail(file.string() + " is not a readable PNG: " + image.message);
-    if (image.width > std::uint32_t{kMaxImageSide} || image.height > std::uint32_t{kMaxImageSide}) {
-        png_image_free(&image);
-        fail(file.string() + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-             " pixels; an image file holds at most " + std::to_string(kMaxImageSide) + " on either side");
-    }
-    if (std::uint64_t{image.width} * image.height > kHeapLimit / 4) {
-        png_image_free(&image);
-        fail(file.string() + " is " + std::to_string(image.width) + " x " + std::to_string(image.height) +
-             " pixels, more than the receiver's loader could hold in the tool's " +
-             std::to_string(kHeapLimit >> 20) + " MiB");
-    }
-    image.format = PNG_FORMAT_RGBA;
     sim::Picture picture;
-    picture.width = static_cast<int>(image.width);
-    picture.height = static_cast<int>(image.height);
-    picture.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr))
-        fail(file.string() + " is not a readable PNG: " + image.message);
+    sim::PictureInfo info;
+    std::string why;
+    if (!sim::pictureRead(file, sim::PictureLimits{}, &picture, &info, &why)) fail(why);
+    if (info.format != sim::PictureFormat::Png)
+        fail(file.string() + " is a " + sim::pictureFormatName(info.format) + " picture, not a PNG (trovask-img from reads it)");
     return picture;
 }
 
 void writePng(const fs::path& out, const sim::Picture& picture, bool force) {
     checkOutput(out, force);
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width);
-    image.height = static_cast<png_uint_32>(picture.height);
-    image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, out.c_str(), 0, picture.rgba.data(), 0, nullptr))
-        fail("cannot write " + out.string() + ": " + image.message);
+    std::string why;
+    if (!sim::pngWrite(out, picture, &why)) fail(why);
 }
 
 std::vector<std::uint8_t> imageFileBytes(int width, int height, const std::vector<std::uint8_t>& rgb) {

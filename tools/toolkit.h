@@ -1,6 +1,6 @@
-// toolkit.h - what the picture and font tools share: command lines, PNG files
-// through libpng, image files of the receiver's disk, and loading them exactly
-// as the receiver does.
+// toolkit.h - what the picture and font tools share: command lines, picture
+// files, image files of the receiver's disk, and loading them exactly as the
+// receiver does.
 #ifndef TROVASK_TOOLS_TOOLKIT_H
 #define TROVASK_TOOLS_TOOLKIT_H
 
@@ -69,7 +69,8 @@ void writeBytes(const std::filesystem::path& out, const std::vector<std::uint8_t
 // The whole file; throws Failure when it cannot be read.
 std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
 
-// Reads any PNG as 8-bit RGBA; throws Failure for a file that is not one.
+// Reads any PNG as 8-bit RGBA; throws Failure for a file that is not one or
+// is larger than sim::PictureLimits allows.
 sim::Picture readPng(const std::filesystem::path& file);
 // Writes an 8-bit RGBA PNG (checkOutput first); throws Failure when that fails.
 void writePng(const std::filesystem::path& out, const sim::Picture& picture, bool force);

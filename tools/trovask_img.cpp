@@ -1,8 +1,12 @@
-// trovask-img - converts between PNG pictures and the receiver's image files,
-// and tells what an image file holds.
+// trovask-img - converts pictures (PNG, JPEG, BMP, GIF, TGA) into the
+// receiver's image files and image files into PNG, and tells what a file holds.
+#include "imgconvert.h"
 #include "toolkit.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -18,6 +22,26 @@ const char kUsage[] =
     "green, blue per pixel. The receiver keeps the top 5 bits of each byte.\n"
     "\n"
     "commands:\n"
+    "  from PICTURE OUT.img [--resize WxH | --fit WxH] [--clear-below ALPHA] [--dither]\n"
+    "      writes a PNG (any bit depth, palette, grey, alpha), JPEG, BMP, GIF (its\n"
+    "      first frame) or TGA picture as an image file. TGA files have no\n"
+    "      signature: they are read as such when named .tga. Pictures larger than\n"
+    "      65535 on a side or 67108864 pixels are refused from their header,\n"
+    "      before anything is decoded, and so is data that unpacks to more than\n"
+    "      the header promises.\n"
+    "      --resize WxH   scales to W x H (Catmull-Rom to enlarge, Mitchell to\n"
+    "                     shrink, in linear light); Wx or xH keeps the aspect\n"
+    "      --fit WxH      shrinks into W x H keeping the aspect (720x576: the\n"
+    "                     screen); a picture already inside is left as it is\n"
+    "      --clear-below ALPHA\n"
+    "                     pixels with alpha below ALPHA (0 ... 255) become black\n"
+    "                     0,0,0, clear when loaded with transparency; opaque\n"
+    "                     pixels with all three bytes below 8 are lifted to\n"
+    "                     8,8,8 so that only the transparent parts come out\n"
+    "                     clear. Without it: alpha below 128 becomes black and\n"
+    "                     every other pixel keeps its colour, as with frompng.\n"
+    "      --dither       error diffusion (Floyd-Steinberg) to the receiver's 5\n"
+    "                     bits per channel instead of dropping the low 3 bits\n"
     "  topng IN.img OUT.png [--transparent]\n"
     "      writes what the receiver's loader makes of IN: every colour at the\n"
     "      receiver's 5 bits, widened back to 8. With --transparent, near-black\n"
@@ -28,9 +52,10 @@ const char kUsage[] =
     "      writes the PNG as an image file. A pixel with alpha below 50 % becomes\n"
     "      black 0,0,0, so it comes out clear when loaded with transparency; note\n"
     "      that opaque pixels with all three bytes below 8 come out clear too.\n"
-    "  info IN.img\n"
-    "      prints the size and whether the file is shorter or longer than its\n"
-    "      header promises.\n"
+    "  info FILE\n"
+    "      for an image file (named .img or .fnt, or no picture): prints the size\n"
+    "      and whether the file is shorter or longer than its header promises.\n"
+    "      For a picture: what was read, its kind, size, channels and alpha.\n"
     "\n"
     "options:\n"
     "  --force   overwrite an existing output file\n"
@@ -80,10 +105,92 @@ int frompng(const Args& args) {
     return 0;
 }
 
+std::string channelsName(int channels) {
+    switch (channels) {
+    case 1: return "grey";
+    case 2: return "grey with alpha";
+    case 3: return "colour";
+    default: return "colour with alpha";
+    }
+}
+
+// "JPEG picture, 640 x 480 pixels, colour, 8 bits per channel"
+std::string describe(const sim::PictureInfo& read) {
+    return std::string(sim::pictureFormatName(read.format)) + " picture, " + std::to_string(read.width) + " x " +
+           std::to_string(read.height) + " pixels, " + channelsName(read.channels) + ", " +
+           std::to_string(read.bitsPerChannel) + " bits per channel";
+}
+
+sim::Picture readPicture(const std::string& in, sim::PictureInfo* read) {
+    sim::Picture picture;
+    std::string why;
+    if (!sim::pictureRead(in, sim::PictureLimits{}, &picture, read, &why)) throw Failure{why};
+    return picture;
+}
+
+int from(const Args& args) {
+    args.expectWords(3, "from PICTURE OUT.img");
+    args.allowOnly("from", {"force", "resize", "fit", "clear-below", "dither"});
+    const std::string in = args.words()[1], out = args.words()[2];
+    toolkit::ConvertOptions options;
+    if (const auto v = args.value("resize")) options.resize = toolkit::parsePictureSize("resize", *v, false);
+    if (const auto v = args.value("fit")) options.fit = toolkit::parsePictureSize("fit", *v, true);
+    if (args.has("resize") && args.has("fit")) throw Failure{"give --resize or --fit, not both", 2};
+    options.clearBelow = args.integer("clear-below", -1, 0, 255);
+    options.dither = args.has("dither");
+    toolkit::checkOutput(out, args.has("force"));
+    sim::PictureInfo read;
+    const sim::Picture picture = readPicture(in, &read);
+    const toolkit::Converted c = toolkit::convertPicture(picture, read, options);
+    toolkit::writeBytes(out, c.file, args.has("force"));
+    std::printf("read %s: %s\n", in.c_str(), describe(read).c_str());
+    std::printf("wrote %s (%d x %d%s): %zu pixels made black from alpha below %d", out.c_str(), c.width, c.height,
+                c.width != read.width || c.height != read.height ? ", scaled" : "", c.madeBlack,
+                options.clearBelow < 0 ? 128 : options.clearBelow);
+    if (options.clearBelow >= 0) std::printf(", %zu opaque near-black lifted to 8,8,8", c.lifted);
+    else std::printf(", %zu opaque near-black (clear when loaded with transparency)", c.darkOpaque);
+    std::printf("%s\n", options.dither ? ", dithered to 5 bits" : "");
+    return 0;
+}
+
+// Image files have no signature; a file is taken for a picture when it is
+// named .tga or starts with a picture's signature, unless it is named like an
+// image file.
+bool isPictureFile(const std::string& in) {
+    std::string ext = std::filesystem::path(in).extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
+    if (ext == ".img" || ext == ".fnt") return false;
+    std::ifstream f(in, std::ios::binary);
+    std::uint8_t head[8] = {};
+    f.read(reinterpret_cast<char*>(head), sizeof head);
+    sim::PictureFormat format;
+    return sim::pictureFormatOf(head, static_cast<std::size_t>(f.gcount()), ext == ".tga", &format);
+}
+
+int pictureInfo(const std::string& in) {
+    sim::PictureInfo read;
+    const sim::Picture picture = readPicture(in, &read);
+    std::printf("%s: %s\n", in.c_str(), describe(read).c_str());
+    std::size_t clear = 0, below = 0, partial = 0;
+    for (std::size_t k = 3; k < picture.rgba.size(); k += 4) {
+        const std::uint8_t a = picture.rgba[k];
+        clear += a == 0;
+        below += a < 128;
+        partial += a != 0 && a != 255;
+    }
+    const std::size_t pixels = picture.rgba.size() / 4;
+    if (read.channels == 2 || read.channels == 4)
+        std::printf("  alpha: %zu of %zu pixels clear, %zu partly clear, %zu below 128 (made black by from)\n", clear,
+                    pixels, partial, below);
+    std::printf("  as an image file: %llu bytes\n", static_cast<unsigned long long>(4 + pixels * 3));
+    return 0;
+}
+
 int info(const Args& args) {
-    args.expectWords(2, "info IN.img");
+    args.expectWords(2, "info FILE");
     args.allowOnly("info", {});
     const std::string in = args.words()[1];
+    if (isPictureFile(in)) return pictureInfo(in);
     const toolkit::ImageFileInfo info = toolkit::imageFileInfo(in);
     std::printf("%s: %d x %d pixels\n", in.c_str(), info.width, info.height);
     const auto promised = static_cast<unsigned long long>(info.promisedBytes);
@@ -102,8 +209,8 @@ int info(const Args& args) {
 }
 
 int run(int argc, char** argv) {
-    return toolkit::dispatch(argc, argv, kUsage, {"force", "transparent"}, {},
-                             {{"topng", topng}, {"frompng", frompng}, {"info", info}});
+    return toolkit::dispatch(argc, argv, kUsage, {"force", "transparent", "dither"}, {"resize", "fit", "clear-below"},
+                             {{"from", from}, {"topng", topng}, {"frompng", frompng}, {"info", info}});
 }
 
 }  // namespace

@@ -1,0 +1,53 @@
+// stbcodec.cpp - the one compiled copy of the picture codecs (stb_image,
+// stb_image_write, stb_image_resize from libstb-dev). It is built apart from
+// the project's own code and without its warnings: the headers are
+// maintained elsewhere and are used as they are.
+//
+// Only the formats the tools take are compiled in; files are read and written
+// by the callers, so the codecs work on memory only. The decoder's blocks go
+// through a limit that the picture module sets from the header's size.
+#include "stbcodec.h"
+
+#include <cstdlib>
+
+namespace sim {
+namespace {
+
+std::size_t _blockLimit = 0;
+
+void* limitedAlloc(std::size_t bytes) {
+    if (_blockLimit != 0 && bytes > _blockLimit) return nullptr;
+    return std::malloc(bytes);
+}
+
+void* limitedRealloc(void* block, std::size_t bytes) {
+    if (_blockLimit != 0 && bytes > _blockLimit) return nullptr;
+    return std::realloc(block, bytes);
+}
+
+}  // namespace
+
+void stbcodecSetBlockLimit(std::size_t bytes) { _blockLimit = bytes; }
+
+}  // namespace sim
+
+#define STBI_ONLY_PNG
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
+#define STBI_ONLY_TGA
+#define STBI_NO_STDIO
+#define STBI_NO_LINEAR
+#define STBI_NO_HDR
+#define STBI_MALLOC(bytes) sim::limitedAlloc(bytes)
+#define STBI_REALLOC(block, bytes) sim::limitedRealloc(block, bytes)
+#define STBI_FREE(block) std::free(block)
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb_image.h>
+
+#define STBI_WRITE_NO_STDIO
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
