@@ -32,6 +32,12 @@ void appendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+// The decoder's reason for its last refusal; some refusals leave none.
+std::string decoderReason() {
+    const char* reason = stbi_failure_reason();
+    return reason != nullptr && *reason != '\0' ? reason : "damaged data";
+}
+
 bool startsWith(const std::uint8_t* data, std::size_t size, const char* signature, std::size_t n) {
     return size >= n && std::memcmp(data, signature, n) == 0;
 }
@@ -149,8 +155,8 @@ bool pictureDecode(const std::uint8_t* data, std::size_t size, bool tga, const P
         return fail(tga ? "not a PNG, JPEG, BMP, GIF or TGA picture"
                         : "not a PNG, JPEG, BMP or GIF picture (a TGA picture needs a name ending in .tga)");
     const int length = static_cast<int>(size);
-    if (!stbi_info_from_memory(data, length, &read.width, &read.height, &read.channels))
-        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: " + stbi_failure_reason());
+    if (!stbcodecInfo(data, length, read.format, &read.width, &read.height, &read.channels))
+        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: " + decoderReason());
     const std::uint64_t pixels = std::uint64_t(read.width) * std::uint64_t(read.height);
     if (read.width <= 0 || read.height <= 0 || read.width > limits.maxSide || read.height > limits.maxSide ||
         pixels > limits.maxPixels)
@@ -168,7 +174,7 @@ bool pictureDecode(const std::uint8_t* data, std::size_t size, bool tga, const P
     stbi_uc* decoded = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
     stbcodecSetBlockLimit(0);
     if (decoded == nullptr)
-        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: " + stbi_failure_reason());
+        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: " + decoderReason());
     if (w != read.width || h != read.height) {
         stbi_image_free(decoded);
         return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: its size changed while it was read");

@@ -39,6 +39,7 @@ void stbcodecSetBlockLimit(std::size_t bytes) { _blockLimit = bytes; }
 #define STBI_NO_STDIO
 #define STBI_NO_LINEAR
 #define STBI_NO_HDR
+#define STBI_FAILURE_USERMSG
 #define STBI_MALLOC(bytes) sim::limitedAlloc(bytes)
 #define STBI_REALLOC(block, bytes) sim::limitedRealloc(block, bytes)
 #define STBI_FREE(block) std::free(block)
@@ -51,3 +52,16 @@ void stbcodecSetBlockLimit(std::size_t bytes) { _blockLimit = bytes; }
 
 #define STB_IMAGE_RESIZE_IMPLEMENTATION
 #include <stb_image_resize.h>
+
+bool sim::stbcodecInfo(const unsigned char* data, int size, PictureFormat format, int* w, int* h, int* channels) {
+    stbi__context s;
+    stbi__start_mem(&s, data, size);
+    switch (format) {
+    case PictureFormat::Png: return stbi__png_info(&s, w, h, channels) != 0;
+    case PictureFormat::Jpeg: return stbi__jpeg_info(&s, w, h, channels) != 0;
+    case PictureFormat::Bmp: return stbi__bmp_info(&s, w, h, channels) != 0;
+    case PictureFormat::Gif: return stbi__gif_info(&s, w, h, channels) != 0;
+    case PictureFormat::Tga: return stbi__tga_info(&s, w, h, channels) != 0;
+    }
+    return false;
+}

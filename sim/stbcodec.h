@@ -1,11 +1,14 @@
-// stbcodec.h - the memory rule of the picture decoder, shared by its one
-// compiled copy (stbcodec.cpp) and the picture module that uses it.
+// stbcodec.h - what the picture module needs of the decoder's one compiled
+// copy (stbcodec.cpp) beyond stb's own interface: a memory rule, and a look
+// at the header through one kind's decoder alone.
 //
 //   sim::stbcodecSetBlockLimit(4096);   // no block of the next decode exceeds 4 KiB
 //   unsigned char* px = stbi_load_from_memory(...);
 //   sim::stbcodecSetBlockLimit(0);      // no limit
 #ifndef TROVASK_SIM_STBCODEC_H
 #define TROVASK_SIM_STBCODEC_H
+
+#include "simpng.h"
 
 #include <cstddef>
 
@@ -15,6 +18,11 @@ namespace sim {
 // (0: no limit), so that a file whose data unpacks to far more than its header
 // promises fails instead of taking the machine's memory. Not thread-safe.
 void stbcodecSetBlockLimit(std::size_t bytes);
+// Size and channels from the header of a picture of the given kind, read by
+// that kind's decoder only, so that a refusal gives that decoder's reason
+// (stbi_failure_reason) rather than the last of all kinds tried. False when
+// the header is refused.
+bool stbcodecInfo(const unsigned char* data, int size, PictureFormat format, int* w, int* h, int* channels);
 
 }  // namespace sim
 
