@@ -32,6 +32,42 @@ void appendBytes(void* context, void* data, int size) {
     out->insert(out->end(), bytes, bytes + size);
 }
 
+std::uint8_t byteAt(const std::uint8_t* data, std::size_t size, std::size_t at) { return at < size ? data[at] : 0; }
+
+// Debian's stb_image (2.27) takes a JPEG Huffman table of more than 256 codes
+// and writes the table's values past its end, into the decoder's other
+// tables. Such files are refused before they reach it: the segments are
+// walked as the decoder walks them, the scans' data byte by byte, and every
+// table of every table segment is counted the way the decoder reads it.
+bool jpegTablesFit(const std::uint8_t* data, std::size_t size) {
+    std::size_t at = 2;  // after the start-of-image marker
+    while (at + 1 < size) {
+        if (data[at] != 0xFF || data[at + 1] == 0xFF) {  // scan data, or fill before a marker
+            ++at;
+            continue;
+        }
+        const std::uint8_t marker = data[at + 1];
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) {  // no segment follows
+            at += 2;
+            continue;
+        }
+        if (marker == 0xD9) return true;  // end of image
+        const std::size_t length = std::size_t(byteAt(data, size, at + 2)) * 256 + byteAt(data, size, at + 3);
+        if (marker == 0xC4) {
+            std::size_t table = at + 4;
+            for (std::ptrdiff_t left = std::ptrdiff_t(length) - 2; left > 0;) {
+                std::size_t codes = 0;
+                for (std::size_t i = 1; i <= 16; ++i) codes += byteAt(data, size, table + i);
+                if (codes > 256) return false;
+                table += 17 + codes;
+                left -= std::ptrdiff_t(17 + codes);
+            }
+        }
+        at += 2 + std::max<std::size_t>(length, 2);
+    }
+    return true;
+}
+
 // The decoder's reason for its last refusal; some refusals leave none.
 std::string decoderReason() {
     const char* reason = stbi_failure_reason();
@@ -155,6 +191,8 @@ bool pictureDecode(const std::uint8_t* data, std::size_t size, bool tga, const P
         return fail(tga ? "not a PNG, JPEG, BMP, GIF or TGA picture"
                         : "not a PNG, JPEG, BMP or GIF picture (a TGA picture needs a name ending in .tga)");
     const int length = static_cast<int>(size);
+    if (read.format == PictureFormat::Jpeg && !jpegTablesFit(data, size))
+        return fail("not a readable JPEG picture: a Huffman table of more than 256 codes");
     if (!stbcodecInfo(data, length, read.format, &read.width, &read.height, &read.channels))
         return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: " + decoderReason());
     const std::uint64_t pixels = std::uint64_t(read.width) * std::uint64_t(read.height);

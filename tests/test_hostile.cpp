@@ -339,6 +339,17 @@ Bytes patched(Bytes file, std::size_t at, const Bytes& with) {
     return file;
 }
 
+// The JPEG with the code counts of its first Huffman table raised to 16 x 32.
+Bytes jpegWithLargeTable(Bytes jpg) {
+    for (std::size_t at = 2; at + 21 < jpg.size(); ++at)
+        if (jpg[at] == 0xFF && jpg[at + 1] == 0xC4) {
+            std::fill(jpg.begin() + std::ptrdiff_t(at + 5), jpg.begin() + std::ptrdiff_t(at + 21), 32);
+            return jpg;
+        }
+    ADD_FAILURE() << "no Huffman table in the JPEG";
+    return jpg;
+}
+
 enum class Outcome { Refused, Decoded, Either };
 
 struct PictureCase {
@@ -375,6 +386,7 @@ TEST_F(HostileTest, DamagedPicturesAreRefusedWithAReasonOrDecodeWhole) {
         {"PNG with a bad filter byte", patched(png, 41, {0xFF}), false, Outcome::Either, ""},
         {"JPEG cut in half", cut(jpg, jpg.size() / 2), false, Outcome::Either, ""},
         {"JPEG without its frame", cut(jpg, 20), false, Outcome::Refused, "not a readable JPEG"},
+        {"JPEG with a Huffman table of 512 codes", jpegWithLargeTable(jpg), false, Outcome::Refused, "Huffman"},
         {"BMP of 60000 x 60000", patched(bmp, 18, {0x60, 0xEA, 0, 0, 0x60, 0xEA, 0, 0}), false, Outcome::Refused,
          "more than"},
         {"BMP cut short", cut(bmp, bmp.size() - 30), false, Outcome::Either, ""},
