@@ -15,9 +15,13 @@ namespace {
 
 std::size_t _blockLimit = 0;
 
+// Blocks start zeroed: on a damaged file the decoder reads parts of its
+// records that it never wrote (a quantisation table that a frame names but
+// the file never defines), and a picture must not depend on what the heap
+// held before.
 void* limitedAlloc(std::size_t bytes) {
     if (_blockLimit != 0 && bytes > _blockLimit) return nullptr;
-    return std::malloc(bytes);
+    return std::calloc(1, bytes);
 }
 
 void* limitedRealloc(void* block, std::size_t bytes) {
