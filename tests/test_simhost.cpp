@@ -299,11 +299,6 @@ TEST(SimPng, WrittenPictureReadsBackExactly) {
     EXPECT_NE(why.find("nofolder"), std::string::npos) << why;
 }
 
-void appendTo(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-}
-
 // Pictures in every kind the codec's own writer makes read back as written:
 // exactly where the kind is lossless, within a few steps for JPEG.
 TEST(SimPng, EveryKindOfPictureReadsAsRgba) {
@@ -326,13 +321,13 @@ TEST(SimPng, EveryKindOfPictureReadsAsRgba) {
     };
     const Case cases[] = {
         {"p.png", sim::PictureFormat::Png, 4, 0, true,
-         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_png_to_func(appendTo, o, w, h, 4, px.data(), w * 4); }},
+         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_png_to_func(testkit::appendBytes, o, w, h, 4, px.data(), w * 4); }},
         {"p.bmp", sim::PictureFormat::Bmp, 4, 0, true,
-         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_bmp_to_func(appendTo, o, w, h, 4, px.data()); }},
+         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_bmp_to_func(testkit::appendBytes, o, w, h, 4, px.data()); }},
         {"p.TGA", sim::PictureFormat::Tga, 4, 0, true,
-         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_tga_to_func(appendTo, o, w, h, 4, px.data()); }},
+         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_tga_to_func(testkit::appendBytes, o, w, h, 4, px.data()); }},
         {"p.jpg", sim::PictureFormat::Jpeg, 3, 3, false,
-         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_jpg_to_func(appendTo, o, w, h, 4, px.data(), 100); }},
+         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_jpg_to_func(testkit::appendBytes, o, w, h, 4, px.data(), 100); }},
     };
     testkit::TempDir dir;
     for (const Case& c : cases) {
