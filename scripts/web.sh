@@ -26,13 +26,13 @@ cmake -S "$ROOT" -B "$ROOT/build-web-native" -DTROVASK_TESTS=OFF -DTROVASK_TOOLS
 cmake --build "$ROOT/build-web-native" -j "$JOBS" --target quilmaro menudemo -- --no-print-directory >/dev/null
 
 echo "== WebAssembly build (build-web/)"
-# emscripten's own SDL2, zlib and libpng would be downloaded: the web build
-# goes without them, as the cross build does (pictures from the simulator's
-# own PNG writer, no live window).
+# emscripten's own SDL2 would be downloaded: the web build goes without it, as
+# the cross build does (no live window). Pictures go through the stb headers,
+# as on every host.
 # Node 18 and later fetch the program's WebAssembly with their own fetch,
 # which the loader of this emscripten cannot use on a file name.
 emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -DCMAKE_BUILD_TYPE=Release -DTROVASK_TOOLS=OFF \
-  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON -DCMAKE_DISABLE_FIND_PACKAGE_ZLIB=ON -DCMAKE_DISABLE_FIND_PACKAGE_PNG=ON \
+  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" \
   -DTROVASK_NATIVE_RUNNER="$ROOT/build-web-native/app/quilmaro" \
   -DTROVASK_NATIVE_MENUDEMO="$ROOT/build-web-native/app/menudemo/menudemo" >/dev/null
