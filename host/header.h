@@ -3,16 +3,18 @@
 //
 // Offset  Size  Member
 //      0    32  __tap_Header__        "TFAPMIPS", 02 00 00 00, 20 zero bytes
-//     32     4  __tap_ud__            application ID 0x80000105
+//     32     4  __tap_ud__            application ID
 //     36    28  reserved
-//     64    64  __tap_program_name__  "QUILMARO"
+//     64    64  __tap_program_name__
 //    128    64  __tap_author_name__
-//    192   128  __tap_description__   "TROVASK Test"
+//    192   128  __tap_description__
 //    320    64  __tap_etc_str__       build date, "Jul 21 2005" form
 //    384   128  reserved
 //    512  1024  __startPoint          start table, 256 words
 //
-// Words are high byte first on every build host; texts are zero-padded.
+// Words are high byte first on every build host; texts are zero-padded and
+// end in at least one zero byte. trovask_add_application generates each
+// application's record from host/header.cpp.in.
 // Start-table words 0-9 are filled when the receiver's image is linked; the
 // host writes its service addresses into the words from 10 on.
 #ifndef TROVASK_HOST_HEADER_H
@@ -21,7 +23,6 @@
 #include <cstdint>
 
 constexpr std::uint32_t TAP_HEADER_SIZE = 1536;
-constexpr std::uint32_t TAP_APPLICATION_ID = 0x80000105u;
 
 struct TapHeaderRecord {
     std::uint8_t __tap_Header__[32];

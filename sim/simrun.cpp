@@ -132,7 +132,7 @@ const char* runOptionsHelp() {
            "                          a key name\n"
            "  --record FILE           write every event delivered, with its call, to FILE (a text file)\n"
            "  --replay FILE           deliver the events of such a recording at the same calls\n"
-           "  --disk DIR              the receiver's disk (default: the project's data/)\n"
+           "  --disk DIR              the receiver's disk (default: the application's own)\n"
            "  --osd-fill VALUE        display content before TAP_Main starts (default 0)\n"
            "  --snapshot N:FILE.png   the display as call N of TAP_SystemProc begins; N may be 'end' (repeatable)\n"
            "  --dump N:FILE           the same as 720x576 pixels, 2 bytes each, high byte first (repeatable)\n"
@@ -505,6 +505,18 @@ int exitStatus(const RunReport& r) {
 int finishRun(const char* name, const RunReport& report) {
     printSummary(stdout, name, report);
     return exitStatus(report);
+}
+
+int runnerMain(const char* name, const char* summary, int argc, char** argv, std::int32_t (*entry)(),
+               EventHandler handler, const std::filesystem::path& disk) {
+    const std::string usage = std::string("usage: ") + name + " [options]\n" + summary +
+                              "\nExit status: 0 when TAP_Main returned 0 and no heap block is live, 1 otherwise,\n"
+                              "2 for a usage error.\n";
+    RunOptions opts;
+    opts.disk = disk;
+    const int status = parseRunnerCommandLine(name, usage.c_str(), argc, argv, opts, {});
+    if (status >= 0) return status;
+    return finishRun(name, runApplication(opts, entry, handler));
 }
 
 }  // namespace sim

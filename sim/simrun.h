@@ -141,6 +141,13 @@ int exitStatus(const RunReport& report);
 // Prints the summary to stdout and yields the exit status.
 int finishRun(const char* name, const RunReport& report);
 
+// The whole runner of an application, what its main calls: the shared
+// options, the run on disk (an empty path: the simulated host's default;
+// --disk names another) and the summary. summary is one line for --help.
+// Yields the exit status.
+int runnerMain(const char* name, const char* summary, int argc, char** argv, std::int32_t (*entry)(),
+               EventHandler handler, const std::filesystem::path& disk = {});
+
 }  // namespace sim
 
 #endif

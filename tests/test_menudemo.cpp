@@ -83,28 +83,16 @@ std::vector<std::uint8_t> fontPicture() {
     return file;
 }
 
-class MenuDemoTest : public testkit::SimTest {
+class MenuDemoTest : public testkit::AppTest {
 protected:
+    MenuDemoTest() : AppTest(TAP_Main, TAP_EventHandler) {}
     void SetUp() override {
-        SimTest::SetUp();
-        disk.write("label.fnt", fontPicture());
+        AppTest::SetUp();
+        fontDisk.write("label.fnt", fontPicture());
+        disk = fontDisk.path();
     }
-    // Runs TAP_Main with key k of keys during call k of TAP_SystemProc and the
-    // exit key after them; look(call) runs as each call begins; with failAt,
-    // that allocation of the run yields null.
-    std::int32_t run(const std::vector<std::uint32_t>& keys, const std::function<void(std::uint64_t)>& look = {},
-                     std::uint64_t failAt = 0) {
-        sim::reset();
-        sim::diskSetFolder(disk.path());
-        sim::setEventHandler(TAP_EventHandler);
-        for (std::size_t k = 0; k < keys.size(); ++k) sim::eventAt(k + 1, TAP_EVENT_KEY, keys[k]);
-        sim::eventAt(keys.size() + 1, TAP_EVENT_KEY, RKEY_EXIT);
-        sim::onSystemProc(look);
-        sim::heapFailAt(failAt);
-        const std::int32_t result = TAP_Main();
-        sim::heapFailAt(0);
-        sim::onSystemProc(nullptr);
-        return result;
+    std::int32_t run(const std::vector<std::uint32_t>& keys, const std::function<void(std::uint64_t)>& look = {}) {
+        return AppTest::run(keys, 0, look);
     }
     // The grid cell (0 ... 5) of the one button showing its hot, amber look;
     // -1 when there is none, -2 when there are several.
@@ -125,7 +113,7 @@ protected:
         return found;
     }
 
-    testkit::TempDir disk;
+    testkit::TempDir fontDisk;
 };
 
 TEST_F(MenuDemoTest, ScriptedKeysMatchTheReferencePictures) {
@@ -183,7 +171,7 @@ TEST_F(MenuDemoTest, EventHandlerTakesOnlyKeyEvents) {
     EXPECT_EQ(TAP_EventHandler(0x200, 77), 77u);
     std::vector<int> hot;
     sim::reset();
-    sim::diskSetFolder(disk.path());
+    sim::diskSetFolder(disk);
     sim::setEventHandler(TAP_EventHandler);
     sim::eventAt(1, 0x200, RKEY_DOWN);
     sim::eventAt(2, TAP_EVENT_KEY, RKEY_DOWN);
@@ -257,17 +245,9 @@ TEST_F(MenuDemoTest, HotButtonLabelOfTheDefaultDiskShowsNoDots) {
 // Every allocation of a run fails in turn: the demonstration leaves out what
 // it could not make, still ends on the exit key and releases everything.
 TEST_F(MenuDemoTest, SurvivesEveryFailedAllocation) {
-    const std::vector<std::uint32_t> keys = {RKEY_RIGHT, RKEY_OK, RKEY_DOWN};
-    run(keys);
-    const std::uint64_t allocations = sim::heapStats().allocations;
-    ASSERT_GT(allocations, 20u);
-    for (std::uint64_t k = 1; k <= allocations; ++k) {
-        ASSERT_EQ(run(keys, {}, k), 0) << "allocation " << k;
-        ASSERT_EQ(sim::heapStats().refused, 1u) << "allocation " << k;
-        ASSERT_EQ(sim::heapStats().liveBlocks, 0u) << "allocation " << k;
-        ASSERT_EQ(sim::systemProcCalls(), keys.size() + 1) << "allocation " << k;
-        ASSERT_TRUE(sim::displayIsClear()) << "allocation " << k;
-    }
+    std::uint64_t requests = 0;
+    EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_RIGHT, RKEY_OK, RKEY_DOWN}, &requests));
+    EXPECT_GT(requests, 20u);
 }
 
 }  // namespace

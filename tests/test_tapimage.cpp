@@ -1,11 +1,16 @@
-// The receiver's application image quilmaro.tap as the linker left it: the
-// header record byte for byte, and the start table against the symbol
-// addresses of the linked ELF file (its nm listing, quilmaro.syms).
+// A receiver's application image as the linker left it: the header record
+// byte for byte, and the start table against the symbol addresses of the
+// linked ELF file (its nm listing). The image and what its record must say
+// come from the environment, so the same checks serve every application:
+//   TROVASK_TAP_FILE, TROVASK_TAP_SYMBOLS   NAME.tap and NAME.syms
+//   TROVASK_TAP_ID                          the application ID, as 0x80000105
+//   TROVASK_TAP_PROGRAM, TROVASK_TAP_AUTHOR, TROVASK_TAP_DESCRIPTION
 #include "tapimage.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -18,13 +23,18 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-Bytes readFile(const char* path) {
+std::string fromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? value : "";
+}
+
+Bytes readFile(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     return Bytes(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
 }
 
 // "20000acc T TAP_Main" lines -> name to address.
-std::map<std::string, std::uint32_t> readSymbols(const char* path) {
+std::map<std::string, std::uint32_t> readSymbols(const std::string& path) {
     std::map<std::string, std::uint32_t> symbols;
     std::ifstream f(path);
     std::string line;
@@ -59,10 +69,13 @@ std::uint32_t startWord(const Bytes& image, std::uint32_t word) {
 class TapImage : public ::testing::Test {
 protected:
     void SetUp() override {
-        image = readFile(TROVASK_TAP_FILE);
-        symbols = readSymbols(TROVASK_TAP_SYMBOLS);
-        ASSERT_GE(image.size(), TAP_IMAGE_HEADER_SIZE) << TROVASK_TAP_FILE;
-        ASSERT_FALSE(symbols.empty()) << TROVASK_TAP_SYMBOLS;
+        const std::string file = fromEnvironment("TROVASK_TAP_FILE"), syms = fromEnvironment("TROVASK_TAP_SYMBOLS");
+        image = readFile(file);
+        symbols = readSymbols(syms);
+        ASSERT_GE(image.size(), TAP_IMAGE_HEADER_SIZE) << "TROVASK_TAP_FILE " << file;
+        ASSERT_FALSE(symbols.empty()) << "TROVASK_TAP_SYMBOLS " << syms;
+        for (const char* name : {"TROVASK_TAP_ID", "TROVASK_TAP_PROGRAM", "TROVASK_TAP_AUTHOR", "TROVASK_TAP_DESCRIPTION"})
+            ASSERT_FALSE(fromEnvironment(name).empty()) << name << " is not set";
     }
     std::uint32_t symbol(const std::string& name) {
         const auto it = symbols.find(name);
@@ -76,8 +89,8 @@ protected:
 TEST_F(TapImage, HeaderBytesBeforeTheStartTableAreExact) {
     const Bytes magic = {'T', 'F', 'A', 'P', 'M', 'I', 'P', 'S', 0x02, 0x00, 0x00, 0x00};
     EXPECT_EQ(Bytes(image.begin(), image.begin() + 12), magic);
-    const Bytes id = {0x80, 0x00, 0x01, 0x05};
-    EXPECT_EQ(Bytes(image.begin() + 32, image.begin() + 36), id);
+    const std::uint32_t id = static_cast<std::uint32_t>(std::stoul(fromEnvironment("TROVASK_TAP_ID"), nullptr, 16));
+    EXPECT_EQ(wordAt(image, 32), id) << "application ID";
     for (auto [from, to] : {std::pair{12, 32}, std::pair{36, 64}, std::pair{384, 512}}) {
         for (int i = from; i < to; ++i) EXPECT_EQ(image[i], 0) << "reserved byte " << i;
     }
@@ -85,18 +98,18 @@ TEST_F(TapImage, HeaderBytesBeforeTheStartTableAreExact) {
     struct Text {
         const char* member;
         std::size_t offset, size;
-        const char* expected;  // null: any printable text
+        std::string expected;  // empty: any printable text (the date)
     };
     const Text texts[] = {
-        {"__tap_program_name__", 64, 64, "QUILMARO"},
-        {"__tap_author_name__", 128, 64, nullptr},
-        {"__tap_description__", 192, 128, "TROVASK Test"},
-        {"__tap_etc_str__", 320, 64, nullptr},
+        {"__tap_program_name__", 64, 64, fromEnvironment("TROVASK_TAP_PROGRAM")},
+        {"__tap_author_name__", 128, 64, fromEnvironment("TROVASK_TAP_AUTHOR")},
+        {"__tap_description__", 192, 128, fromEnvironment("TROVASK_TAP_DESCRIPTION")},
+        {"__tap_etc_str__", 320, 64, ""},
     };
     for (const Text& t : texts) {
         std::string text;
         EXPECT_TRUE(isZeroPadded(image, t.offset, t.size, text)) << t.member;
-        if (t.expected != nullptr) {
+        if (!t.expected.empty()) {
             EXPECT_EQ(text, t.expected) << t.member;
         }
         EXPECT_TRUE(std::regex_match(text, std::regex("[ -~]+"))) << t.member << " \"" << text << "\"";

@@ -1,12 +1,25 @@
 #include "testkit.h"
 
+#include "remote_keys.h"
 #include "simpng.h"
+#include "tap.h"
 
 #include <cstdlib>
+#include <utility>
 
 namespace testkit {
+namespace {
 
-std::filesystem::path sourceDir() { return TROVASK_SOURCE_DIR; }
+std::filesystem::path fromEnvironment(const char* name, const std::filesystem::path& otherwise) {
+    const char* value = std::getenv(name);
+    return value != nullptr && *value != '\0' ? std::filesystem::path(value) : otherwise;
+}
+
+}  // namespace
+
+std::filesystem::path sourceDir() { return fromEnvironment("TROVASK_SOURCE_DIR", TROVASK_SOURCE_DIR); }
+
+std::filesystem::path referenceDir() { return fromEnvironment("TROVASK_REFERENCES", sourceDir() / "tests" / "ref_imgs"); }
 
 void SimTest::SetUp() {
     sim::reset();
@@ -21,8 +34,51 @@ void SimTest::TearDown() {
     EXPECT_EQ(sim::diskOpenFiles(), 0);
 }
 
+AppTest::AppTest(Entry entry, sim::EventHandler handler, std::filesystem::path diskFolder)
+    : disk(std::move(diskFolder)), entry_(entry), handler_(handler) {}
+
+std::int32_t AppTest::run(const std::vector<std::uint32_t>& keys, std::uint64_t failAt,
+                          const std::function<void(std::uint64_t)>& look) {
+    sim::reset();
+    if (!disk.empty()) sim::diskSetFolder(disk);
+    sim::setEventHandler(handler_);
+    for (std::size_t k = 0; k < keys.size(); ++k) sim::eventAt(k + 1, TAP_EVENT_KEY, keys[k]);
+    sim::eventAt(keys.size() + 1, TAP_EVENT_KEY, RKEY_EXIT);
+    sim::onSystemProc(look);
+    sim::heapFailAt(failAt);
+    const std::int32_t result = entry_();
+    sim::onSystemProc(nullptr);
+    return result;
+}
+
+::testing::AssertionResult AppTest::endsCleanWhicheverAllocationFails(const std::vector<std::uint32_t>& keys,
+                                                                      std::uint64_t* requests) {
+    const std::int32_t first = run(keys);
+    const std::uint64_t count = sim::heapRequests();
+    if (requests != nullptr) *requests = count;
+    if (first != 0) return ::testing::AssertionFailure() << "TAP_Main returned " << first << " with no allocation failing";
+    for (std::uint64_t k = 1; k <= count; ++k) {
+        const std::int32_t result = run(keys, k);
+        const sim::HeapStats heap = sim::heapStats();
+        auto failure = [&] {
+            return ::testing::AssertionFailure() << "allocation " << k << " of " << count << " failing: ";
+        };
+        if (result != 0) return failure() << "TAP_Main returned " << result;
+        if (heap.refused != 1) return failure() << heap.refused << " requests refused, not one";
+        if (heap.liveBlocks != 0) return failure() << heap.liveBlocks << " heap blocks left live";
+        if (sim::systemProcCalls() != keys.size() + 1)
+            return failure() << sim::systemProcCalls() << " calls of TAP_SystemProc, not " << keys.size() + 1;
+        if (!sim::displayIsClear()) return failure() << "the display is not clear at the end";
+    }
+    return ::testing::AssertionSuccess() << count << " allocations failed in turn";
+}
+
 ::testing::AssertionResult matchesReference(const std::string& name, int x, int y, int w, int h) {
-    const auto dir = sourceDir() / "tests" / "ref_imgs";
+    return matchesReference(referenceDir(), name, x, y, w, h);
+}
+
+::testing::AssertionResult matchesReference(const std::filesystem::path& dir, const std::string& name, int x, int y,
+                                            int w, int h) {
     const auto ref = dir / (name + ".png");
     const auto err = dir / (name + "_err.png");
     const sim::Picture actual = sim::pictureOfDisplay(x, y, w, h);

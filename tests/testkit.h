@@ -1,5 +1,15 @@
-// testkit.h - shared pieces of the tests: a fixture over the simulated host,
-// reference-image comparison and temporary disk folders.
+// testkit.h - what an application's tests need, installed with the kit: a
+// fixture over the simulated host, one that runs an application's TAP_Main
+// with scripted keys and failed allocations, reference-picture comparison,
+// image files and temporary disk folders.
+//
+//   class HelloTest : public testkit::AppTest {
+//   protected:
+//       HelloTest() : AppTest(TAP_Main, TAP_EventHandler, testkit::sourceDir() / "data") {}
+//   };
+//   TEST_F(HelloTest, EndsCleanWhicheverAllocationFails) {
+//       EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_OK}));
+//   }
 #ifndef TROVASK_TESTS_TESTKIT_H
 #define TROVASK_TESTS_TESTKIT_H
 
@@ -15,8 +25,13 @@
 
 namespace testkit {
 
-// The project's source folder.
+// The source folder of the project under test: TROVASK_SOURCE_DIR, which
+// trovask_add_test sets for every test, else this repository's.
 std::filesystem::path sourceDir();
+// The folder of reference pictures: TROVASK_REFERENCES, which
+// trovask_add_test sets (ref_imgs/ beside the test's CMakeLists unless
+// REFERENCES names another), else sourceDir()/tests/ref_imgs.
+std::filesystem::path referenceDir();
 
 // Starts every test on a fresh simulated host and fails it when the test left
 // a heap block live or freed something it did not own.
@@ -26,9 +41,40 @@ protected:
     void TearDown() override;
 };
 
-// Compares the display rectangle (x, y, w, h) with tests/ref_imgs/<name>.png.
+// Runs one application's TAP_Main on a fresh simulated host per run; a test
+// fixture for its tests (derive from it, pass the entry points and the disk).
+class AppTest : public SimTest {
+protected:
+    using Entry = std::int32_t (*)();
+    // disk: the folder the runs read (empty: the simulated host's default).
+    AppTest(Entry entry, sim::EventHandler handler, std::filesystem::path disk = {});
+
+    // Runs TAP_Main with key k of keys during call k of TAP_SystemProc and
+    // the exit key after them, the failAt-th allocation failing (0: none);
+    // look(call) runs as each call begins. Yields what TAP_Main returned;
+    // sim::heapRequests() then counts the run's allocation requests.
+    std::int32_t run(const std::vector<std::uint32_t>& keys, std::uint64_t failAt = 0,
+                     const std::function<void(std::uint64_t)>& look = {});
+    // Runs keys once to count its allocations, then once with each of them
+    // failing in turn: every run must return 0, be refused exactly that one
+    // request, end on the exit key, leave nothing live and the display clear.
+    // *requests (if given) gets the count of the first run.
+    ::testing::AssertionResult endsCleanWhicheverAllocationFails(const std::vector<std::uint32_t>& keys,
+                                                                 std::uint64_t* requests = nullptr);
+
+    std::filesystem::path disk;  // the folder every run reads
+
+private:
+    Entry entry_;
+    sim::EventHandler handler_;
+};
+
+// Compares the display rectangle (x, y, w, h) with <folder>/<name>.png.
 // On a mismatch the actual picture is written beside it as <name>_err.png.
 // With TROVASK_UPDATE_REFS=1 in the environment the reference is rewritten.
+::testing::AssertionResult matchesReference(const std::filesystem::path& folder, const std::string& name, int x, int y,
+                                            int w, int h);
+// The same with the references of referenceDir().
 ::testing::AssertionResult matchesReference(const std::string& name, int x, int y, int w, int h);
 
 // An image file of the disk: width and height, high byte first, then the

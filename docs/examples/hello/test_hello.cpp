@@ -15,24 +15,9 @@ namespace {
 
 using Snapshot = std::vector<std::uint16_t>;
 
-class HelloTest : public testkit::SimTest {
+class HelloTest : public testkit::AppTest {
 protected:
-    // Runs TAP_Main with key k of keys during call k of TAP_SystemProc and the
-    // exit key after them, the failAt-th allocation failing (0: none);
-    // look(call) runs as each call begins.
-    static std::int32_t run(const std::vector<std::uint32_t>& keys, std::uint64_t failAt = 0,
-                            const std::function<void(std::uint64_t)>& look = {}) {
-        sim::reset();
-        sim::diskSetFolder(testkit::sourceDir() / "data");
-        sim::setEventHandler(TAP_EventHandler);
-        for (std::size_t k = 0; k < keys.size(); ++k) sim::eventAt(k + 1, TAP_EVENT_KEY, keys[k]);
-        sim::eventAt(keys.size() + 1, TAP_EVENT_KEY, RKEY_EXIT);
-        sim::heapFailAt(failAt);
-        sim::onSystemProc(look);
-        const std::int32_t result = TAP_Main();
-        sim::onSystemProc(nullptr);
-        return result;
-    }
+    HelloTest() : AppTest(TAP_Main, TAP_EventHandler, testkit::sourceDir() / "data") {}
 };
 
 // Where the example puts its box, and the rectangle that holds the title
@@ -93,17 +78,9 @@ TEST_F(HelloTest, EventHandlerTakesOnlyKeyEvents) {
 }
 
 TEST_F(HelloTest, EndsCleanWhicheverAllocationFails) {
-    EXPECT_EQ(run({RKEY_OK}), 0);
-    const std::uint64_t requests = sim::heapRequests();
-    ASSERT_GT(requests, 3u);  // the font picture, the font and its glyphs, the box
-    for (std::uint64_t k = 1; k <= requests; ++k) {
-        SCOPED_TRACE("allocation " + std::to_string(k) + " of " + std::to_string(requests) + " fails");
-        EXPECT_EQ(run({RKEY_OK}, k), 0);
-        EXPECT_EQ(sim::heapStats().refused, 1u);
-        EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
-        EXPECT_TRUE(sim::displayIsClear());
-        if (HasFailure()) break;
-    }
+    std::uint64_t requests = 0;
+    EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_OK}, &requests));
+    EXPECT_GT(requests, 3u);  // the font picture, the font and its glyphs, the box
 }
 
 }  // namespace

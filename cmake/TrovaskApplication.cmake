@@ -1,0 +1,183 @@
+# TrovaskApplication.cmake - building applications: the same functions in this
+# repository and, installed beside TrovaskConfig.cmake, in a project of its own.
+#
+#   trovask_add_application(NAME hello SOURCES hello.cpp
+#       PROGRAM "HELLO" AUTHOR "A. Developer" DESCRIPTION "Says hello" ID 0x80000106
+#       [LIBRARIES Trovask::loadimage ...] [DISK folder] [RUNNER runner.cpp])
+#   trovask_add_test(test_hello SOURCES test_hello.cpp LIBS hello_app [REFERENCES folder])
+#
+# Variables it relies on, set by TrovaskConfig.cmake or by this repository's
+# host/ and sim/: TROVASK_HEADER_TEMPLATE, TROVASK_RUNNER_TEMPLATE,
+# TROVASK_STARTUP_SOURCE, TROVASK_LINKER_SCRIPT.
+include_guard(GLOBAL)
+
+# Warnings for every target.
+function(trovask_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+endfunction()
+
+# Release builds of the receiver code are optimised at link time: every
+# pixel passes grSetPixel and the port's hwSetPixel, which live in other
+# modules, and only the link can inline them into the drawing loops.
+include(CheckIPOSupported)
+check_ipo_supported(RESULT TROVASK_IPO LANGUAGES CXX)
+
+# Release builds on x86-64 start every loop on a 64-byte boundary. A pixel
+# loop that straddles two 64-byte fetch blocks ran up to 30 % slower on the
+# benchmark machine, and where a loop lands otherwise depends on whatever
+# happens to be linked before it.
+function(trovask_loop_alignment target)
+  if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|amd64)$")
+    target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-falign-loops=64>)
+  endif()
+endfunction()
+
+# Code that runs on the receiver: library, port and application. No
+# exceptions and no RTTI, so it builds for the receiver's loader.
+function(trovask_target_code target)
+  trovask_warnings(${target})
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti)
+  if(TROVASK_IPO)
+    set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
+  endif()
+  trovask_loop_alignment(${target})
+endfunction()
+
+# The receiver's image needs the receiver's CPU and the GNU linker's script.
+if(NOT DEFINED TROVASK_TAP_IMAGE)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "mips" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    set(TROVASK_TAP_IMAGE ON)
+  else()
+    set(TROVASK_TAP_IMAGE OFF)
+  endif()
+endif()
+
+# text as the body of a C string literal in out; a configure-time error when
+# it is not printable ASCII or does not fit a record member of size bytes
+# (the last byte stays zero). size 0: any length.
+function(_trovask_c_text out what text size)
+  string(LENGTH "${text}" length)
+  if(length EQUAL 0 OR NOT text MATCHES "^[ -~]+$")
+    message(FATAL_ERROR "trovask_add_application: ${what} \"${text}\" must be printable ASCII, at least one character")
+  endif()
+  if(size GREATER 0 AND length GREATER_EQUAL size)
+    math(EXPR most "${size} - 1")
+    message(FATAL_ERROR "trovask_add_application: ${what} \"${text}\" is ${length} characters; its record member holds ${most}")
+  endif()
+  string(REPLACE "\\" "\\\\" text "${text}")
+  string(REPLACE "\"" "\\\"" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# trovask_add_application(NAME n SOURCES ... PROGRAM p AUTHOR a DESCRIPTION d ID id
+#                         [LIBRARIES ...] [DISK folder] [RUNNER source])
+# n_app: the sources and their header record, a library for the tests.
+# n: the runner on the simulated receiver (where the kit has it), with every
+#    runner option and DISK as its default disk; RUNNER replaces the generated
+#    main by a runner of the application's own.
+# n_image (n.elf, n.tap, n.map, n.syms): the receiver's image, in a build for
+#    the receiver's CPU.
+function(trovask_add_application)
+  cmake_parse_arguments(A "" "NAME;PROGRAM;AUTHOR;DESCRIPTION;ID;DISK;RUNNER" "SOURCES;LIBRARIES" ${ARGN})
+  foreach(required NAME SOURCES PROGRAM AUTHOR DESCRIPTION ID)
+    if(NOT DEFINED A_${required})
+      message(FATAL_ERROR "trovask_add_application: ${required} is missing")
+    endif()
+  endforeach()
+  if(A_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "trovask_add_application ${A_NAME}: unknown arguments ${A_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT A_NAME MATCHES "^[A-Za-z][A-Za-z0-9_-]*$")
+    message(FATAL_ERROR "trovask_add_application: NAME \"${A_NAME}\" must be a letter followed by letters, digits, _ or -")
+  endif()
+  # The record's sizes: program name 64, author 64, description 128 bytes.
+  _trovask_c_text(program PROGRAM "${A_PROGRAM}" 64)
+  _trovask_c_text(author AUTHOR "${A_AUTHOR}" 64)
+  _trovask_c_text(description DESCRIPTION "${A_DESCRIPTION}" 128)
+  if(NOT A_ID MATCHES "^(0[xX][0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]|[0-9]+)$")
+    message(FATAL_ERROR "trovask_add_application: ID ${A_ID} is not a number of 32 bits")
+  endif()
+  math(EXPR id_value "${A_ID}")
+  string(LENGTH "${A_ID}" id_length)
+  if(id_length GREATER 10 OR id_value GREATER 4294967295)
+    message(FATAL_ERROR "trovask_add_application: ID ${A_ID} is not a number of 32 bits")
+  endif()
+  math(EXPR id "${id_value}" OUTPUT_FORMAT HEXADECIMAL)
+  set(disk "")
+  if(DEFINED A_DISK)
+    get_filename_component(disk "${A_DISK}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT IS_DIRECTORY "${disk}")
+      message(FATAL_ERROR "trovask_add_application: DISK ${disk} is not a folder")
+    endif()
+    _trovask_c_text(disk DISK "${disk}" 0)
+  endif()
+
+  # The header record, from the one template.
+  set(header ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_header.cpp)
+  set(TROVASK_APP_NAME ${A_NAME})
+  set(TROVASK_APP_ID ${id})
+  set(TROVASK_APP_PROGRAM "${program}")
+  set(TROVASK_APP_AUTHOR "${author}")
+  set(TROVASK_APP_DESCRIPTION "${description}")
+  configure_file(${TROVASK_HEADER_TEMPLATE} ${header} @ONLY)
+
+  add_library(${A_NAME}_app STATIC ${A_SOURCES} ${header})
+  trovask_target_code(${A_NAME}_app)
+  target_include_directories(${A_NAME}_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${A_NAME}_app PUBLIC ${A_LIBRARIES} Trovask::trovask)
+
+  if(TARGET Trovask::sim)
+    if(DEFINED A_RUNNER)
+      set(runner ${A_RUNNER})
+    else()
+      set(runner ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_runner.cpp)
+      set(TROVASK_APP_DISK "${disk}")
+      configure_file(${TROVASK_RUNNER_TEMPLATE} ${runner} @ONLY)
+    endif()
+    add_executable(${A_NAME} ${runner})
+    trovask_warnings(${A_NAME})
+    target_link_libraries(${A_NAME} PRIVATE ${A_NAME}_app Trovask::sim)
+  endif()
+
+  if(TROVASK_TAP_IMAGE)
+    set(out ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME})
+    add_executable(${A_NAME}_image ${TROVASK_STARTUP_SOURCE} ${A_SOURCES} ${header})
+    set_target_properties(${A_NAME}_image PROPERTIES OUTPUT_NAME ${A_NAME} SUFFIX .elf LINK_DEPENDS ${TROVASK_LINKER_SCRIPT})
+    trovask_target_code(${A_NAME}_image)
+    # Only the header record and the start-up routine differ from the desk.
+    target_compile_definitions(${A_NAME}_image PRIVATE TROVASK_TAP_IMAGE)
+    target_include_directories(${A_NAME}_image PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+    # No start files and no C++ run time: the string functions come from the C
+    # library, helpers the compiler calls from libgcc. The script fails the
+    # link on static constructors, orphan handling on any section it does not place.
+    target_link_options(${A_NAME}_image PRIVATE -nostdlib -static -no-pie
+      -Wl,-T,${TROVASK_LINKER_SCRIPT} -Wl,--orphan-handling=error -Wl,--build-id=none -Wl,-Map,${out}.map)
+    target_link_libraries(${A_NAME}_image PRIVATE ${A_LIBRARIES} Trovask::trovask Trovask::port -lc -lgcc)
+    add_custom_command(TARGET ${A_NAME}_image POST_BUILD
+      COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${A_NAME}_image> ${out}.tap
+      COMMAND ${CMAKE_NM} $<TARGET_FILE:${A_NAME}_image> > ${out}.syms
+      BYPRODUCTS ${out}.tap ${out}.syms
+      VERBATIM)
+  endif()
+endfunction()
+
+# trovask_add_test(name SOURCES a.cpp b.cpp [LIBS lib ...] [REFERENCES folder])
+# A GoogleTest executable with the test kit, its tests registered with CTest.
+# testkit::matchesReference compares with the pictures in REFERENCES (default:
+# ref_imgs/ beside the CMakeLists that adds the test).
+function(trovask_add_test name)
+  cmake_parse_arguments(T "" "REFERENCES" "SOURCES;LIBS" ${ARGN})
+  if(NOT COMMAND gtest_discover_tests)
+    include(GoogleTest)
+  endif()
+  if(NOT DEFINED T_REFERENCES)
+    set(T_REFERENCES ref_imgs)
+  endif()
+  get_filename_component(references "${T_REFERENCES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  add_executable(${name} ${T_SOURCES})
+  trovask_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} Trovask::testkit GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "TROVASK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+               ENVIRONMENT_MODIFICATION "TROVASK_REFERENCES=set:${references}")
+endfunction()
