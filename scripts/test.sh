@@ -27,6 +27,10 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 # suite under qemu-mips, the application image and the cross-host comparison.
 "$ROOT/scripts/cross.sh"
 
+# The kit from outside: installed into a temporary prefix, a new project
+# written, built and run there natively and for the receiver's CPU.
+"$ROOT/scripts/kit-test.sh"
+
 # The browser: everything built for WebAssembly, the whole suite under node,
 # and the web pages tested in headless Chromium against native runners.
 "$ROOT/scripts/web.sh"

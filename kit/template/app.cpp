@@ -64,8 +64,12 @@ std::int32_t TAP_Main(void) {
     return 0;
 }
 
-std::uint32_t TAP_EventHandler(std::uint16_t event, std::uint32_t param1) {
-    if (event != TAP_EVENT_KEY) return param1;
-    _lastkey = static_cast<std::int32_t>(param1);  // curGetKey hands it out
-    return 0;
+// Keys go to the port, where curGetKey hands each out once; every other event
+// goes back to the receiver untouched.
+std::uint32_t TAP_EventHandler(std::uint16_t code, std::uint32_t value) {
+    if (code == TAP_EVENT_KEY) {
+        _lastkey = static_cast<std::int32_t>(value);
+        return 0;
+    }
+    return value;
 }
