@@ -12,7 +12,7 @@ if [[ ! -f "$guide" || ! -d "$root" ]]; then
 fi
 lines="$(mktemp)"
 trap 'rm -f "$lines"' EXIT
-find "$root/app" "$root/_trovask_" "$root/hw" "$root/host" "$root/tests" "$root/docs/examples" "$root/cmake" \
+find "$root/app" "$root/_trovask_" "$root/hw" "$root/host" "$root/tests" "$root/docs/examples" "$root/cmake" "$root/kit" \
      "$root/CMakeLists.txt" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.ld' -o -name '*.cmake' -o -name CMakeLists.txt \) \
      -exec sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' {} + | sort -u > "$lines"
 
