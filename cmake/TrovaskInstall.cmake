@@ -38,6 +38,9 @@ install(EXPORT TrovaskTargets NAMESPACE Trovask:: DESTINATION ${TROVASK_INSTALL_
 file(GLOB _trovask_headers
   ${PROJECT_SOURCE_DIR}/_trovask_/*.h ${PROJECT_SOURCE_DIR}/hw/*.h ${PROJECT_SOURCE_DIR}/host/*.h
   ${PROJECT_SOURCE_DIR}/app/loadimage.h ${PROJECT_SOURCE_DIR}/sim/*.h)
+if(NOT TARGET trovask_simload)
+  list(REMOVE_ITEM _trovask_headers ${PROJECT_SOURCE_DIR}/sim/simload.h)
+endif()
 if(TROVASK_KIT_TESTKIT)
   list(APPEND _trovask_headers ${PROJECT_SOURCE_DIR}/tests/testkit.h)
 endif()

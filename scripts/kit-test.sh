@@ -59,16 +59,34 @@ out="$("$project/build/cardshow" "${runner_args[@]}")" || fail "the runner: $out
 grep -q '^cardshow: 4 passes, TAP_Main returned 0$' <<<"$out" || fail "the runner's summary: $out"
 check "desk build: tests pass, the runner runs"
 
-# A text that does not fit its record member fails at configure time, naming it.
-cp -r "$project" "$work/toolong"
-rm -rf "$work/toolong/build"
-sed -i "s/PROGRAM \"CARDSHOW\"/PROGRAM \"$(printf 'P%.0s' {1..64})\"/" "$work/toolong/CMakeLists.txt"
-if err="$(cmake -S "$work/toolong" -B "$work/toolong/build" -DCMAKE_PREFIX_PATH="$prefix" 2>&1)"; then
-  fail "a program name of 64 characters was accepted"
-fi
-# (CMake wraps its messages: the words are compared, not the lines.)
-grep -q 'PROGRAM "P*" is 64 characters; its record member holds 63' <<<"$(tr -s ' \n' '  ' <<<"$err")" || fail "no clear error for a long PROGRAM: $err"
-check "a program name of 64 characters is a configure-time error"
+# Arguments that do not fit the header record fail at configure time, naming
+# the argument; the longest texts that fit are taken. (CMake wraps its
+# messages: the words are compared, not the lines.)
+cp -r "$project" "$work/args"
+rm -rf "$work/args/build"
+long() { printf "$1%.0s" $(seq "$2"); }
+cases=(
+  "PROGRAM \"$(long P 64)\"|is 64 characters; its record member holds 63"
+  "AUTHOR \"$(long A 64)\"|is 64 characters; its record member holds 63"
+  "DESCRIPTION \"$(long D 128)\"|is 128 characters; its record member holds 127"
+  "DESCRIPTION \"caf\xc3\xa9\"|must be printable ASCII"
+  "ID 0x100000000|is not a number of 32 bits"
+  "ID 4294967296|is not a number of 32 bits"
+  "PROGRAM \"$(long P 63)\" AUTHOR \"$(long A 63)\" DESCRIPTION \"$(long D 127)\" ID 0xFFFFFFFF|"
+)
+for case in "${cases[@]}"; do
+  args="$(printf '%b' "${case%%|*}")"
+  expected="${case#*|}"
+  sed -e "s|^  PROGRAM .*|  PROGRAM \"CARDSHOW\" AUTHOR \"A. Developer\" DESCRIPTION \"A TROVASK application\" ID 0x80001234 $args|" \
+    "$project/CMakeLists.txt" > "$work/args/CMakeLists.txt"
+  if err="$(cmake -S "$work/args" -B "$work/args/build" -DCMAKE_PREFIX_PATH="$prefix" 2>&1)"; then
+    [[ -z "$expected" ]] || fail "accepted: $args"
+  else
+    [[ -n "$expected" ]] || fail "refused: $args: $err"
+    grep -qF -- "$expected" <<<"$(tr -s ' \n' '  ' <<<"$err")" || fail "no clear error for $args: $err"
+  fi
+done
+check "header record arguments: too long, not ASCII or past 32 bits fail at configure time; the longest that fit are taken"
 
 # The receiver: the installed toolchain file finds the kit's MIPS build.
 cmake -S "$project" -B "$project/build-mips" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/trovask/mips-linux-gnu.cmake" >/dev/null
