@@ -16,8 +16,8 @@ protected:
 
 // The card at the start, compared with ref_imgs/start.png; after right and
 // down it has moved 40 pixels each way. Rewrite the reference after an
-// intended change: TROVASK_UPDATE_REFS=1 ctest -R CardTest.CardStartsAtTheTopLeftAndFollowsTheArrows
-TEST_F(CardTest, CardStartsAtTheTopLeftAndFollowsTheArrows) {
+// intended change: TROVASK_UPDATE_REFS=1 ctest -R CardTest.CardStartsWhereItShouldAndFollowsTheArrows
+TEST_F(CardTest, CardStartsWhereItShouldAndFollowsTheArrows) {
     std::vector<::testing::AssertionResult> start;
     std::vector<std::uint16_t> before, after;
     EXPECT_EQ(run({RKEY_RIGHT, RKEY_DOWN},
