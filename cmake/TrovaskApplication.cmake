@@ -44,13 +44,12 @@ function(trovask_target_code target)
 endfunction()
 
 # The receiver's image needs the receiver's CPU and the GNU linker's script.
-if(NOT DEFINED TROVASK_TAP_IMAGE)
-  if(CMAKE_SYSTEM_PROCESSOR STREQUAL "mips" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-    set(TROVASK_TAP_IMAGE ON)
-  else()
-    set(TROVASK_TAP_IMAGE OFF)
-  endif()
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "mips" AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(_trovask_tap_default ON)
+else()
+  set(_trovask_tap_default OFF)
 endif()
+option(TROVASK_TAP_IMAGE "Link each application's image NAME.tap for the receiver" ${_trovask_tap_default})
 
 # text as the body of a C string literal in out; a configure-time error when
 # it is not printable ASCII or does not fit a record member of size bytes
