@@ -21,14 +21,11 @@ set(TROVASK_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/trovask)
 
 # The test kit is installed where GoogleTest is a package of the system; the
 # cross build compiles GoogleTest from source and keeps it to itself.
-set(_trovask_kit trovask trovask_port trovask_host_api trovask_loadimage trovask_sim)
+set(_trovask_kit trovask trovask_port trovask_host_api trovask_loadimage trovask_sim trovask_simload)
 set(TROVASK_KIT_TESTKIT OFF)
 if(TARGET trovask_testkit AND NOT CMAKE_CROSSCOMPILING)
   set(TROVASK_KIT_TESTKIT ON)
   list(APPEND _trovask_kit trovask_testkit)
-endif()
-if(TARGET trovask_simload)
-  list(APPEND _trovask_kit trovask_simload)
 endif()
 install(TARGETS ${_trovask_kit} EXPORT TrovaskTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
@@ -38,9 +35,6 @@ install(EXPORT TrovaskTargets NAMESPACE Trovask:: DESTINATION ${TROVASK_INSTALL_
 file(GLOB _trovask_headers
   ${PROJECT_SOURCE_DIR}/_trovask_/*.h ${PROJECT_SOURCE_DIR}/hw/*.h ${PROJECT_SOURCE_DIR}/host/*.h
   ${PROJECT_SOURCE_DIR}/app/loadimage.h ${PROJECT_SOURCE_DIR}/sim/*.h)
-if(NOT TARGET trovask_simload)
-  list(REMOVE_ITEM _trovask_headers ${PROJECT_SOURCE_DIR}/sim/simload.h)
-endif()
 if(TROVASK_KIT_TESTKIT)
   list(APPEND _trovask_headers ${PROJECT_SOURCE_DIR}/tests/testkit.h)
 endif()
