@@ -3,7 +3,7 @@
 #
 #   trovask_add_application(NAME hello SOURCES hello.cpp
 #       PROGRAM "HELLO" AUTHOR "A. Developer" DESCRIPTION "Says hello" ID 0x80000106
-#       [LIBRARIES Trovask::loadimage ...] [DISK folder] [RUNNER runner.cpp])
+#       [LIBRARIES Trovask::loadimage ...] [DISK folder])
 #   trovask_add_test(test_hello SOURCES test_hello.cpp LIBS hello_app [REFERENCES folder])
 #
 # Variables it relies on, set by TrovaskConfig.cmake or by this repository's
@@ -69,15 +69,14 @@ function(_trovask_c_text out what text size)
 endfunction()
 
 # trovask_add_application(NAME n SOURCES ... PROGRAM p AUTHOR a DESCRIPTION d ID id
-#                         [LIBRARIES ...] [DISK folder] [RUNNER source])
+#                         [LIBRARIES ...] [DISK folder])
 # n_app: the sources and their header record, a library for the tests.
-# n: the runner on the simulated receiver (where the kit has it), with every
-#    runner option and DISK as its default disk; RUNNER replaces the generated
-#    main by a runner of the application's own.
+# n: the runner on the simulated receiver (where the kit has it), its main
+#    generated: every runner option, DISK as its default disk.
 # n_image (n.elf, n.tap, n.map, n.syms): the receiver's image, in a build for
 #    the receiver's CPU.
 function(trovask_add_application)
-  cmake_parse_arguments(A "" "NAME;PROGRAM;AUTHOR;DESCRIPTION;ID;DISK;RUNNER" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(A "" "NAME;PROGRAM;AUTHOR;DESCRIPTION;ID;DISK" "SOURCES;LIBRARIES" ${ARGN})
   foreach(required NAME SOURCES PROGRAM AUTHOR DESCRIPTION ID)
     if(NOT DEFINED A_${required})
       message(FATAL_ERROR "trovask_add_application: ${required} is missing")
@@ -126,13 +125,9 @@ function(trovask_add_application)
   target_link_libraries(${A_NAME}_app PUBLIC ${A_LIBRARIES} Trovask::trovask)
 
   if(TARGET Trovask::sim)
-    if(DEFINED A_RUNNER)
-      set(runner ${A_RUNNER})
-    else()
-      set(runner ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_runner.cpp)
-      set(TROVASK_APP_DISK "${disk}")
-      configure_file(${TROVASK_RUNNER_TEMPLATE} ${runner} @ONLY)
-    endif()
+    set(runner ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_runner.cpp)
+    set(TROVASK_APP_DISK "${disk}")
+    configure_file(${TROVASK_RUNNER_TEMPLATE} ${runner} @ONLY)
     add_executable(${A_NAME} ${runner})
     trovask_warnings(${A_NAME})
     target_link_libraries(${A_NAME} PRIVATE ${A_NAME}_app Trovask::sim)
