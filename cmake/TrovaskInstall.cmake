@@ -21,11 +21,15 @@ set(TROVASK_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/trovask)
 
 # The test kit is installed where GoogleTest is a package of the system; the
 # cross build compiles GoogleTest from source and keeps it to itself.
-set(_trovask_kit trovask trovask_port trovask_host_api trovask_loadimage trovask_sim trovask_simload)
+set(_trovask_kit trovask trovask_port trovask_host_api trovask_loadimage trovask_sim)
 set(TROVASK_KIT_TESTKIT OFF)
 if(TARGET trovask_testkit AND NOT CMAKE_CROSSCOMPILING)
   set(TROVASK_KIT_TESTKIT ON)
   list(APPEND _trovask_kit trovask_testkit)
+endif()
+# The image loader is left out where it cannot be built (WebAssembly).
+if(TARGET trovask_simload)
+  list(APPEND _trovask_kit trovask_simload)
 endif()
 install(TARGETS ${_trovask_kit} EXPORT TrovaskTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
