@@ -157,8 +157,11 @@ endfunction()
 
 # trovask_add_test(name SOURCES a.cpp b.cpp [LIBS lib ...] [REFERENCES folder])
 # A GoogleTest executable with the test kit, its tests registered with CTest.
-# testkit::matchesReference compares with the pictures in REFERENCES (default:
-# ref_imgs/ beside the CMakeLists that adds the test).
+# testkit::sourceDir() is the project's source folder, and
+# testkit::matchesReference compares with the pictures in REFERENCES
+# (default: ref_imgs/ beside the CMakeLists that adds the test). Both are
+# compiled into the test, since a test run by an emulator or under node
+# does not see the shell's environment.
 function(trovask_add_test name)
   cmake_parse_arguments(T "" "REFERENCES" "SOURCES;LIBS" ${ARGN})
   if(NOT COMMAND gtest_discover_tests)
@@ -168,10 +171,20 @@ function(trovask_add_test name)
     set(T_REFERENCES ref_imgs)
   endif()
   get_filename_component(references "${T_REFERENCES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  add_executable(${name} ${T_SOURCES})
+  set(folders ${CMAKE_CURRENT_BINARY_DIR}/${name}_folders.cpp)
+  set(source_dir "${PROJECT_SOURCE_DIR}")
+  foreach(path source_dir references)
+    string(REPLACE "\\" "\\\\" ${path} "${${path}}")
+    string(REPLACE "\"" "\\\"" ${path} "${${path}}")
+  endforeach()
+  file(CONFIGURE OUTPUT ${folders} CONTENT "// The folders of ${name}, written by trovask_add_test.
+#include \"testkit.h\"
+
+const char* const testkit::kSourceDir = \"${source_dir}\";
+const char* const testkit::kReferenceDir = \"${references}\";
+")
+  add_executable(${name} ${T_SOURCES} ${folders})
   trovask_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Trovask::testkit GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "TROVASK_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-               ENVIRONMENT_MODIFICATION "TROVASK_REFERENCES=set:${references}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()

@@ -8,18 +8,10 @@
 #include <utility>
 
 namespace testkit {
-namespace {
 
-std::filesystem::path fromEnvironment(const char* name, const std::filesystem::path& otherwise) {
-    const char* value = std::getenv(name);
-    return value != nullptr && *value != '\0' ? std::filesystem::path(value) : otherwise;
-}
+std::filesystem::path sourceDir() { return kSourceDir; }
 
-}  // namespace
-
-std::filesystem::path sourceDir() { return fromEnvironment("TROVASK_SOURCE_DIR", TROVASK_SOURCE_DIR); }
-
-std::filesystem::path referenceDir() { return fromEnvironment("TROVASK_REFERENCES", sourceDir() / "tests" / "ref_imgs"); }
+std::filesystem::path referenceDir() { return kReferenceDir; }
 
 void SimTest::SetUp() {
     sim::reset();

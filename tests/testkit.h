@@ -25,12 +25,14 @@
 
 namespace testkit {
 
-// The source folder of the project under test: TROVASK_SOURCE_DIR, which
-// trovask_add_test sets for every test, else this repository's.
+// The source folder of the project under test and its folder of reference
+// pictures (ref_imgs/ beside the test's CMakeLists unless REFERENCES names
+// another): trovask_add_test defines both for each test program.
+extern const char* const kSourceDir;
+extern const char* const kReferenceDir;
+// kSourceDir as a path.
 std::filesystem::path sourceDir();
-// The folder of reference pictures: TROVASK_REFERENCES, which
-// trovask_add_test sets (ref_imgs/ beside the test's CMakeLists unless
-// REFERENCES names another), else sourceDir()/tests/ref_imgs.
+// kReferenceDir as a path.
 std::filesystem::path referenceDir();
 
 // Starts every test on a fresh simulated host and fails it when the test left
