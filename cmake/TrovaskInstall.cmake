@@ -3,8 +3,9 @@
 #   PREFIX/include/trovask/           every header an application or its tests include
 #   PREFIX/lib/                       the static libraries
 #   PREFIX/lib/cmake/Trovask/         find_package(Trovask): targets Trovask::trovask,
-#                                     ::port, ::host, ::loadimage, ::sim, ::simload,
-#                                     ::testkit, and trovask_add_application
+#                                     ::port, ::host, ::loadimage, ::sim, ::stb (the
+#                                     simulator's picture codecs), ::simload, ::testkit,
+#                                     and trovask_add_application
 #   PREFIX/share/trovask/             header record and runner templates, start-up
 #                                     routine, linker script, the MIPS toolchain file,
 #                                     the new project's template
@@ -21,7 +22,7 @@ set(TROVASK_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/trovask)
 
 # The test kit is installed where GoogleTest is a package of the system; the
 # cross build compiles GoogleTest from source and keeps it to itself.
-set(_trovask_kit trovask trovask_port trovask_host_api trovask_loadimage trovask_sim)
+set(_trovask_kit trovask trovask_port trovask_host_api trovask_loadimage trovask_sim trovask_stb)
 set(TROVASK_KIT_TESTKIT OFF)
 if(TARGET trovask_testkit AND NOT CMAKE_CROSSCOMPILING)
   set(TROVASK_KIT_TESTKIT ON)
@@ -57,11 +58,7 @@ endforeach()
 
 # What the simulated receiver was built with, so the package asks for the same.
 get_target_property(_trovask_sim_links trovask_sim LINK_LIBRARIES)
-set(TROVASK_KIT_ZLIB OFF)
 set(TROVASK_KIT_SDL2 OFF)
-if("ZLIB::ZLIB" IN_LIST _trovask_sim_links)
-  set(TROVASK_KIT_ZLIB ON)
-endif()
 if("SDL2::SDL2" IN_LIST _trovask_sim_links)
   set(TROVASK_KIT_SDL2 ON)
 endif()
