@@ -1,7 +1,11 @@
 // grprim.cpp - screen size, display pixels and software images.
 //
-// Call tree of a put:
+// Call tree of a put, row back end (the default):
+//   grPutImage -> grPutImageRows -> hwSetRow / hwSetRowKeyed -> _vAddr[y] + x
+// and per pixel (built with TROVASK_GR_BACKEND=legacy):
 //   grPutImage -> grPutImageLegacy -> grSetPixel -> hwSetPixel -> _vAddr[y][x]
+// Both give the same display: a put writes every screen pixel at most once
+// and nothing else runs meanwhile, so the order of the writes cannot show.
 #include "grprim.h"
 
 #include "hw.h"
@@ -12,6 +16,21 @@ static std::int32_t _globyScreen;
 
 static std::int32_t minOf(std::int64_t a, std::int64_t b) {
     return static_cast<std::int32_t>(a < b ? a : b);
+}
+
+// The image columns [i0, i1) and rows [j0, j1) that a put at (x, y) shows.
+struct GrClip {
+    std::int32_t i0, i1, j0, j1;
+};
+
+// Clips a put at (x, y) to the opened screen; false when nothing shows.
+// 64-bit arithmetic keeps -x and screen - x exact for any 32-bit position.
+static bool grClipPut(std::int32_t x, std::int32_t y, const Image* image, GrClip* c) {
+    c->i0 = x < 0 ? minOf(-std::int64_t{x}, image->width) : 0;
+    c->i1 = minOf(image->width, std::int64_t{_globxScreen} - x);
+    c->j0 = y < 0 ? minOf(-std::int64_t{y}, image->height) : 0;
+    c->j1 = minOf(image->height, std::int64_t{_globyScreen} - y);
+    return c->i0 < c->i1 && c->j0 < c->j1;
 }
 
 void grOpen(std::int32_t width, std::int32_t height) {
@@ -27,7 +46,13 @@ void grSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) { hwSetPixe
 std::int32_t grGetPixel(std::int32_t x, std::int32_t y) { return hwGetPixel(x, y); }
 void grUpdate(void) { hwUpdate(); }
 
+#ifdef TROVASK_GR_LEGACY
 void grPutImage(std::int32_t x, std::int32_t y, Image* image) { grPutImageLegacy(x, y, image); }
+void grClearScreen(std::int32_t colour) { grClearScreenLegacy(colour); }
+#else
+void grPutImage(std::int32_t x, std::int32_t y, Image* image) { grPutImageRows(x, y, image); }
+void grClearScreen(std::int32_t colour) { grClearScreenRows(colour); }
+#endif
 
 Image* grCreateImage(std::int32_t width, std::int32_t height, std::int32_t colour) {
     return grCreateImageLegacy(width, height, colour);
@@ -48,16 +73,31 @@ std::int32_t grGetPixelOnImage(Image* image, std::int32_t x, std::int32_t y) {
     return grGetPixelOnImageLegacy(image, x, y);
 }
 
-void grClearScreen(std::int32_t colour) { grClearScreenLegacy(colour); }
+void grPutImageRows(std::int32_t x, std::int32_t y, Image* image) {
+    GrClip c;
+    if (!grClipPut(x, y, image, &c)) return;
+    const std::int32_t w = image->width;
+    const std::int32_t n = c.i1 - c.i0;
+    const std::int32_t left = x + c.i0;
+    const std::int32_t* row = image->pixels + c.j0 * w + c.i0;
+    if (image->transparent == 0) {
+        for (std::int32_t j = c.j0; j < c.j1; ++j, row += w) hwSetRow(left, y + j, row, n);
+    } else {
+        const std::int32_t key = image->transparentColor;
+        for (std::int32_t j = c.j0; j < c.j1; ++j, row += w) hwSetRowKeyed(left, y + j, row, n, key);
+    }
+}
+
+void grClearScreenRows(std::int32_t colour) {
+    if (_globxScreen <= 0) return;
+    for (std::int32_t y = 0; y < _globyScreen; ++y) hwFillRow(0, y, _globxScreen, colour);
+}
 
 void grPutImageLegacy(std::int32_t x, std::int32_t y, Image* image) {
-    // Clipped once here; the loops below assume valid ranges. 64-bit
-    // arithmetic keeps -x and screen - x exact for any 32-bit position.
-    const std::int32_t i0 = x < 0 ? minOf(-std::int64_t{x}, image->width) : 0;
-    const std::int32_t i1 = minOf(image->width, std::int64_t{_globxScreen} - x);
-    const std::int32_t j0 = y < 0 ? minOf(-std::int64_t{y}, image->height) : 0;
-    const std::int32_t j1 = minOf(image->height, std::int64_t{_globyScreen} - y);
-    if (i0 >= i1 || j0 >= j1) return;
+    // Clipped once here; the loops below assume valid ranges.
+    GrClip c;
+    if (!grClipPut(x, y, image, &c)) return;
+    const std::int32_t i0 = c.i0, i1 = c.i1, j0 = c.j0, j1 = c.j1;
 
     const std::int32_t w = image->width;
     const std::int32_t* pixels = image->pixels;

@@ -6,7 +6,10 @@
 // clip, against the size given to grOpen; every other operation trusts its
 // coordinates. The public operations forward to the hardware port (pixels) or
 // to the software back end of the same name with the suffix Legacy, which
-// draws only through grSetPixel.
+// draws only through grSetPixel. grPutImage and grClearScreen go to the row
+// back end instead (suffix Rows), which clips the same way and hands each
+// visible row to the port at once; a build with TROVASK_GR_BACKEND=legacy
+// sends them to the Legacy operations. Both leave the same display.
 //
 //   grOpen(720, 576);
 //   Image* img = grCreateImage(20, 20, 0x801F);   // null when memory runs out
@@ -64,5 +67,9 @@ void grDeleteImageLegacy(Image* image);
 void grSetPixelOnImageLegacy(Image* image, std::int32_t x, std::int32_t y, std::int32_t colour);
 std::int32_t grGetPixelOnImageLegacy(Image* image, std::int32_t x, std::int32_t y);
 void grClearScreenLegacy(std::int32_t colour);
+
+// Row back end of grPutImage and grClearScreen, same contracts and results.
+void grPutImageRows(std::int32_t x, std::int32_t y, Image* image);
+void grClearScreenRows(std::int32_t colour);
 
 #endif

@@ -1,5 +1,16 @@
 // hw.cpp - frame buffer and input state of the receiver.
+//
+// The row operations write pixels in ascending column order from the row's
+// address. On the receiver two neighbouring pixels go out as one 32-bit
+// store (the row address and an even column are 4-byte aligned, the first
+// pixel of a pair at the lower address, so the higher half on this
+// big-endian CPU), and a key pixel is never written. Where the compiler
+// vectorises (the desk's 64-bit CPUs) the plain loops are left to it: there
+// a keyed row is blended, each key pixel written back with the value it
+// already had, which leaves the display the same and measured faster.
 #include "hw.h"
+
+#include <cstddef>
 
 TapOsdBaseInfo osdBaseInfo;
 std::uint16_t* _vAddr[HW_SCREEN_HEIGHT];
@@ -29,6 +40,111 @@ void hwSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) {
 std::int32_t hwGetPixel(std::int32_t x, std::int32_t y) {
     return _vAddr[y][x];
 }
+
+#if defined(__x86_64__) || defined(__aarch64__)
+
+// With AVX2 a row moves 16 pixels per step; the choice is made once, when
+// the program is loaded.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define HW_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#else
+#define HW_ROW_LOOP
+#endif
+
+HW_ROW_LOOP void hwSetRow(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n) {
+    std::uint16_t* __restrict p = _vAddr[y] + x;
+    for (std::int32_t k = 0; k < n; ++k) p[k] = static_cast<std::uint16_t>(colours[k]);
+}
+
+HW_ROW_LOOP void hwSetRowKeyed(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n,
+                               std::int32_t key) {
+    std::uint16_t* __restrict p = _vAddr[y] + x;
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int32_t v = colours[k];
+        p[k] = v != key ? static_cast<std::uint16_t>(v) : p[k];
+    }
+}
+
+HW_ROW_LOOP void hwFillRow(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t colour) {
+    std::uint16_t* __restrict p = _vAddr[y] + x;
+    const auto value = static_cast<std::uint16_t>(colour);
+    for (std::int32_t k = 0; k < n; ++k) p[k] = value;
+}
+
+#else
+
+namespace {
+
+// Two pixels stored at once; may alias the display's 16-bit pixels.
+typedef std::uint32_t __attribute__((__may_alias__)) HwPair;
+
+// The 32-bit word holding first at the lower and second at the higher address.
+inline std::uint32_t pairOf(std::int32_t first, std::int32_t second) {
+    const std::uint32_t a = static_cast<std::uint16_t>(first), b = static_cast<std::uint16_t>(second);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return b << 16 | a;
+#else
+    return a << 16 | b;
+#endif
+}
+
+bool pairAligned(const std::uint16_t* p) { return (reinterpret_cast<std::uintptr_t>(p) & 2u) == 0; }
+
+}  // namespace
+
+void hwSetRow(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n) {
+    if (n <= 0) return;
+    std::uint16_t* p = _vAddr[y] + x;
+    if (!pairAligned(p)) {
+        *p++ = static_cast<std::uint16_t>(*colours++);
+        --n;
+    }
+    auto* q = reinterpret_cast<HwPair*>(p);
+    const std::int32_t* const end = colours + (n & ~std::int32_t{3});
+    for (; colours != end; colours += 4, q += 2) {
+        q[0] = pairOf(colours[0], colours[1]);
+        q[1] = pairOf(colours[2], colours[3]);
+    }
+    if ((n & 2) != 0) {
+        *q++ = pairOf(colours[0], colours[1]);
+        colours += 2;
+    }
+    if ((n & 1) != 0) *reinterpret_cast<std::uint16_t*>(q) = static_cast<std::uint16_t>(*colours);
+}
+
+void hwSetRowKeyed(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n, std::int32_t key) {
+    std::uint16_t* p = _vAddr[y] + x;
+    const std::int32_t* const end = colours + (n > 0 ? n & ~std::int32_t{1} : 0);
+    for (; colours != end; colours += 2, p += 2) {
+        const std::int32_t a = colours[0], b = colours[1];
+        if (a != key) p[0] = static_cast<std::uint16_t>(a);
+        if (b != key) p[1] = static_cast<std::uint16_t>(b);
+    }
+    if (n > 0 && (n & 1) != 0 && *colours != key) *p = static_cast<std::uint16_t>(*colours);
+}
+
+void hwFillRow(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t colour) {
+    if (n <= 0) return;
+    std::uint16_t* p = _vAddr[y] + x;
+    const auto value = static_cast<std::uint16_t>(colour);
+    if (!pairAligned(p)) {
+        *p++ = value;
+        --n;
+    }
+    auto* q = reinterpret_cast<HwPair*>(p);
+    const std::uint32_t two = pairOf(value, value);
+    HwPair* const end = q + (n >> 3) * 4;
+    for (; q != end; q += 4) {
+        q[0] = two;
+        q[1] = two;
+        q[2] = two;
+        q[3] = two;
+    }
+    for (std::int32_t k = n & 7; k >= 2; k -= 2) *q++ = two;
+    if ((n & 1) != 0) *reinterpret_cast<std::uint16_t*>(q) = value;
+}
+
+#endif
 
 void hwUpdate(void) {}
 

@@ -3,7 +3,9 @@
 //
 // Frame buffer: the display is 720 x 576 pixels in two interlaced field
 // planes (even rows in one, odd rows in the other). hwOpen builds a table of
-// row addresses, so a pixel access costs one lookup and one 16-bit access.
+// row addresses, so a pixel access costs one lookup and one 16-bit access,
+// and a run of pixels of one row is written from that row's address with the
+// widest stores the machine offers.
 // Coordinates are not checked: 0 <= x < 720 and 0 <= y < 576 is the caller's
 // duty.
 //
@@ -38,6 +40,13 @@ void hwOpen(void);
 void hwSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour);
 // Yields the pixel at (x, y), zero-extended: 0 ... 65535.
 std::int32_t hwGetPixel(std::int32_t x, std::int32_t y);
+// Stores the low 16 bits of colours[0 ... n-1] as the pixels (x, y) ... (x + n - 1, y);
+// n <= 0 writes nothing. The pixels must lie in the row.
+void hwSetRow(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n);
+// As hwSetRow, but a colour equal to key in all 32 bits leaves its pixel as it was.
+void hwSetRowKeyed(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n, std::int32_t key);
+// Stores the low 16 bits of colour as the pixels (x, y) ... (x + n - 1, y); n <= 0 writes nothing.
+void hwFillRow(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t colour);
 // Brings the display up to date; nothing to do, pixels show as written.
 void hwUpdate(void);
 
