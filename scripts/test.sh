@@ -15,6 +15,12 @@ echo "== native build and tests (build/)"
 build "$ROOT/build" -DTROVASK_BENCH=ON
 ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
 
+# The per-pixel back end (grPutImage and grClearScreen through grSetPixel)
+# must carry the whole suite as well: one more native build, tests only.
+echo "== per-pixel back end, native build and tests (build-legacy/)"
+build "$ROOT/build-legacy" -DTROVASK_GR_BACKEND=legacy
+ctest --test-dir "$ROOT/build-legacy" --output-on-failure -j "$JOBS"
+
 # Every heap block goes straight to malloc here, so AddressSanitizer sees each
 # one; any sanitizer report fails the test that caused it.
 echo "== sanitizer build and tests (build-asan/)"
