@@ -1,64 +1,66 @@
-// trovask_bench_count - runs one put or clear loop for callgrind to count.
+// trovask_bench_count - runs one put or clear loop for an instruction counter.
 //
-//   trovask_bench_count CASE    (CASE from --list)
+//   trovask_bench_count CASE [REPEATS]    (CASE from --list)
 //
 // Only the function countedRun is to be counted, with
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='countedRun*'
-// The program prints the number of screen pixels the loop covers (a keyed
-// put covers its key pixels too), so the instructions callgrind collected
-// divide into instructions per pixel.
+// or, where no such toggle exists (qemu-mips on the receiver's build), as the
+// difference between a run with REPEATS and one with REPEATS 0, which does
+// everything else alike. The program prints the number of screen pixels the
+// loop covers (a keyed put covers its key pixels too), so the instructions
+// counted divide into instructions per pixel.
 #include "benchkit.h"
 
 #include "grprim.h"
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
 enum class Kind { Put, Clear };
-enum class Drawer { Library, Hand, Walk };
+// Who draws: the library's row back end, its per-pixel back end, or a hand loop.
+enum class Drawer { Rows, Legacy, Hand, Walk };
 
+struct DrawerName {
+    Drawer drawer;
+    const char* name;
+};
+constexpr DrawerName kDrawers[] = {{Drawer::Rows, "rows"}, {Drawer::Legacy, "legacy"}, {Drawer::Hand, "hand"}, {Drawer::Walk, "walk"}};
+
+// Each case runs with every drawer, as CASE_DRAWER (put_keyed_full_rows).
 struct CountCase {
     const char* name;
     Kind kind;
-    Drawer drawer;
     std::int32_t w, h, x, y;
     bool keyed;
     int repeats;
 };
 
 constexpr CountCase kCases[] = {
-    {"put_opaque_full_trovask", Kind::Put, Drawer::Library, 720, 576, 0, 0, false, 4},
-    {"put_opaque_full_hand", Kind::Put, Drawer::Hand, 720, 576, 0, 0, false, 4},
-    {"put_opaque_full_walk", Kind::Put, Drawer::Walk, 720, 576, 0, 0, false, 4},
-    {"put_keyed_full_trovask", Kind::Put, Drawer::Library, 720, 576, 0, 0, true, 4},
-    {"put_keyed_full_hand", Kind::Put, Drawer::Hand, 720, 576, 0, 0, true, 4},
-    {"put_keyed_full_walk", Kind::Put, Drawer::Walk, 720, 576, 0, 0, true, 4},
-    {"put_opaque_sprite_trovask", Kind::Put, Drawer::Library, 20, 20, 300, 300, false, 1000},
-    {"put_opaque_sprite_hand", Kind::Put, Drawer::Hand, 20, 20, 300, 300, false, 1000},
-    {"put_opaque_sprite_walk", Kind::Put, Drawer::Walk, 20, 20, 300, 300, false, 1000},
-    {"put_keyed_sprite_trovask", Kind::Put, Drawer::Library, 20, 20, 300, 300, true, 1000},
-    {"put_keyed_sprite_hand", Kind::Put, Drawer::Hand, 20, 20, 300, 300, true, 1000},
-    {"put_keyed_sprite_walk", Kind::Put, Drawer::Walk, 20, 20, 300, 300, true, 1000},
-    {"put_opaque_clip_left_trovask", Kind::Put, Drawer::Library, 200, 200, -100, 188, false, 40},
-    {"put_opaque_clip_left_hand", Kind::Put, Drawer::Hand, 200, 200, -100, 188, false, 40},
-    {"put_opaque_clip_left_walk", Kind::Put, Drawer::Walk, 200, 200, -100, 188, false, 40},
-    {"clear_trovask", Kind::Clear, Drawer::Library, 720, 576, 0, 0, false, 4},
-    {"clear_hand", Kind::Clear, Drawer::Hand, 720, 576, 0, 0, false, 4},
-    {"clear_walk", Kind::Clear, Drawer::Walk, 720, 576, 0, 0, false, 4},
+    {"put_opaque_full", Kind::Put, 720, 576, 0, 0, false, 4},
+    {"put_keyed_full", Kind::Put, 720, 576, 0, 0, true, 4},
+    {"put_opaque_sprite", Kind::Put, 20, 20, 300, 300, false, 1000},
+    {"put_keyed_sprite", Kind::Put, 20, 20, 300, 300, true, 1000},
+    {"put_opaque_clip_left", Kind::Put, 200, 200, -100, 188, false, 40},
+    {"clear", Kind::Clear, 720, 576, 0, 0, false, 4},
 };
 
 // Everything callgrind counts happens in here; kept out of line so the
 // toggle sees one entry and one exit.
-__attribute__((noinline)) void countedRun(const CountCase* c, Image* image) {
-    for (int r = 0; r < c->repeats; ++r) {
+__attribute__((noinline)) void countedRun(const CountCase* c, Drawer drawer, Image* image, int repeats) {
+    for (int r = 0; r < repeats; ++r) {
         const std::int32_t colour = 0x8000 | r;
         const bool clear = c->kind == Kind::Clear;
-        switch (c->drawer) {
-        case Drawer::Library:
-            if (clear) grClearScreen(colour); else grPutImage(c->x, c->y, image);
+        switch (drawer) {
+        case Drawer::Rows:
+            if (clear) grClearScreenRows(colour); else grPutImageRows(c->x, c->y, image);
+            break;
+        case Drawer::Legacy:
+            if (clear) grClearScreenLegacy(colour); else grPutImageLegacy(c->x, c->y, image);
             break;
         case Drawer::Hand:
             if (clear) benchkit::handClear(colour); else benchkit::handPut(c->x, c->y, image);
@@ -73,18 +75,34 @@ __attribute__((noinline)) void countedRun(const CountCase* c, Image* image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2 || std::strcmp(argv[1], "--help") == 0) {
-        std::fprintf(argc == 2 ? stdout : stderr,
-                     "usage: trovask_bench_count CASE | --list\n"
-                     "Runs one loop for callgrind and prints the screen pixels it covers.\n");
-        return argc == 2 ? 0 : 2;
+    const bool help = argc == 2 && std::strcmp(argv[1], "--help") == 0;
+    if (argc < 2 || argc > 3 || help) {
+        std::fprintf(help ? stdout : stderr,
+                     "usage: trovask_bench_count CASE [REPEATS] | --list\n"
+                     "Runs one loop for an instruction counter and prints the screen pixels it covers.\n");
+        return help ? 0 : 2;
+    }
+    int repeats = -1;
+    if (argc == 3) {
+        char* end = nullptr;
+        const long n = std::strtol(argv[2], &end, 10);
+        if (end == argv[2] || *end != '\0' || n < 0 || n > 100000) {
+            std::fprintf(stderr, "trovask_bench_count: REPEATS must be a number from 0 to 100000, not '%s'\n", argv[2]);
+            return 2;
+        }
+        repeats = static_cast<int>(n);
     }
     if (std::strcmp(argv[1], "--list") == 0) {
-        for (const CountCase& c : kCases) std::printf("%s\n", c.name);
+        for (const CountCase& c : kCases)
+            for (const DrawerName& d : kDrawers) std::printf("%s_%s\n", c.name, d.name);
         return 0;
     }
     for (const CountCase& c : kCases) {
-        if (std::strcmp(argv[1], c.name) != 0) continue;
+        const std::size_t length = std::strlen(c.name);
+        if (std::strncmp(argv[1], c.name, length) != 0 || argv[1][length] != '_') continue;
+        const DrawerName* d = kDrawers;
+        while (d != std::end(kDrawers) && std::strcmp(argv[1] + length + 1, d->name) != 0) ++d;
+        if (d == std::end(kDrawers)) continue;
         benchkit::openScreen();
         Image* image = c.kind == Kind::Put ? benchkit::makeImage(c.w, c.h, c.keyed) : nullptr;
         if (c.kind == Kind::Put && image == nullptr) {
@@ -94,9 +112,10 @@ int main(int argc, char** argv) {
         std::int64_t written = 0;
         const std::int64_t perRun =
             c.kind == Kind::Clear ? std::int64_t{720} * 576 : benchkit::pixelsCovered(c.x, c.y, image, &written);
-        countedRun(&c, image);
+        if (repeats < 0) repeats = c.repeats;
+        countedRun(&c, d->drawer, image, repeats);
         if (image != nullptr) grDeleteImage(image);
-        std::printf("%lld\n", static_cast<long long>(perRun * c.repeats));
+        std::printf("%lld\n", static_cast<long long>(perRun * repeats));
         return 0;
     }
     std::fprintf(stderr, "trovask_bench_count: unknown case '%s' (see --list)\n", argv[1]);

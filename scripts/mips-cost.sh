@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# mips-cost.sh [BUILD-DIR] - what drawing costs on the receiver's CPU: exact
+# dynamic MIPS instruction counts, per pixel for full-screen puts (opaque and
+# keyed), the 20 x 20 sprite and a clear, each with the row and the per-pixel
+# back end, and per frame pass of Quilmaro's application image, with the
+# clock that pass needs to fit a 20 ms field.
+#
+# BUILD-DIR is a cross build (default build-cross/, made by ./scripts/cross.sh).
+# Counting: qemu-mips logs every translation block it translates (in_asm)
+# and every block it runs (exec, nochain: one line per run); each run counts
+# the block's instructions. A case is counted as the difference between the
+# driver with the loop and without it (trovask_bench_count CASE 0), so the
+# set-up, the C library and qemu's start-up drop out. A pass of Quilmaro
+# counts only instructions inside the loaded image (application, library and
+# port), not the simulated host's services, over passes 101 to 300.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+dir="${1:-$ROOT/build-cross}"
+count="$dir/bench/trovask_bench_count"
+taprun="$dir/sim/taprun"
+image="$dir/app/quilmaro.tap"
+for f in "$count" "$taprun" "$image"; do
+  [ -e "$f" ] || { echo "mips-cost: $f is missing: build the cross build first (./scripts/cross.sh)" >&2; exit 1; }
+done
+command -v qemu-mips >/dev/null || { echo "mips-cost: qemu-mips is missing: ./scripts/deps.sh qemu-user" >&2; exit 1; }
+emu=(qemu-mips -L /usr/mips-linux-gnu)
+# The image is loaded at its link address (host/tap.ld).
+image_lo=20000000
+image_hi="$(printf '%08x' $(( 0x$image_lo + $(stat -c %s "$image") )))"
+
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+# instructions OUT LO HI CMD...: guest instructions executed at addresses
+# LO <= pc < HI (8 hex digits each) while CMD runs; CMD's output goes to OUT.
+instructions() {
+  local out="$1" lo="$2" hi="$3"; shift 3
+  "${emu[@]}" -d in_asm,exec,nochain -D /dev/fd/3 "$@" 3>&1 >"$out" | awk -v lo="$lo" -v hi="$hi" '
+    /^IN:/ { inblock = 1; start = ""; n = 0; next }
+    inblock && /^0x[0-9a-f]+:/ { if (start == "") start = substr($1, 3, length($1) - 3); n++; next }
+    inblock { if (start != "") size[start] = n; inblock = 0 }
+    /^Trace / { split($0, f, "/"); pc = f[2] ""; if (pc >= lo "" && pc < hi "") total += size[pc] }
+    END { printf "%d\n", total }'
+}
+
+# perPixel CASE REPEATS: "<instructions per pixel>" of the driver's loop.
+perPixel() {
+  local base full pixels
+  base="$(instructions /dev/null 00000000 ffffffff "$count" "$1" 0)"
+  full="$(instructions "$work/$1.pixels" 00000000 ffffffff "$count" "$1" "$2")"
+  pixels="$(cat "$work/$1.pixels")"
+  awk -v d=$(( full - base )) -v p="$pixels" 'BEGIN { printf "%.2f\n", d / p }'
+}
+
+cases=(put_opaque_full:1 put_keyed_full:1 put_opaque_sprite:200 put_keyed_sprite:200 clear:1)
+for c in "${cases[@]}"; do
+  for backend in rows legacy; do
+    ( perPixel "${c%%:*}_$backend" "${c##*:}" >"$work/${c%%:*}_$backend" ) &
+  done
+done
+( a="$(instructions /dev/null "$image_lo" "$image_hi" "$taprun" "$image" --frames 100)"
+  b="$(instructions /dev/null "$image_lo" "$image_hi" "$taprun" "$image" --frames 300)"
+  echo $(( (b - a) / 200 )) >"$work/pass" ) &
+wait
+
+echo "== MIPS instructions per pixel ($dir, qemu-mips, exact dynamic counts)"
+printf '%-22s %10s %10s %12s\n' case rows per-pixel per-pixel/rows
+for c in "${cases[@]}"; do
+  name="${c%%:*}"
+  awk -v n="$name" -v r="$(cat "$work/${name}_rows")" -v l="$(cat "$work/${name}_legacy")" \
+    'BEGIN { printf "%-22s %10.2f %10.2f %12.2f\n", n, r, l, l / r }'
+done
+pass="$(cat "$work/pass")"
+echo
+echo "== Quilmaro, one frame pass in the application image (passes 101 to 300)"
+awk -v i="$pass" 'BEGIN {
+  printf "%d MIPS instructions per pass: fits a 20 ms field at %.1f MHz or more (one instruction per cycle)\n", i, i / 20000 }'
