@@ -1,5 +1,6 @@
-// bench_gr.cpp - image puts and screen clearing, beside memcpy, the
-// hand-written loop and SDL2's blitter on the same pixels.
+// bench_gr.cpp - image puts and screen clearing with both back ends
+// (grPutImage's rows and the per-pixel Legacy one), beside memcpy, the
+// hand-written loops and SDL2's blitter on the same pixels.
 #include "benchkit.h"
 
 #include "grprim.h"
@@ -38,7 +39,8 @@ constexpr PutCase kPutCases[] = {
 constexpr std::int32_t kSizes[] = {4, 16, 64, 256, 576};
 
 // Items are the pixels of the screen area covered, bytes those written to
-// the display (a keyed put covers more pixels than it writes).
+// the display (a keyed put covers more pixels than it writes; a keyed memcpy
+// writes them all).
 void setPixels(benchmark::State& state, std::int64_t covered, std::int64_t written) {
     state.SetItemsProcessed(std::int64_t(state.iterations()) * covered);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * written * 2);
@@ -46,8 +48,9 @@ void setPixels(benchmark::State& state, std::int64_t covered, std::int64_t writt
 
 void setPixels(benchmark::State& state, std::int64_t pixels) { setPixels(state, pixels, pixels); }
 
-// Who draws: the library or one of the hand-written loops.
-enum class Drawer { Library, Hand, Walk };
+// Who draws: the library (its row back end in this build), its per-pixel
+// back end, or one of the hand-written loops.
+enum class Drawer { Library, Legacy, Hand, Walk };
 
 // Keeps one image alive for the benchmark's run.
 class ImageHolder {
@@ -71,6 +74,7 @@ void benchPut(benchmark::State& state, PutCase c, bool keyed, Drawer drawer) {
     for (auto _ : state) {
         switch (drawer) {
         case Drawer::Library: grPutImage(c.x, c.y, image); break;
+        case Drawer::Legacy: grPutImageLegacy(c.x, c.y, image); break;
         case Drawer::Hand: benchkit::handPut(c.x, c.y, image); break;
         case Drawer::Walk: benchkit::walkPut(c.x, c.y, image); break;
         }
@@ -81,23 +85,36 @@ void benchPut(benchmark::State& state, PutCase c, bool keyed, Drawer drawer) {
     setPixels(state, covered, written);
 }
 
-// The bytes the put writes, copied in one go into the planes.
+// The visible part of the image as display pixels, copied row by row with
+// memcpy into the display rows the put writes: every pixel it covers, key
+// pixels included, so it is credited with them all.
 void benchPutMemcpy(benchmark::State& state, PutCase c, bool keyed) {
     benchkit::openScreen();
     ImageHolder holder(c.w, c.h, keyed);
-    std::int64_t pixels;
-    const std::int64_t covered = benchkit::pixelsCovered(c.x, c.y, holder.get(), &pixels);
-    const std::size_t bytes = static_cast<std::size_t>(pixels) * 2;
-    const std::size_t planeBytes = std::size_t{sim::kPlaneRows} * sim::kRowBytes;
-    std::vector<std::uint16_t> source(static_cast<std::size_t>(pixels));
-    for (std::size_t k = 0; k < source.size(); ++k) source[k] = static_cast<std::uint16_t>(holder.get()->pixels[k]);
-    const std::size_t even = std::min(bytes, planeBytes);
+    const Image* image = holder.get();
+    std::int32_t i0, i1, j0, j1;
+    if (!benchkit::clipToScreen(c.x, c.y, image, &i0, &i1, &j0, &j1)) {
+        state.SkipWithError("nothing visible");
+        return;
+    }
+    const std::size_t n = static_cast<std::size_t>(i1 - i0);
+    std::vector<std::uint16_t> source(n * static_cast<std::size_t>(j1 - j0));
+    std::vector<std::uint16_t*> rows;
+    for (std::int32_t j = j0; j < j1; ++j) {
+        rows.push_back(benchkit::displayRow(c.y + j) + c.x + i0);
+        for (std::int32_t i = i0; i < i1; ++i)
+            source[static_cast<std::size_t>(j - j0) * n + static_cast<std::size_t>(i - i0)] =
+                static_cast<std::uint16_t>(image->pixels[j * c.w + i]);
+    }
     for (auto _ : state) {
-        std::memcpy(sim::planeEven(), source.data(), even);
-        if (bytes > even) std::memcpy(sim::planeOdd(), reinterpret_cast<const char*>(source.data()) + even, bytes - even);
+        const std::uint16_t* from = source.data();
+        for (std::uint16_t* row : rows) {
+            std::memcpy(row, from, n * 2);
+            from += n;
+        }
         benchmark::ClobberMemory();
     }
-    setPixels(state, covered, pixels);
+    setPixels(state, std::int64_t(source.size()));
 }
 
 void benchClear(benchmark::State& state, Drawer drawer) {
@@ -106,6 +123,7 @@ void benchClear(benchmark::State& state, Drawer drawer) {
     for (auto _ : state) {
         switch (drawer) {
         case Drawer::Library: grClearScreen(colour); break;
+        case Drawer::Legacy: grClearScreenLegacy(colour); break;
         case Drawer::Hand: benchkit::handClear(colour); break;
         case Drawer::Walk: benchkit::walkClear(colour); break;
         }
@@ -128,29 +146,58 @@ void benchClearMemset(benchmark::State& state) {
 }
 
 #ifdef TROVASK_HAVE_SDL2
-// The same pixels as a 32-bit surface (each 5-bit channel widened to 8
-// bits, alpha from the opaque bit) blitted onto a 720 x 576 ARGB1555 surface.
-void benchPutSdl(benchmark::State& state, PutCase c, bool keyed) {
+// The source formats of the comparison: the display's own ARGB1555, the
+// path a developer would pick; 32-bit XRGB8888 onto XRGB1555; and 32-bit
+// ARGB8888 onto the display's format, which SDL converts generically.
+struct SdlPath {
+    const char* name;
+    std::uint32_t source, target;
+};
+constexpr SdlPath kSdlPaths[] = {
+    {"sdl2_1555", SDL_PIXELFORMAT_ARGB1555, SDL_PIXELFORMAT_ARGB1555},
+    {"sdl2_x8888", SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB555},
+    {"sdl2_8888", SDL_PIXELFORMAT_ARGB8888, SDL_PIXELFORMAT_ARGB1555},
+};
+
+// The colour value in a surface's format: 5-bit channels widened to 8 bits,
+// alpha from the opaque bit.
+std::uint32_t sdlColour(const SDL_PixelFormat* format, std::int32_t v) {
+    auto widen = [](std::int32_t c, int shift) {
+        const std::uint32_t c5 = (std::uint32_t(c) >> shift) & 31u;
+        return static_cast<std::uint8_t>((c5 << 3) | (c5 >> 2));
+    };
+    return SDL_MapRGBA(format, widen(v, 10), widen(v, 5), widen(v, 0), (v & 0x8000) != 0 ? 255 : 0);
+}
+
+// The same pixels in the path's source format, blitted onto a 720 x 576
+// surface of its target format (blend mode none; keyed with SDL_SetColorKey).
+void benchPutSdl(benchmark::State& state, PutCase c, bool keyed, SdlPath path) {
     ImageHolder holder(c.w, c.h, keyed);
     const Image* image = holder.get();
-    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, sim::kScreenWidth, sim::kScreenHeight, 16, SDL_PIXELFORMAT_ARGB1555);
+    SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, SDL_BITSPERPIXEL(path.source), path.source);
+    SDL_Surface* dst =
+        SDL_CreateRGBSurfaceWithFormat(0, sim::kScreenWidth, sim::kScreenHeight, SDL_BITSPERPIXEL(path.target), path.target);
     if (src == nullptr || dst == nullptr) {
         state.SkipWithError(SDL_GetError());
         SDL_FreeSurface(src);
         SDL_FreeSurface(dst);
         return;
     }
-    auto widen = [](std::int32_t v, int shift) { const std::uint32_t c5 = (std::uint32_t(v) >> shift) & 31u; return (c5 << 3) | (c5 >> 2); };
-    auto argb = [&](std::int32_t v) {
-        return ((v & 0x8000) ? 0xFF000000u : 0u) | widen(v, 10) << 16 | widen(v, 5) << 8 | widen(v, 0);
-    };
+    const int bytes = src->format->BytesPerPixel;
     for (std::int32_t y = 0; y < c.h; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(src->pixels) + std::ptrdiff_t(y) * src->pitch);
-        for (std::int32_t x = 0; x < c.w; ++x) row[x] = argb(image->pixels[y * c.w + x]);
+        auto* row = static_cast<std::uint8_t*>(src->pixels) + std::ptrdiff_t(y) * src->pitch;
+        for (std::int32_t x = 0; x < c.w; ++x) {
+            const std::uint32_t v = sdlColour(src->format, image->pixels[y * c.w + x]);
+            if (bytes == 2) {
+                const auto v16 = static_cast<std::uint16_t>(v);
+                std::memcpy(row + x * 2, &v16, 2);
+            } else {
+                std::memcpy(row + x * 4, &v, 4);
+            }
+        }
     }
     SDL_SetSurfaceBlendMode(src, SDL_BLENDMODE_NONE);
-    if (keyed) SDL_SetColorKey(src, SDL_TRUE, argb(benchkit::kKey));
+    if (keyed) SDL_SetColorKey(src, SDL_TRUE, sdlColour(src->format, benchkit::kKey));
     for (auto _ : state) {
         SDL_Rect at{c.x, c.y, c.w, c.h};
         SDL_BlitSurface(src, nullptr, dst, &at);
@@ -190,11 +237,12 @@ void registerGrBenchmarks() {
         for (const PutCase& c : kPutCases) {
             const std::string base = group + c.name + "/";
             add(base + "trovask", benchPut, c, keyed, Drawer::Library);
+            add(base + "legacy", benchPut, c, keyed, Drawer::Legacy);
             add(base + "hand", benchPut, c, keyed, Drawer::Hand);
             add(base + "walk", benchPut, c, keyed, Drawer::Walk);
             add(base + "memcpy", benchPutMemcpy, c, keyed);
 #ifdef TROVASK_HAVE_SDL2
-            add(base + "sdl2", benchPutSdl, c, keyed);
+            for (const SdlPath& path : kSdlPaths) add(base + path.name, benchPutSdl, c, keyed, path);
 #endif
         }
     }
@@ -202,15 +250,17 @@ void registerGrBenchmarks() {
         const PutCase c{"size", n, n, 0, 0};
         const std::string base = "put_opaque_size/" + std::to_string(n) + "x" + std::to_string(n) + "/";
         add(base + "trovask", benchPut, c, false, Drawer::Library);
+        add(base + "legacy", benchPut, c, false, Drawer::Legacy);
         add(base + "hand", benchPut, c, false, Drawer::Hand);
         add(base + "walk", benchPut, c, false, Drawer::Walk);
     }
     add("clear/720x576/trovask", benchClear, Drawer::Library);
+    add("clear/720x576/legacy", benchClear, Drawer::Legacy);
     add("clear/720x576/hand", benchClear, Drawer::Hand);
     add("clear/720x576/walk", benchClear, Drawer::Walk);
     add("clear/720x576/memset", benchClearMemset);
 #ifdef TROVASK_HAVE_SDL2
-    add("clear/720x576/sdl2", benchClearSdl);
+    add("clear/720x576/sdl2_1555", benchClearSdl);
 #endif
 }
 

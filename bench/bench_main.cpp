@@ -90,10 +90,13 @@ private:
             rates[key][name.substr(slash + 1)] = it->second.items;
         }
         // memcpy and memset share a column: the memory limit of the case.
-        const char* refs[][2] = {{"hand", "hand"}, {"walk", "walk"}, {"memcpy", "memset"}, {"sdl2", "sdl2"}};
+        const char* refs[][2] = {{"legacy", "legacy"}, {"hand", "hand"},         {"walk", "walk"},
+                                 {"memcpy", "memset"}, {"sdl2_1555", "sdl2_1555"}, {"sdl2_x8888", "sdl2_x8888"},
+                                 {"sdl2_8888", "sdl2_8888"}};
         out << "\nRatios: the library's time per pixel over the reference's (1.00 = as fast, above 1 = slower)\n";
-        char line[160];
-        std::snprintf(line, sizeof line, "%-34s %14s %8s %8s %8s %8s\n", "case", "trovask Mpx/s", "/hand", "/walk", "/mem", "/sdl2");
+        char line[200];
+        std::snprintf(line, sizeof line, "%-34s %14s %8s %8s %8s %8s %8s %8s %8s\n", "case", "trovask Mpx/s", "/legacy",
+                      "/hand", "/walk", "/mem", "/sdl1555", "/sdlx8888", "/sdl8888");
         out << line;
         for (const std::string& key : order) {
             const auto& whats = rates[key];

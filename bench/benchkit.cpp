@@ -15,9 +15,15 @@ constexpr std::int32_t kHeight = sim::kScreenHeight;
 // Address of the first pixel of every display row, as the port's table.
 std::uint16_t* rows[kHeight];
 
-// The visible part [i0, i1) x [j0, j1) of an image put at (x, y); false when empty.
-bool clip(std::int32_t x, std::int32_t y, const Image* image, std::int32_t* i0, std::int32_t* i1,
-          std::int32_t* j0, std::int32_t* j1) {
+// Address of display pixel (x, y), computed from the planes.
+std::uint16_t* pixelAt(std::int32_t x, std::int32_t y) {
+    return ((y & 1) != 0 ? sim::planeOdd() : sim::planeEven()) + std::ptrdiff_t(y >> 1) * kWidth + x;
+}
+
+}  // namespace
+
+bool clipToScreen(std::int32_t x, std::int32_t y, const Image* image, std::int32_t* i0, std::int32_t* i1,
+                  std::int32_t* j0, std::int32_t* j1) {
     *i0 = static_cast<std::int32_t>(std::clamp<std::int64_t>(-std::int64_t{x}, 0, image->width));
     *i1 = static_cast<std::int32_t>(std::clamp<std::int64_t>(std::int64_t{kWidth} - x, 0, image->width));
     *j0 = static_cast<std::int32_t>(std::clamp<std::int64_t>(-std::int64_t{y}, 0, image->height));
@@ -25,12 +31,7 @@ bool clip(std::int32_t x, std::int32_t y, const Image* image, std::int32_t* i0, 
     return *i0 < *i1 && *j0 < *j1;
 }
 
-// Address of display pixel (x, y), computed from the planes.
-std::uint16_t* pixelAt(std::int32_t x, std::int32_t y) {
-    return ((y & 1) != 0 ? sim::planeOdd() : sim::planeEven()) + std::ptrdiff_t(y >> 1) * kWidth + x;
-}
-
-}  // namespace
+std::uint16_t* displayRow(std::int32_t y) { return pixelAt(0, y); }
 
 void openScreen() {
     if (grGetScreenX() != kWidth || grGetScreenY() != kHeight) grOpen(kWidth, kHeight);
@@ -57,7 +58,7 @@ Image* makeImage(std::int32_t w, std::int32_t h, bool keyed) {
 std::int64_t pixelsCovered(std::int32_t x, std::int32_t y, const Image* image, std::int64_t* written) {
     std::int32_t i0, i1, j0, j1;
     *written = 0;
-    if (!clip(x, y, image, &i0, &i1, &j0, &j1)) return 0;
+    if (!clipToScreen(x, y, image, &i0, &i1, &j0, &j1)) return 0;
     for (std::int32_t j = j0; j < j1; ++j)
         for (std::int32_t i = i0; i < i1; ++i)
             *written += image->transparent == 0 || image->pixels[j * image->width + i] != image->transparentColor;
@@ -66,7 +67,7 @@ std::int64_t pixelsCovered(std::int32_t x, std::int32_t y, const Image* image, s
 
 void handPut(std::int32_t x, std::int32_t y, const Image* image) {
     std::int32_t i0, i1, j0, j1;
-    if (!clip(x, y, image, &i0, &i1, &j0, &j1)) return;
+    if (!clipToScreen(x, y, image, &i0, &i1, &j0, &j1)) return;
     const std::int32_t w = image->width;
     const std::int32_t* pixels = image->pixels;
     if (image->transparent == 0) {
@@ -91,7 +92,7 @@ void handClear(std::int32_t colour) {
 
 void walkPut(std::int32_t x, std::int32_t y, const Image* image) {
     std::int32_t i0, i1, j0, j1;
-    if (!clip(x, y, image, &i0, &i1, &j0, &j1)) return;
+    if (!clipToScreen(x, y, image, &i0, &i1, &j0, &j1)) return;
     const std::ptrdiff_t w = image->width;
     const bool keyed = image->transparent != 0;
     const std::int32_t key = image->transparentColor;

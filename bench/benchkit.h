@@ -1,7 +1,7 @@
 // benchkit.h - shared pieces of the benchmarks and the instruction counter:
 // test pictures, and the hand-written loops that the library is measured
-// against. Every loop writes in the library's order (column by column, each
-// column from the top) straight into the two field planes:
+// against. Every loop writes in the per-pixel back end's order (column by
+// column, each column from the top) straight into the two field planes:
 //   - handPut/handClear reach each row through a row table of their own, the
 //     per-pixel work the port prescribes (one lookup, one 16-bit store) with
 //     no layers around it, so they show what the layering costs;
@@ -29,6 +29,13 @@ void openScreen();
 // holds kKey (a quarter of a large image) and transparency is on with that key.
 // The caller deletes it with grDeleteImage.
 Image* makeImage(std::int32_t w, std::int32_t h, bool keyed);
+
+// The visible part [i0, i1) x [j0, j1) of an image put at (x, y) on the
+// 720 x 576 screen; false when nothing shows.
+bool clipToScreen(std::int32_t x, std::int32_t y, const Image* image, std::int32_t* i0, std::int32_t* i1,
+                  std::int32_t* j0, std::int32_t* j1);
+// Address of the first pixel of display row y in its plane.
+std::uint16_t* displayRow(std::int32_t y);
 
 // Number of image pixels a put of image at (x, y) covers after clipping,
 // and the number of those it writes (key pixels left out) in *written.

@@ -43,32 +43,66 @@ std::int32_t hwGetPixel(std::int32_t x, std::int32_t y) {
 
 #if defined(__x86_64__) || defined(__aarch64__)
 
-// With AVX2 a row moves 16 pixels per step; the choice is made once, when
-// the program is loaded.
+// With AVX2 a long row moves 16 pixels per step; the choice is made once,
+// when the program is loaded. Short rows (a sprite's, a glyph's) stay in
+// the caller's own loop, where a call through that choice would cost more
+// than the wider steps save.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define HW_ROW_LOOP __attribute__((target_clones("avx2", "default")))
+#define HW_WIDE_LOOP __attribute__((target_clones("avx2", "default"), noinline))
 #else
-#define HW_ROW_LOOP
+#define HW_WIDE_LOOP
 #endif
 
-HW_ROW_LOOP void hwSetRow(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n) {
-    std::uint16_t* __restrict p = _vAddr[y] + x;
+namespace {
+
+constexpr std::int32_t kHwLongRow = 64;
+
+inline void setRun(std::uint16_t* __restrict p, const std::int32_t* __restrict colours, std::int32_t n) {
     for (std::int32_t k = 0; k < n; ++k) p[k] = static_cast<std::uint16_t>(colours[k]);
 }
 
-HW_ROW_LOOP void hwSetRowKeyed(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n,
-                               std::int32_t key) {
-    std::uint16_t* __restrict p = _vAddr[y] + x;
+inline void setRunKeyed(std::uint16_t* __restrict p, const std::int32_t* __restrict colours, std::int32_t n,
+                        std::int32_t key) {
     for (std::int32_t k = 0; k < n; ++k) {
         const std::int32_t v = colours[k];
         p[k] = v != key ? static_cast<std::uint16_t>(v) : p[k];
     }
 }
 
-HW_ROW_LOOP void hwFillRow(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t colour) {
-    std::uint16_t* __restrict p = _vAddr[y] + x;
-    const auto value = static_cast<std::uint16_t>(colour);
+inline void fillRun(std::uint16_t* __restrict p, std::int32_t n, std::uint16_t value) {
     for (std::int32_t k = 0; k < n; ++k) p[k] = value;
+}
+
+HW_WIDE_LOOP void setLongRun(std::uint16_t* p, const std::int32_t* colours, std::int32_t n) { setRun(p, colours, n); }
+
+HW_WIDE_LOOP void setLongRunKeyed(std::uint16_t* p, const std::int32_t* colours, std::int32_t n, std::int32_t key) {
+    setRunKeyed(p, colours, n, key);
+}
+
+HW_WIDE_LOOP void fillLongRun(std::uint16_t* p, std::int32_t n, std::uint16_t value) { fillRun(p, n, value); }
+
+}  // namespace
+
+void hwSetRow(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n) {
+    if (n >= kHwLongRow)
+        setLongRun(_vAddr[y] + x, colours, n);
+    else
+        setRun(_vAddr[y] + x, colours, n);
+}
+
+void hwSetRowKeyed(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n, std::int32_t key) {
+    if (n >= kHwLongRow)
+        setLongRunKeyed(_vAddr[y] + x, colours, n, key);
+    else
+        setRunKeyed(_vAddr[y] + x, colours, n, key);
+}
+
+void hwFillRow(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t colour) {
+    const auto value = static_cast<std::uint16_t>(colour);
+    if (n >= kHwLongRow)
+        fillLongRun(_vAddr[y] + x, n, value);
+    else
+        fillRun(_vAddr[y] + x, n, value);
 }
 
 #else

@@ -2,7 +2,9 @@
 # bench.sh [BENCHMARK OPTIONS...] - builds the benchmarks (Release, in
 # build-bench/) and runs them: the timing table with its ratios to the
 # references, then instructions per pixel of the put and clear loops counted
-# by callgrind. Options go to the timing suite (e.g. --benchmark_filter=put_).
+# by callgrind, for the row and the per-pixel back end. Options go to the
+# timing suite (e.g. --benchmark_filter=put_). The receiver's own counts:
+# ./scripts/mips-cost.sh.
 # Set TROVASK_BENCH_NO_COUNT=1 to leave out the callgrind step.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -40,8 +42,8 @@ for c in $("$count" --list); do
   base="${c%_*}"
   [[ " ${cases[*]} " == *" $base "* ]] || cases+=("$base")
 done
-printf '%-24s %10s %10s %10s %12s\n' loop trovask hand walk trovask/hand
+printf '%-24s %10s %10s %10s %10s %12s\n' loop rows per-pixel hand walk per-pixel/rows
 for b in "${cases[@]}"; do
-  awk -v b="$b" -v t="${per[${b}_trovask]}" -v h="${per[${b}_hand]}" -v w="${per[${b}_walk]}" \
-    'BEGIN { printf "%-24s %10.2f %10.2f %10.2f %12.2f\n", b, t, h, w, t / h }'
+  awk -v b="$b" -v r="${per[${b}_rows]}" -v l="${per[${b}_legacy]}" -v h="${per[${b}_hand]}" -v w="${per[${b}_walk]}" \
+    'BEGIN { printf "%-24s %10.2f %10.2f %10.2f %10.2f %12.2f\n", b, r, l, h, w, l / r }'
 done
