@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -20,13 +21,6 @@ namespace {
 constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
-std::uint32_t mix(std::uint32_t v) {
-    v ^= v >> 16;
-    v *= 0x7FEB352Du;
-    v ^= v >> 15;
-    v *= 0x846CA68Bu;
-    return v ^ (v >> 16);
-}
 
 constexpr std::size_t kPlanePixels = std::size_t{sim::kPlaneRows} * sim::kScreenWidth;
 
@@ -36,7 +30,8 @@ constexpr std::size_t kPlanePixels = std::size_t{sim::kPlaneRows} * sim::kScreen
 void paintDisplay() {
     static const std::vector<std::uint16_t> picture = [] {
         std::vector<std::uint16_t> both(2 * kPlanePixels);
-        for (std::size_t k = 0; k < both.size(); ++k) both[k] = static_cast<std::uint16_t>(mix(std::uint32_t(k) * 0x9E3779B9u + 1));
+        std::mt19937 random(1);
+        for (std::uint16_t& pixel : both) pixel = static_cast<std::uint16_t>(random());
         return both;
     }();
     std::memcpy(sim::planeEven(), picture.data(), kPlanePixels * 2);
@@ -74,9 +69,10 @@ using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 ImagePtr randomImage(std::int32_t w, std::int32_t h, bool keyed, std::int32_t key, std::uint32_t seed) {
     Image* image = grCreateImage(w, h, 0);
     if (image == nullptr) return nullptr;
+    std::mt19937 random(seed);
     for (std::int32_t y = 0; y < h; ++y) {
         for (std::int32_t x = 0; x < w; ++x) {
-            const std::uint32_t r = mix(seed ^ mix(static_cast<std::uint32_t>(y * w + x)));
+            const auto r = static_cast<std::uint32_t>(random());
             auto v = static_cast<std::int32_t>(r);
             if (keyed && r % 8 < 2) v = key;
             if (keyed && r % 8 >= 2 && r % 8 < 4) v = static_cast<std::int32_t>((r & 0xFFFF0000u) ^ 0x10000u) ^ (key & 0xFFFF);
@@ -100,7 +96,8 @@ TEST_P(PortRows, MatchSinglePixels) {
     const std::int32_t y = GetParam();
     const std::int32_t key = 0x1234801F;
     std::vector<std::int32_t> colours(24);
-    for (std::size_t k = 0; k < colours.size(); ++k) colours[k] = static_cast<std::int32_t>(mix(std::uint32_t(k) + 7));
+    std::mt19937 random(7);
+    for (std::int32_t& colour : colours) colour = static_cast<std::int32_t>(random());
     colours[3] = key;
     colours[4] = key;
     colours[8] = key ^ 0x10000;  // equal to the key in the low 16 bits only
@@ -161,7 +158,7 @@ TEST_P(BackEnds, PutsLeaveTheSameDisplay) {
         for (const Size& z : sizes) {
             const auto xs = positionsFor(s.w, z.w), ys = positionsFor(s.h, z.h);
             for (bool keyed : {false, true}) {
-                const std::int32_t key = keyed ? static_cast<std::int32_t>(mix(seed) | 0x8000) : 0;
+                const std::int32_t key = keyed ? static_cast<std::int32_t>(std::mt19937(seed)() | 0x8000) : 0;
                 const ImagePtr owner = randomImage(z.w, z.h, keyed, key, seed);
                 Image* image = owner.get();
                 ASSERT_NE(image, nullptr);
