@@ -1,10 +1,10 @@
 // hw.cpp - frame buffer and input state of the receiver.
 //
 // The row operations write pixels in ascending column order from the row's
-// address. On the receiver two neighbouring pixels go out as one 32-bit
-// store (the row address and an even column are 4-byte aligned, the first
-// pixel of a pair at the lower address, so the higher half on this
-// big-endian CPU), and a key pixel is never written. Where the compiler
+// address. On the receiver (and any other CPU not named below) two
+// neighbouring pixels go out as one 32-bit store where the address is 4-byte
+// aligned, the first pixel of a pair at the lower address (the higher half
+// on the receiver's big-endian CPU), and a key pixel is never written. Where the compiler
 // vectorises (the desk's 64-bit CPUs) the plain loops are left to it: there
 // a keyed row is blended, each key pixel written back with the value it
 // already had, which leaves the display the same and measured faster.
