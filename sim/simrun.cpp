@@ -510,8 +510,8 @@ int finishRun(const char* name, const RunReport& report) {
 int runnerMain(const char* name, const char* summary, int argc, char** argv, std::int32_t (*entry)(),
                EventHandler handler, const std::filesystem::path& disk) {
     const std::string usage = std::string("usage: ") + name + " [options]\n" + summary +
-                              "\nExit status: 0 when TAP_Main returned 0 and no heap block is live, 1 otherwise,\n"
-                              "2 for a usage error.\n";
+                              "\nExit status: 0 when TAP_Main returned 0, no heap block is live, every file asked for\n"
+                              "was written and no service was misused; 1 otherwise, 2 for a usage error.\n";
     RunOptions opts;
     opts.disk = disk;
     const int status = parseRunnerCommandLine(name, usage.c_str(), argc, argv, opts, {});

@@ -13,8 +13,11 @@ int main(int argc, char** argv) {
         "usage: taprun IMAGE.tap [options]\n"
         "Maps the application image at its link address, writes the simulated services into its\n"
         "start table, calls its start-up routine (word 0) and prints a summary.\n"
-        "Exit status: 0 when TAP_Main returned 0 and no heap block is live, 1 otherwise,\n"
-        "2 for a usage error or a file that is no application image.\n";
+        "An image carries no disk of its own: name the application's with --disk DIR (without it,\n"
+        "$TROVASK_DISK or the data/ folder of the tree taprun was built in).\n"
+        "Exit status: 0 when TAP_Main returned 0, no heap block is live, every file asked for\n"
+        "was written and no service was misused; 1 otherwise, 2 for a usage error or a file\n"
+        "that is no application image.\n";
     sim::RunOptions opts;
     std::string imageFile;
     const int status = sim::parseRunnerCommandLine("taprun", usage, argc, argv, opts,
