@@ -63,6 +63,12 @@ function(_trovask_c_text out what text size)
     math(EXPR most "${size} - 1")
     message(FATAL_ERROR "trovask_add_application: ${what} \"${text}\" is ${length} characters; its record member holds ${most}")
   endif()
+  _trovask_c_escape(text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# text as the body of a C string literal in out: backslashes and quotes escaped.
+function(_trovask_c_escape out text)
   string(REPLACE "\\" "\\\\" text "${text}")
   string(REPLACE "\"" "\\\"" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
@@ -172,11 +178,8 @@ function(trovask_add_test name)
   endif()
   get_filename_component(references "${T_REFERENCES}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   set(folders ${CMAKE_CURRENT_BINARY_DIR}/${name}_folders.cpp)
-  set(source_dir "${PROJECT_SOURCE_DIR}")
-  foreach(path source_dir references)
-    string(REPLACE "\\" "\\\\" ${path} "${${path}}")
-    string(REPLACE "\"" "\\\"" ${path} "${${path}}")
-  endforeach()
+  _trovask_c_escape(source_dir "${PROJECT_SOURCE_DIR}")
+  _trovask_c_escape(references "${references}")
   file(CONFIGURE OUTPUT ${folders} CONTENT "// The folders of ${name}, written by trovask_add_test.
 #include \"testkit.h\"
 
