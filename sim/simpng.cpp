@@ -191,10 +191,13 @@ bool pictureDecode(const std::uint8_t* data, std::size_t size, bool tga, const P
         return fail(tga ? "not a PNG, JPEG, BMP, GIF or TGA picture"
                         : "not a PNG, JPEG, BMP or GIF picture (a TGA picture needs a name ending in .tga)");
     const int length = static_cast<int>(size);
+    auto unreadable = [&](const std::string& reason) {
+        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: " + reason);
+    };
     if (read.format == PictureFormat::Jpeg && !jpegTablesFit(data, size))
-        return fail("not a readable JPEG picture: a Huffman table of more than 256 codes");
+        return unreadable("a Huffman table of more than 256 codes");
     if (!stbcodecInfo(data, length, read.format, &read.width, &read.height, &read.channels))
-        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: " + decoderReason());
+        return unreadable(decoderReason());
     const std::uint64_t pixels = std::uint64_t(read.width) * std::uint64_t(read.height);
     if (read.width <= 0 || read.height <= 0 || read.width > limits.maxSide || read.height > limits.maxSide ||
         pixels > limits.maxPixels)
@@ -211,11 +214,10 @@ bool pictureDecode(const std::uint8_t* data, std::size_t size, bool tga, const P
     int w = 0, h = 0, channels = 0;
     stbi_uc* decoded = stbi_load_from_memory(data, length, &w, &h, &channels, 4);
     stbcodecSetBlockLimit(0);
-    if (decoded == nullptr)
-        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: " + decoderReason());
+    if (decoded == nullptr) return unreadable(decoderReason());
     if (w != read.width || h != read.height) {
         stbi_image_free(decoded);
-        return fail(std::string("not a readable ") + pictureFormatName(read.format) + " picture: its size changed while it was read");
+        return unreadable("its size changed while it was read");
     }
     picture->width = w;
     picture->height = h;
