@@ -136,7 +136,8 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
 // Prints the summary: passes, result, heap figures, whether the display ended
 // clear, and the files the application asked for that the disk does not have.
 void printSummary(std::FILE* out, const char* name, const RunReport& report);
-// 0 when TAP_Main returned 0, no block is live and every capture was written; else 1.
+// 0 when TAP_Main returned 0, no block is live and the run has no error (every
+// capture and recording written, no service misused); else 1.
 int exitStatus(const RunReport& report);
 // Prints the summary to stdout and yields the exit status.
 int finishRun(const char* name, const RunReport& report);
