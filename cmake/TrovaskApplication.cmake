@@ -81,6 +81,7 @@ endfunction()
 #    generated: every runner option, DISK as its default disk.
 # n_image (n.elf, n.tap, n.map, n.syms): the receiver's image, in a build for
 #    the receiver's CPU.
+# n.html: its web page, in this repository's WebAssembly build (DISK embedded).
 function(trovask_add_application)
   cmake_parse_arguments(A "" "NAME;PROGRAM;AUTHOR;DESCRIPTION;ID;DISK" "SOURCES;LIBRARIES" ${ARGN})
   foreach(required NAME SOURCES PROGRAM AUTHOR DESCRIPTION ID)
@@ -109,11 +110,11 @@ function(trovask_add_application)
   math(EXPR id "${id_value}" OUTPUT_FORMAT HEXADECIMAL)
   set(disk "")
   if(DEFINED A_DISK)
-    get_filename_component(disk "${A_DISK}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-    if(NOT IS_DIRECTORY "${disk}")
-      message(FATAL_ERROR "trovask_add_application: DISK ${disk} is not a folder")
+    get_filename_component(disk_folder "${A_DISK}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+    if(NOT IS_DIRECTORY "${disk_folder}")
+      message(FATAL_ERROR "trovask_add_application: DISK ${disk_folder} is not a folder")
     endif()
-    _trovask_c_text(disk DISK "${disk}" 0)
+    _trovask_c_text(disk DISK "${disk_folder}" 0)
   endif()
 
   # The header record, from the one template.
@@ -137,6 +138,17 @@ function(trovask_add_application)
     add_executable(${A_NAME} ${runner})
     trovask_warnings(${A_NAME})
     target_link_libraries(${A_NAME} PRIVATE ${A_NAME}_app Trovask::sim)
+  endif()
+
+  # In a WebAssembly build of this repository: its page, the main generated too.
+  if(COMMAND trovask_web_page)
+    set(page_main ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_page.cpp)
+    configure_file(${TROVASK_PAGE_MAIN_TEMPLATE} ${page_main} @ONLY)
+    if(DEFINED A_DISK)
+      trovask_web_page(${A_NAME} SOURCES ${page_main} LIBS ${A_NAME}_app DISK ${disk_folder})
+    else()
+      trovask_web_page(${A_NAME} SOURCES ${page_main} LIBS ${A_NAME}_app)
+    endif()
   endif()
 
   if(TROVASK_TAP_IMAGE)
