@@ -26,12 +26,6 @@ void putU32(std::vector<std::uint8_t>& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
 }
 
-void appendBytes(void* context, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(context);
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    out->insert(out->end(), bytes, bytes + size);
-}
-
 std::uint8_t byteAt(const std::uint8_t* data, std::size_t size, std::size_t at) { return at < size ? data[at] : 0; }
 
 // Debian's stb_image (2.27) takes a JPEG Huffman table of more than 256 codes
@@ -169,7 +163,7 @@ bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::st
     if (picture.rgba.size() != std::size_t(picture.width) * std::size_t(picture.height) * 4)
         return fail("the picture's pixels do not match its size");
     std::vector<std::uint8_t> bytes;
-    if (!stbi_write_png_to_func(appendBytes, &bytes, picture.width, picture.height, 4, picture.rgba.data(),
+    if (!stbi_write_png_to_func(stbcodecAppendBytes, &bytes, picture.width, picture.height, 4, picture.rgba.data(),
                                 picture.width * 4))
         return fail("out of memory");
     std::ofstream f(file, std::ios::binary | std::ios::trunc);

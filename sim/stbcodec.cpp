@@ -9,6 +9,7 @@
 #include "stbcodec.h"
 
 #include <cstdlib>
+#include <vector>
 
 namespace sim {
 namespace {
@@ -32,6 +33,12 @@ void* limitedRealloc(void* block, std::size_t bytes) {
 }  // namespace
 
 void stbcodecSetBlockLimit(std::size_t bytes) { _blockLimit = bytes; }
+
+void stbcodecAppendBytes(void* bytes, void* data, int size) {
+    auto* out = static_cast<std::vector<unsigned char>*>(bytes);
+    const auto* from = static_cast<const unsigned char*>(data);
+    out->insert(out->end(), from, from + size);
+}
 
 }  // namespace sim
 

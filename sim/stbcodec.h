@@ -1,6 +1,6 @@
 // stbcodec.h - what the picture module needs of the decoder's one compiled
-// copy (stbcodec.cpp) beyond stb's own interface: a memory rule, and a look
-// at the header through one kind's decoder alone.
+// copy (stbcodec.cpp) beyond stb's own interface: a memory rule, a look at
+// the header through one kind's decoder alone, and a sink for its writers.
 //
 //   sim::stbcodecSetBlockLimit(4096);   // no block of the next decode exceeds 4 KiB
 //   unsigned char* px = stbi_load_from_memory(...);
@@ -23,6 +23,9 @@ void stbcodecSetBlockLimit(std::size_t bytes);
 // (stbi_failure_reason) rather than the last of all kinds tried. False when
 // the header is refused.
 bool stbcodecInfo(const unsigned char* data, int size, PictureFormat format, int* w, int* h, int* channels);
+// Appends what an stb picture writer hands over to the std::vector of bytes
+// that bytes points to: stbi_write_png_to_func(sim::stbcodecAppendBytes, &bytes, ...).
+void stbcodecAppendBytes(void* bytes, void* data, int size);
 
 }  // namespace sim
 

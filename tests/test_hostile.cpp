@@ -12,6 +12,7 @@
 #include "quilmaro.h"
 #include "simpng.h"
 #include "simrun.h"
+#include "stbcodec.h"
 #include "testkit.h"
 
 #include "tap.h"
@@ -322,10 +323,10 @@ Bytes pictureFile(int w, int h, int (*write)(Bytes*, int, int, const std::uint8_
     EXPECT_TRUE(write(&file, w, h, rgba.data()));
     return file;
 }
-int writePng(Bytes* o, int w, int h, const std::uint8_t* px) { return stbi_write_png_to_func(testkit::appendBytes, o, w, h, 4, px, w * 4); }
-int writeJpg(Bytes* o, int w, int h, const std::uint8_t* px) { return stbi_write_jpg_to_func(testkit::appendBytes, o, w, h, 4, px, 90); }
-int writeBmp(Bytes* o, int w, int h, const std::uint8_t* px) { return stbi_write_bmp_to_func(testkit::appendBytes, o, w, h, 4, px); }
-int writeTga(Bytes* o, int w, int h, const std::uint8_t* px) { return stbi_write_tga_to_func(testkit::appendBytes, o, w, h, 4, px); }
+int writePng(Bytes* o, int w, int h, const std::uint8_t* px) { return stbi_write_png_to_func(sim::stbcodecAppendBytes, o, w, h, 4, px, w * 4); }
+int writeJpg(Bytes* o, int w, int h, const std::uint8_t* px) { return stbi_write_jpg_to_func(sim::stbcodecAppendBytes, o, w, h, 4, px, 90); }
+int writeBmp(Bytes* o, int w, int h, const std::uint8_t* px) { return stbi_write_bmp_to_func(sim::stbcodecAppendBytes, o, w, h, 4, px); }
+int writeTga(Bytes* o, int w, int h, const std::uint8_t* px) { return stbi_write_tga_to_func(sim::stbcodecAppendBytes, o, w, h, 4, px); }
 
 Bytes cut(const Bytes& file, std::size_t n) { return Bytes(file.begin(), file.begin() + std::ptrdiff_t(n)); }
 

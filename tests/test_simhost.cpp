@@ -1,6 +1,7 @@
 // The simulated receiver: heap accounting, the disk's name rules, the display
 // planes, event delivery, and the pictures written and read.
 #include "simpng.h"
+#include "stbcodec.h"
 #include "testkit.h"
 
 #include <stb_image_write.h>
@@ -321,13 +322,13 @@ TEST(SimPng, EveryKindOfPictureReadsAsRgba) {
     };
     const Case cases[] = {
         {"p.png", sim::PictureFormat::Png, 4, 0, true,
-         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_png_to_func(testkit::appendBytes, o, w, h, 4, px.data(), w * 4); }},
+         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_png_to_func(sim::stbcodecAppendBytes, o, w, h, 4, px.data(), w * 4); }},
         {"p.bmp", sim::PictureFormat::Bmp, 4, 0, true,
-         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_bmp_to_func(testkit::appendBytes, o, w, h, 4, px.data()); }},
+         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_bmp_to_func(sim::stbcodecAppendBytes, o, w, h, 4, px.data()); }},
         {"p.TGA", sim::PictureFormat::Tga, 4, 0, true,
-         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_tga_to_func(testkit::appendBytes, o, w, h, 4, px.data()); }},
+         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_tga_to_func(sim::stbcodecAppendBytes, o, w, h, 4, px.data()); }},
         {"p.jpg", sim::PictureFormat::Jpeg, 3, 3, false,
-         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_jpg_to_func(testkit::appendBytes, o, w, h, 4, px.data(), 100); }},
+         [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_jpg_to_func(sim::stbcodecAppendBytes, o, w, h, 4, px.data(), 100); }},
     };
     testkit::TempDir dir;
     for (const Case& c : cases) {

@@ -6,6 +6,7 @@
 #include "fontkit.h"
 #include "imgconvert.h"
 #include "loadimage.h"
+#include "stbcodec.h"
 #include "testkit.h"
 #include "toolkit.h"
 
@@ -187,10 +188,10 @@ TEST_F(ToolTest, FromReadsEveryKindTheCodecsOwnWriterMakes) {
         for (int x = 0; x < 16; ++x)
             blocks.insert(blocks.end(), {std::uint8_t(x < 8 ? 200 : 20), std::uint8_t(x < 8 ? 40 : 180), 90, 255});
     Bytes png, bmp, tga, jpg;
-    ASSERT_TRUE(stbi_write_png_to_func(testkit::appendBytes, &png, 8, 4, 4, rgba.data(), 8 * 4));
-    ASSERT_TRUE(stbi_write_bmp_to_func(testkit::appendBytes, &bmp, 8, 4, 4, rgba.data()));
-    ASSERT_TRUE(stbi_write_tga_to_func(testkit::appendBytes, &tga, 8, 4, 4, rgba.data()));
-    ASSERT_TRUE(stbi_write_jpg_to_func(testkit::appendBytes, &jpg, 16, 8, 4, blocks.data(), 100));
+    ASSERT_TRUE(stbi_write_png_to_func(sim::stbcodecAppendBytes, &png, 8, 4, 4, rgba.data(), 8 * 4));
+    ASSERT_TRUE(stbi_write_bmp_to_func(sim::stbcodecAppendBytes, &bmp, 8, 4, 4, rgba.data()));
+    ASSERT_TRUE(stbi_write_tga_to_func(sim::stbcodecAppendBytes, &tga, 8, 4, 4, rgba.data()));
+    ASSERT_TRUE(stbi_write_jpg_to_func(sim::stbcodecAppendBytes, &jpg, 16, 8, 4, blocks.data(), 100));
     struct Case {
         std::string name;
         const Bytes* file;
@@ -222,13 +223,13 @@ TEST_F(ToolTest, FromReadsPalettesSixteenBitPngsAndTheFirstFrameOfGifs) {
     if (std::system("convert -version >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick's convert is not installed";
     const std::vector<std::uint8_t> binary = samplePixels(true), rgba = samplePixels(false);
     Bytes png, binaryPng;
-    ASSERT_TRUE(stbi_write_png_to_func(testkit::appendBytes, &png, 8, 4, 4, rgba.data(), 8 * 4));
-    ASSERT_TRUE(stbi_write_png_to_func(testkit::appendBytes, &binaryPng, 8, 4, 4, binary.data(), 8 * 4));
+    ASSERT_TRUE(stbi_write_png_to_func(sim::stbcodecAppendBytes, &png, 8, 4, 4, rgba.data(), 8 * 4));
+    ASSERT_TRUE(stbi_write_png_to_func(sim::stbcodecAppendBytes, &binaryPng, 8, 4, 4, binary.data(), 8 * 4));
     dir.write("rgba.png", png);
     dir.write("binary.png", binaryPng);
     std::vector<std::uint8_t> white(8 * 4 * 4, 255);
     Bytes whitePng;
-    ASSERT_TRUE(stbi_write_png_to_func(testkit::appendBytes, &whitePng, 8, 4, 4, white.data(), 8 * 4));
+    ASSERT_TRUE(stbi_write_png_to_func(sim::stbcodecAppendBytes, &whitePng, 8, 4, 4, white.data(), 8 * 4));
     dir.write("white.png", whitePng);
     auto convert = [&](const std::string& args) {
         return std::system(("cd " + quoted(dir.path().string()) + " && convert " + args + " >/dev/null 2>&1").c_str());
@@ -305,7 +306,7 @@ TEST_F(ToolTest, FromClearsBelowTheAlphaGivenAndDithersToFiveBits) {
             else rgba.insert(rgba.end(), {100, 150, 200, 255});
         }
     Bytes png;
-    ASSERT_TRUE(stbi_write_png_to_func(testkit::appendBytes, &png, n, n, 4, rgba.data(), n * 4));
+    ASSERT_TRUE(stbi_write_png_to_func(sim::stbcodecAppendBytes, &png, n, n, 4, rgba.data(), n * 4));
     dir.write("flat.png", png);
     auto pixel = [](const Bytes& file, int x, int y) {
         const int width = file[0] * 256 + file[1];
@@ -382,8 +383,8 @@ TEST_F(ToolTest, BadInputGivesOneLineAndNonZeroExit) {
     dir.write("few.fnt", {0, 3, 0, 1, 255, 255, 255, 0, 0, 0, 255, 255, 255});  // two glyphs only
     const std::vector<std::uint8_t> rgba = samplePixels(false);
     Bytes png, jpg;
-    ASSERT_TRUE(stbi_write_png_to_func(testkit::appendBytes, &png, 8, 4, 4, rgba.data(), 8 * 4));
-    ASSERT_TRUE(stbi_write_jpg_to_func(testkit::appendBytes, &jpg, 8, 4, 4, rgba.data(), 90));
+    ASSERT_TRUE(stbi_write_png_to_func(sim::stbcodecAppendBytes, &png, 8, 4, 4, rgba.data(), 8 * 4));
+    ASSERT_TRUE(stbi_write_jpg_to_func(sim::stbcodecAppendBytes, &jpg, 8, 4, 4, rgba.data(), 90));
     dir.write("ok.png", png);
     dir.write("ok.jpg", jpg);
     dir.write("cut.png", Bytes(png.begin(), png.begin() + std::ptrdiff_t(png.size() / 2)));

@@ -123,9 +123,4 @@ std::vector<std::uint8_t> imageFileOf(int width, int height, const std::function
     return imageFile(width, height, pixelBytes);
 }
 
-void appendBytes(void* bytes, void* data, int size) {
-    auto* out = static_cast<std::vector<std::uint8_t>*>(bytes);
-    out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
-}
-
 }  // namespace testkit

@@ -85,10 +85,6 @@ std::vector<std::uint8_t> imageFile(int width, int height, const std::vector<std
 // An image file of width x height pixels whose colour at (x, y) is rgb(x, y) = 0xRRGGBB.
 std::vector<std::uint8_t> imageFileOf(int width, int height, const std::function<std::uint32_t(int, int)>& rgb);
 
-// Appends what a picture writer of the stb codecs hands over to the vector
-// bytes points to: stbi_write_png_to_func(testkit::appendBytes, &bytes, ...).
-void appendBytes(void* bytes, void* data, int size);
-
 // A folder that exists for the life of the object, for disk contents.
 using TempDir = sim::TempFolder;
 
