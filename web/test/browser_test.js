@@ -332,7 +332,7 @@ async function keysCase(page) {
     "vol-": 0x10301, "ch+": 0x10302, "ch-": 0x10303, mute: 0x10304, power: 0x10305,
   };
   for (let d = 0; d <= 9; d++) code[String(d)] = 0x10000 + d;
-  // [key, code, keyCode, remote key or null]; the table of the README.
+  // [key, code, keyCode, remote key or null]; the key table of docs/runners.md.
   const keyboard = [];
   for (let d = 0; d <= 9; d++) keyboard.push([String(d), `Digit${d}`, 48 + d, String(d)], [String(d), `Numpad${d}`, 96 + d, String(d)]);
   keyboard.push(
