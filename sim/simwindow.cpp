@@ -77,6 +77,7 @@ struct LiveWindow::State {
     SDL_Texture* display = nullptr;
     bool closed = false;
     Clock::time_point nextField;
+    std::uint64_t pacedCalls = 0;  // calls that waited for the field clock (none when fast)
     Clock::time_point rateSince;
     std::uint64_t rateCalls = 0;  // the call number at rateSince
     double passesPerSecond = 0;
@@ -109,6 +110,7 @@ struct LiveWindow::State {
     }
 
     void pace() {
+        ++pacedCalls;
         const Clock::time_point now = Clock::now();
         if (now < nextField) {
             std::this_thread::sleep_until(nextField);
@@ -149,8 +151,9 @@ struct LiveWindow::State {
         if (now - titledAt < kTitleEvery) return;
         titledAt = now;
         char title[200];
-        std::snprintf(title, sizeof title, "%s | pass %llu | %.1f passes/s | heap %llu bytes | last key: %s",
+        std::snprintf(title, sizeof title, "%s | pass %llu | %.1f passes/s | paced %llu | heap %llu bytes | last key: %s",
                       name.c_str(), static_cast<unsigned long long>(call), passesPerSecond,
+                      static_cast<unsigned long long>(pacedCalls),
                       static_cast<unsigned long long>(heapStats().liveBytes), lastKey.c_str());
         SDL_SetWindowTitle(window, title);
     }

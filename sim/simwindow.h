@@ -13,7 +13,8 @@
 // previous call to sim::eventAt as a key event (0x100) of this very call.
 // Once the window is closed it delivers RKEY_EXIT in every call, so an
 // application that walks back out on the exit key ends too. The title shows
-// the pass (the call's number), passes per second, heap in use and the last key.
+// the pass (the call's number), passes per second, how many calls waited for
+// the field clock (0 when fast), heap in use and the last key.
 //
 // Keyboard -> remote: 0-9 (also keypad) digits; arrows; Enter = ok;
 // Escape, Backspace = exit; F1-F4 or R G Y B = red green yellow blue;

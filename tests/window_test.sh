@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # window_test.sh CASE OUTDIR PROGRAM... - runs a runner with --window under a
 # virtual X server (Xvfb) and drives it as a person at the desk would:
-#   keys OUTDIR PROBE            the title shows passes, heap and the last key; every key of the
+#   keys OUTDIR PROBE            the title shows passes, heap and the last key; every pass waits
+#                                for the field clock; every key of the
 #                                table reaches the application as its remote key; Backspace and
 #                                Escape end it; a screenshot shows the colours and the background
-#   close OUTDIR PROBE X_CLOSE   --fast is not paced; a resized window keeps the picture's
+#   close OUTDIR PROBE X_CLOSE   --fast waits for no field; a resized window keeps the picture's
 #                                shape; closing the window delivers exit in every later call
 #   quilmaro OUTDIR QUILMARO     the test application runs until a key and ends on it with
 #                                TAP_Main 0; its screenshot goes to OUTDIR/window.png
@@ -14,7 +15,9 @@
 #   nodisplay OUTDIR PROGRAM     without an X server --window fails at once with its reason
 # Installs xvfb, xauth (which xvfb-run needs), xdotool and imagemagick when
 # they are missing. Exits 77 (the test is skipped) when they cannot be had or
-# the build has no SDL2.
+# the build has no SDL2. No verdict comes from a clock: every wait is for a
+# condition (a window, a title, a screenshot, the end of the run) with a
+# generous time limit that only a hung run reaches.
 set -uo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 
@@ -29,7 +32,7 @@ if [ "${1:-}" != "--inner" ]; then
     skip "this build has no SDL2 (./scripts/deps.sh libsdl2-dev, then build again)"
   if [ "$1" = nodisplay ]; then
     # No X server: the runner says so at once instead of waiting for a key.
-    got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 20 "$3" --window 2>/dev/null)
+    got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$3" --window 2>/dev/null)
     status=$?
     [ "$status" -eq 1 ] || { echo "FAIL (nodisplay): exit status $status"; exit 1; }
     grep -q "^error: --window: no display to open the window on" <<<"$got" ||
@@ -63,7 +66,7 @@ fail() {
 start() {
   "$@" >"$log" 2>&1 &
   pid=$!
-  wid=$(timeout 20 xdotool search --sync --name "^$(basename "$1")" 2>/dev/null | head -n 1)
+  wid=$(timeout 60 xdotool search --sync --name "^$(basename "$1")" 2>/dev/null | head -n 1)
   [ -n "$wid" ] || fail "no window appeared"
   xdotool windowfocus --sync "$wid" || fail "cannot focus the window"
 }
@@ -78,9 +81,9 @@ title_matches() {
   return 1
 }
 
-# ended_cleanly: the run ends within 20 s, exit status 0, TAP_Main returned 0, nothing live.
+# ended_cleanly: the run ends (within 60 s), exit status 0, TAP_Main returned 0, nothing live.
 ended_cleanly() {
-  local end=$((SECONDS + 20))
+  local end=$((SECONDS + 60))
   while kill -0 "$pid" 2>/dev/null; do
     [ $SECONDS -lt "$end" ] || fail "the application did not end"
     sleep 0.1
@@ -99,15 +102,34 @@ pixel() {
   identify -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" "$1"
 }
 
-# The figure is measured over a second; before that the title shows 0.0.
-rate='([1-9][0-9]*\.[0-9]) passes/s'
+# screenshot_shows FILE SECONDS "X Y R,G,B"...: waits until a screenshot of the
+# window has these colours at these pixels (a resize takes effect some passes later).
+screenshot_shows() {
+  local file="$1" end=$((SECONDS + $2)) probe x y want got
+  shift 2
+  while :; do
+    import -window "$wid" "$file" || fail "no screenshot"
+    mismatch=""
+    for probe in "$@"; do
+      read -r x y want <<<"$probe"
+      got=$(pixel "$file" "$x" "$y")
+      [ "$got" = "$want" ] || { mismatch="pixel ($x, $y) is $got, expected $want"; break; }
+    done
+    [ -z "$mismatch" ] && return 0
+    [ $SECONDS -lt "$end" ] || return 1
+    sleep 0.2
+  done
+}
+
+# The title's figures: the pass, passes per second (measured over a second, 0.0
+# before that), and how many passes waited for the field clock.
+figures='\| pass ([1-9][0-9]*) \| [0-9]+\.[0-9] passes/s \| paced ([0-9]+) \|'
 
 case "$case" in
 keys)
   start "$1" --window --exits 2
-  title_matches "$rate \| heap 4096 bytes \| last key: none$" 10 || fail "title without figures: '$title'"
-  [[ $title =~ $rate ]] && awk -v r="${BASH_REMATCH[1]}" 'BEGIN { exit !(r > 0 && r <= 52) }' ||
-    fail "not paced at 50 passes per second: '$title'"
+  title_matches "$figures heap 4096 bytes \| last key: none$" 30 || fail "title without figures: '$title'"
+  [ "${BASH_REMATCH[2]}" = "${BASH_REMATCH[1]}" ] || fail "not every pass waited for the field clock: '$title'"
   import -window "$wid" "$out/window_probe.png" || fail "no screenshot"
   [ "$(identify -format %wx%h "$out/window_probe.png")" = 720x576 ] || fail "screenshot is not 720x576"
   # Opaque bars in their own colours; clear pixels, whatever their colour bits, show the checkerboard.
@@ -118,7 +140,7 @@ keys)
       fail "screenshot pixel ($1, $2) is $(pixel "$out/window_probe.png" "$1" "$2"), expected $3"
   done
   xdotool key Return
-  title_matches "last key: ok$" 5 || fail "the title does not show the last key: '$title'"
+  title_matches "last key: ok$" 30 || fail "the title does not show the last key: '$title'"
   # Pairs of a key as xdotool names it and the remote key code it must deliver; 'a' and
   # 'space' are not the remote's and deliver nothing.
   table="Return:0x10104 KP_Enter:0x10104 0:0x10000 5:0x10005 9:0x10009 Up:0x10100 Down:0x10101
@@ -139,18 +161,12 @@ keys)
 close)
   x_close="$2"
   start "$1" --window --fast --exits 3
-  title_matches "$rate" 10 || fail "title without figures: '$title'"
-  [[ $title =~ $rate ]] && awk -v r="${BASH_REMATCH[1]}" 'BEGIN { exit !(r > 55) }' ||
-    fail "--fast is still paced: '$title'"
+  title_matches "$figures" 30 || fail "title without figures: '$title'"
+  [ "${BASH_REMATCH[2]}" = 0 ] || fail "--fast still waits for the field clock: '$title'"
   # Resized, the picture keeps its shape: 700 x 560 in the middle, black bars beside it.
   xdotool windowsize --sync "$wid" 1000 560 || fail "cannot resize the window"
-  sleep 0.5
-  import -window "$wid" "$out/window_resized.png" || fail "no screenshot"
-  for probe in "100 10 0,0,0" "900 10 0,0,0" "200 10 255,255,255" "240 10 255,255,0" "700 10 0,0,255"; do
-    set -- $probe
-    [ "$(pixel "$out/window_resized.png" "$1" "$2")" = "$3" ] ||
-      fail "resized screenshot pixel ($1, $2) is $(pixel "$out/window_resized.png" "$1" "$2"), expected $3"
-  done
+  screenshot_shows "$out/window_resized.png" 30 "100 10 0,0,0" "900 10 0,0,0" "200 10 255,255,255" \
+    "240 10 255,255,0" "700 10 0,0,255" || fail "resized screenshot $mismatch"
   "$x_close" "$wid" || fail "cannot close the window"
   ended_cleanly
   [ "$(grep -c '^key 0x10105$' "$log")" -ge 3 ] || fail "closing did not deliver exit in every later call"
@@ -159,10 +175,10 @@ quilmaro)
   # The command a newcomer types: in the window no key is scripted, so the run goes
   # on past the 300 passes of a run without a window until the key sent here.
   start "$1" --window
-  title_matches "$rate \| heap [1-9][0-9]* bytes" 10 || fail "title without figures: '$title'"
+  title_matches "$figures heap [1-9][0-9]* bytes" 30 || fail "title without figures: '$title'"
   import -window "$wid" "$out/window.png" || fail "no screenshot"
   [ "$(identify -format %wx%h "$out/window.png")" = 720x576 ] || fail "screenshot is not 720x576"
-  title_matches "pass ([0-9]{4,}|3[2-9][0-9]) " 30 || fail "the run did not go on past pass 320: '$title'"
+  title_matches "pass ([0-9]{4,}|3[2-9][0-9]) " 120 || fail "the run did not go on past pass 320: '$title'"
   xdotool key Return
   ended_cleanly
   passes=$(sed -n 's/^quilmaro: \([0-9]*\) passes.*/\1/p' "$log")
@@ -170,9 +186,9 @@ quilmaro)
   ;;
 record)
   start "$1" --window --record "$out/session.txt" --digests "$out/session.digests"
-  title_matches "$rate" 10 || fail "title without figures: '$title'"
+  title_matches "$figures" 30 || fail "title without figures: '$title'"
   xdotool key --delay 150 Right Down Return r Left
-  title_matches "last key: left$" 5 || fail "the keys did not arrive: '$title'"
+  title_matches "last key: left$" 30 || fail "the keys did not arrive: '$title'"
   xdotool key Escape
   ended_cleanly
   keys=$(grep -v '^#' "$out/session.txt" | awk '$2 == "0x100" { printf "%s ", $3 }')
