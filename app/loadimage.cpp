@@ -49,8 +49,10 @@ Image* LoadImage(const char* fileName, std::uint8_t transparency) {
     }
 
     for (std::int32_t y = 0; y < height; ++y) {
-        // Cleared before every read, so bytes a short file lacks are black,
-        // never what the row before left, whatever the read yields.
+        // Cleared before every read, so bytes a short file lacks are black
+        // where the host leaves the buffer alone past the file's end; a host
+        // may write anything there (the simulated one writes junk), and the
+        // row before never shows through either way.
         for (std::uint32_t k = 0; k < rowBytes; ++k) row[k] = 0;
         TAP_Hdd_Fread(row, rowBytes, 1, file);
         for (std::int32_t x = 0; x < width; ++x) {
