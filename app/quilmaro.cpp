@@ -1,6 +1,7 @@
 // quilmaro.cpp - entry point, frame loop and event handler of the test application.
 #include "quilmaro.h"
 
+#include "charset.h"
 #include "fntprim.h"
 #include "grprim.h"
 #include "hw.h"
@@ -8,10 +9,6 @@
 #include "tap.h"
 #include "ttyprim.h"
 
-const char _charSet[80] =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!?.:-+*/<>$()=^"
-    "\xB0"
-    "@";
 std::int32_t _exitFlag;
 char _strBuf[40];
 
@@ -34,7 +31,7 @@ Font* LoadFont(const char* fileName, std::uint8_t transparency) {
     if (picture == nullptr) return nullptr;
     // The column scan reads pixel (0, 0) for the background: an empty picture has none.
     Font* font = nullptr;
-    if (picture->width > 0 && picture->height > 0) font = fntConvertImage2Font(picture, _charSet);
+    if (picture->width > 0 && picture->height > 0) font = fntConvertImage2Font(picture, APP_CHARSET);
     grDeleteImage(picture);
     return font;
 }

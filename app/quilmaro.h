@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-// Characters of the font picture "font.fnt", left to right: 79 bytes and a zero.
-extern const char _charSet[80];
 // 1 once a key event arrived; the frame loop ends on it. Nothing resets it.
 extern std::int32_t _exitFlag;
 // The shown number, formatted.

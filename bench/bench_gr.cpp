@@ -130,11 +130,11 @@ void benchClear(benchmark::State& state, Drawer drawer) {
         benchmark::ClobberMemory();
         colour ^= 0x1F;
     }
-    setPixels(state, std::int64_t{sim::kScreenWidth} * sim::kScreenHeight);
+    setPixels(state, std::int64_t{TAP_SCREEN_WIDTH} * TAP_SCREEN_HEIGHT);
 }
 
 void benchClearMemset(benchmark::State& state) {
-    const std::size_t planeBytes = std::size_t{sim::kPlaneRows} * sim::kRowBytes;
+    const std::size_t planeBytes = std::size_t{TAP_PLANE_ROWS} * TAP_ROW_BYTES;
     int value = 0x80;
     for (auto _ : state) {
         std::memset(sim::planeEven(), value, planeBytes);
@@ -142,7 +142,7 @@ void benchClearMemset(benchmark::State& state) {
         benchmark::ClobberMemory();
         value ^= 0x1F;
     }
-    setPixels(state, std::int64_t{sim::kScreenWidth} * sim::kScreenHeight);
+    setPixels(state, std::int64_t{TAP_SCREEN_WIDTH} * TAP_SCREEN_HEIGHT);
 }
 
 #ifdef TROVASK_HAVE_SDL2
@@ -176,7 +176,7 @@ void benchPutSdl(benchmark::State& state, PutCase c, bool keyed, SdlPath path) {
     const Image* image = holder.get();
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, SDL_BITSPERPIXEL(path.source), path.source);
     SDL_Surface* dst =
-        SDL_CreateRGBSurfaceWithFormat(0, sim::kScreenWidth, sim::kScreenHeight, SDL_BITSPERPIXEL(path.target), path.target);
+        SDL_CreateRGBSurfaceWithFormat(0, TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT, SDL_BITSPERPIXEL(path.target), path.target);
     if (src == nullptr || dst == nullptr) {
         state.SkipWithError(SDL_GetError());
         SDL_FreeSurface(src);
@@ -211,7 +211,7 @@ void benchPutSdl(benchmark::State& state, PutCase c, bool keyed, SdlPath path) {
 }
 
 void benchClearSdl(benchmark::State& state) {
-    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, sim::kScreenWidth, sim::kScreenHeight, 16, SDL_PIXELFORMAT_ARGB1555);
+    SDL_Surface* dst = SDL_CreateRGBSurfaceWithFormat(0, TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT, 16, SDL_PIXELFORMAT_ARGB1555);
     if (dst == nullptr) {
         state.SkipWithError(SDL_GetError());
         return;
@@ -222,7 +222,7 @@ void benchClearSdl(benchmark::State& state) {
         benchmark::ClobberMemory();
         colour ^= 0x1F;
     }
-    setPixels(state, std::int64_t{sim::kScreenWidth} * sim::kScreenHeight);
+    setPixels(state, std::int64_t{TAP_SCREEN_WIDTH} * TAP_SCREEN_HEIGHT);
     SDL_FreeSurface(dst);
 }
 #endif

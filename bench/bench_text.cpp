@@ -1,5 +1,6 @@
 // bench_text.cpp - building the default font from its picture and drawing
 // text with it, opaque and transparent.
+#include "charset.h"
 #include "benchkit.h"
 
 #include "fntprim.h"
@@ -29,7 +30,7 @@ std::string missingFont() { return "no " + (sim::diskFolder() / kFontFile).strin
 // Columns [left, left + width) of an image put at x that lie on the screen.
 std::int64_t visibleColumns(std::int32_t x, std::int32_t width) {
     const std::int64_t left = std::max<std::int64_t>(x, 0);
-    const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, sim::kScreenWidth);
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{x} + width, TAP_SCREEN_WIDTH);
     return right > left ? right - left : 0;
 }
 
@@ -71,7 +72,7 @@ void benchDrawString(benchmark::State& state, const char* text, bool transparent
     // At the test application's place when the string fits there, else from
     // the left edge, clipped at the right one.
     const std::int32_t advance = fntGetFontWidth(font, text);
-    const std::int32_t x = 200 + advance <= sim::kScreenWidth ? 200 : 0;
+    const std::int32_t x = 200 + advance <= TAP_SCREEN_WIDTH ? 200 : 0;
     std::int64_t written = 0;
     const std::int64_t covered = coveredPixels(font, x, text, &written);
     for (auto _ : state) {
@@ -81,7 +82,7 @@ void benchDrawString(benchmark::State& state, const char* text, bool transparent
     state.SetItemsProcessed(std::int64_t(state.iterations()) * covered);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * written * 2);
     state.SetLabel(std::to_string(std::strlen(text)) + " chars, " + std::to_string(advance) + " px wide at x = " +
-                   std::to_string(x) + (x + advance > sim::kScreenWidth ? ", clipped" : ""));
+                   std::to_string(x) + (x + advance > TAP_SCREEN_WIDTH ? ", clipped" : ""));
     fntFreeFontMemory(font);
 }
 
@@ -92,7 +93,7 @@ void benchConvertFont(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        Font* font = fntConvertImage2Font(picture, _charSet);
+        Font* font = fntConvertImage2Font(picture, APP_CHARSET);
         state.PauseTiming();
         if (font != nullptr) fntFreeFontMemory(font);
         state.ResumeTiming();

@@ -9,8 +9,8 @@ namespace benchkit {
 
 namespace {
 
-constexpr std::int32_t kWidth = sim::kScreenWidth;
-constexpr std::int32_t kHeight = sim::kScreenHeight;
+constexpr std::int32_t kWidth = TAP_SCREEN_WIDTH;
+constexpr std::int32_t kHeight = TAP_SCREEN_HEIGHT;
 
 // Address of the first pixel of every display row, as the port's table.
 std::uint16_t* rows[kHeight];

@@ -39,7 +39,7 @@ install(EXPORT TrovaskTargets NAMESPACE Trovask:: DESTINATION ${TROVASK_INSTALL_
 
 file(GLOB _trovask_headers
   ${PROJECT_SOURCE_DIR}/_trovask_/*.h ${PROJECT_SOURCE_DIR}/hw/*.h ${PROJECT_SOURCE_DIR}/host/*.h
-  ${PROJECT_SOURCE_DIR}/app/loadimage.h ${PROJECT_SOURCE_DIR}/sim/*.h)
+  ${PROJECT_SOURCE_DIR}/app/loadimage.h ${PROJECT_SOURCE_DIR}/app/charset.h ${PROJECT_SOURCE_DIR}/sim/*.h)
 if(TROVASK_KIT_TESTKIT)
   list(APPEND _trovask_headers ${PROJECT_SOURCE_DIR}/tests/testkit.h)
 endif()

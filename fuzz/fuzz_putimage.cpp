@@ -50,7 +50,7 @@ std::int32_t position(fuzzkit::Bytes& in, std::int32_t screen, std::int32_t size
 void paint(std::uint32_t seed) {
     std::uint16_t* planes[] = {sim::planeEven(), sim::planeOdd()};
     for (std::uint32_t p = 0; p < 2; ++p)
-        for (std::uint32_t k = 0; k < std::uint32_t{sim::kPlaneRows} * sim::kScreenWidth; ++k)
+        for (std::uint32_t k = 0; k < std::uint32_t{TAP_PLANE_ROWS} * TAP_SCREEN_WIDTH; ++k)
             planes[p][k] = static_cast<std::uint16_t>(mix(seed + p + 2 * k));
 }
 
@@ -67,7 +67,7 @@ void compare(std::uint32_t seed, Legacy legacy, Rows rows, const char* what) {
     for (std::size_t k = 0; k < actual.size(); ++k) {
         if (actual[k] == expected[k]) continue;
         std::fprintf(stderr, "fuzz_putimage: %s: pixel (%zu, %zu) is %04x, the per-pixel back end gives %04x\n", what,
-                     k % sim::kScreenWidth, k / sim::kScreenWidth, actual[k], expected[k]);
+                     k % TAP_SCREEN_WIDTH, k / TAP_SCREEN_WIDTH, actual[k], expected[k]);
         break;
     }
     std::abort();

@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint32_t textEnd = wordAt(base, TAP_START_TEXT_END);
     for (std::uint32_t w : {TAP_START_ENTRY, TAP_START_MAIN, TAP_START_EVENT_HANDLER}) {
         const std::uint32_t v = wordAt(base, w);
-        fuzzkit::check(v >= base + TAP_IMAGE_HEADER_SIZE && v < textEnd && v % 4 == 0, "entry points lie in the code");
+        fuzzkit::check(v >= base + TAP_HEADER_SIZE && v < textEnd && v % 4 == 0, "entry points lie in the code");
     }
     fuzzkit::check(reinterpret_cast<std::uintptr_t>(image.start) == wordAt(base, TAP_START_ENTRY) &&
                        reinterpret_cast<std::uintptr_t>(image.eventHandler) == wordAt(base, TAP_START_EVENT_HANDLER),

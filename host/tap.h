@@ -16,6 +16,13 @@ extern "C" {
 // A file on the receiver's disk, open for reading. Opaque to the application.
 typedef struct TapFile TapFile;
 
+// The display's size, and its two field planes: each holds every other row
+// (TAP_PLANE_ROWS of them), row starts TAP_ROW_BYTES apart.
+constexpr int TAP_SCREEN_WIDTH = 720;
+constexpr int TAP_SCREEN_HEIGHT = 576;
+constexpr int TAP_PLANE_ROWS = TAP_SCREEN_HEIGHT / 2;
+constexpr int TAP_ROW_BYTES = TAP_SCREEN_WIDTH * 2;
+
 // The display's base information, 24 bytes. Word 0 is the address of the
 // even-field plane (display rows 0, 2, 4, ...), word 1 that of the odd-field
 // plane; each plane holds 288 rows of 720 16-bit pixels, rows 1440 bytes apart.

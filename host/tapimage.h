@@ -30,11 +30,12 @@
 #ifndef TROVASK_HOST_TAPIMAGE_H
 #define TROVASK_HOST_TAPIMAGE_H
 
+#include "header.h"
+
 #include <cstdint>
 
 // Must equal the address at the top of host/tap.ld; the image test checks it.
 constexpr std::uint32_t TAP_IMAGE_LINK_ADDRESS = 0x20000000u;
-constexpr std::uint32_t TAP_IMAGE_HEADER_SIZE = 1536;
 constexpr std::uint32_t TAP_START_TABLE_OFFSET = 512;
 constexpr std::uint32_t TAP_START_TABLE_WORDS = 256;
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 
 TapOsdBaseInfo osdBaseInfo;
-std::uint16_t* _vAddr[HW_SCREEN_HEIGHT];
+std::uint16_t* _vAddr[TAP_SCREEN_HEIGHT];
 
 std::int32_t _x;
 std::int32_t _y;
@@ -25,11 +25,11 @@ void hwOpen(void) {
     // them exact on every host whose planes lie below 4 GiB.
     auto* even = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(osdBaseInfo.evenPlane));
     auto* odd = reinterpret_cast<std::uint8_t*>(static_cast<std::uintptr_t>(osdBaseInfo.oddPlane));
-    for (int k = 0; k < HW_SCREEN_HEIGHT / 2; ++k) {
+    for (int k = 0; k < TAP_PLANE_ROWS; ++k) {
         _vAddr[2 * k] = reinterpret_cast<std::uint16_t*>(even);
         _vAddr[2 * k + 1] = reinterpret_cast<std::uint16_t*>(odd);
-        even += HW_ROW_BYTES;
-        odd += HW_ROW_BYTES;
+        even += TAP_ROW_BYTES;
+        odd += TAP_ROW_BYTES;
     }
 }
 

@@ -19,14 +19,10 @@
 
 #include <cstdint>
 
-constexpr int HW_SCREEN_WIDTH = 720;
-constexpr int HW_SCREEN_HEIGHT = 576;
-constexpr int HW_ROW_BYTES = 1440;
-
 // Base information of the display as the host reported it; zero until hwOpen.
 extern TapOsdBaseInfo osdBaseInfo;
 // Address of the first pixel of each display row; null until hwOpen.
-extern std::uint16_t* _vAddr[HW_SCREEN_HEIGHT];
+extern std::uint16_t* _vAddr[TAP_SCREEN_HEIGHT];
 
 // Pointer position (never written on this host) and the last key not yet
 // handed out (0 = none), written by the application's event handler.

@@ -242,7 +242,7 @@ void hddFclose(TapFile* file) {
 
 // ---- display ----------------------------------------------------------------
 
-constexpr std::size_t kPlaneBytes = std::size_t{kPlaneRows} * kRowBytes;
+constexpr std::size_t kPlaneBytes = std::size_t{TAP_PLANE_ROWS} * TAP_ROW_BYTES;
 
 // Maps bytes where every address fits in 32 bits, as the base information
 // record carries 32-bit words. Never truncates: gives up with a message.
@@ -294,7 +294,7 @@ Display& display() {
 
 std::uint16_t* pixelAddress(int x, int y) {
     std::uint16_t* plane = (y % 2 == 0) ? display().even : display().odd;
-    return plane + std::size_t(y / 2) * kScreenWidth + x;
+    return plane + std::size_t(y / 2) * TAP_SCREEN_WIDTH + x;
 }
 
 // ---- events -----------------------------------------------------------------
@@ -450,9 +450,9 @@ std::uint16_t displayPixel(int x, int y) { return *pixelAddress(x, y); }
 void displaySetPixel(int x, int y, std::uint16_t value) { *pixelAddress(x, y) = value; }
 
 std::vector<std::uint16_t> displaySnapshot() {
-    std::vector<std::uint16_t> out(std::size_t{kScreenWidth} * kScreenHeight);
-    for (int y = 0; y < kScreenHeight; ++y) {
-        std::copy_n(pixelAddress(0, y), kScreenWidth, out.begin() + std::ptrdiff_t(y) * kScreenWidth);
+    std::vector<std::uint16_t> out(std::size_t{TAP_SCREEN_WIDTH} * TAP_SCREEN_HEIGHT);
+    for (int y = 0; y < TAP_SCREEN_HEIGHT; ++y) {
+        std::copy_n(pixelAddress(0, y), TAP_SCREEN_WIDTH, out.begin() + std::ptrdiff_t(y) * TAP_SCREEN_WIDTH);
     }
     return out;
 }
@@ -476,9 +476,9 @@ std::vector<std::uint8_t> displayDump() {
 std::uint64_t displayDigest() {
     std::uint64_t h = 0xCBF29CE484222325u;
     auto mix = [&h](std::uint8_t byte) { h = (h ^ byte) * 0x100000001B3u; };
-    for (int y = 0; y < kScreenHeight; ++y) {
+    for (int y = 0; y < TAP_SCREEN_HEIGHT; ++y) {
         const std::uint16_t* row = pixelAddress(0, y);
-        for (int x = 0; x < kScreenWidth; ++x) {
+        for (int x = 0; x < TAP_SCREEN_WIDTH; ++x) {
             mix(static_cast<std::uint8_t>(row[x] >> 8));
             mix(static_cast<std::uint8_t>(row[x] & 0xFF));
         }

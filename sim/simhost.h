@@ -28,11 +28,6 @@
 
 namespace sim {
 
-constexpr int kScreenWidth = 720;
-constexpr int kScreenHeight = 576;
-constexpr int kPlaneRows = kScreenHeight / 2;
-constexpr int kRowBytes = kScreenWidth * 2;
-
 // ---- heap -------------------------------------------------------------------
 
 struct HeapStats {
@@ -119,7 +114,7 @@ private:
 
 // ---- display ----------------------------------------------------------------
 
-// The planes, each kPlaneRows rows of kRowBytes bytes, at addresses below 4 GiB.
+// The planes, each TAP_PLANE_ROWS rows of TAP_ROW_BYTES bytes, at addresses below 4 GiB.
 std::uint16_t* planeEven();
 std::uint16_t* planeOdd();
 // Sets every display pixel to value.
@@ -127,7 +122,7 @@ void displayFill(std::uint16_t value);
 // The pixel at (x, y) in display order (row y lies in plane y % 2).
 std::uint16_t displayPixel(int x, int y);
 void displaySetPixel(int x, int y, std::uint16_t value);
-// The whole display in display order, kScreenWidth * kScreenHeight pixels.
+// The whole display in display order, TAP_SCREEN_WIDTH * TAP_SCREEN_HEIGHT pixels.
 std::vector<std::uint16_t> displaySnapshot();
 // True when every pixel is 0.
 bool displayIsClear();

@@ -46,7 +46,7 @@ bool addressOf(Function* f, std::uint32_t& word) {
 // empty when it can.
 std::string checkStartTable(const std::vector<std::uint8_t>& bytes, std::uint32_t base) {
     const std::uint32_t fileEnd = base + static_cast<std::uint32_t>(bytes.size());
-    const std::uint32_t textStart = base + TAP_IMAGE_HEADER_SIZE;
+    const std::uint32_t textStart = base + TAP_HEADER_SIZE;
     const std::uint32_t textEnd = getWord(bytes, TAP_START_TEXT_END);
     const std::uint32_t end = getWord(bytes, TAP_START_IMAGE_END);
     if (end < fileEnd || end - base > kMaxImageBytes) return "word 9 (end of the image) lies outside the image";
@@ -81,7 +81,7 @@ bool tapLoad(const std::filesystem::path& file, TapImage& image, std::string& wh
         why = file.string() + ": " + what;
         return false;
     };
-    if (bytes.size() < TAP_IMAGE_HEADER_SIZE) return fail("shorter than the 1536-byte header record");
+    if (bytes.size() < TAP_HEADER_SIZE) return fail("shorter than the 1536-byte header record");
     if (bytes.size() > kMaxImageBytes) return fail("larger than any application image");
     if (std::memcmp(bytes.data(), "TFAPMIPS", 8) != 0) return fail("no application image (no \"TFAPMIPS\" magic)");
     const std::uint32_t base = TAP_IMAGE_LINK_ADDRESS;

@@ -101,7 +101,7 @@ struct LiveWindow::State {
 
     void show() {
         const std::vector<std::uint16_t> pixels = displaySnapshot();
-        SDL_UpdateTexture(display, nullptr, pixels.data(), kScreenWidth * 2);
+        SDL_UpdateTexture(display, nullptr, pixels.data(), TAP_ROW_BYTES);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
         SDL_RenderCopy(renderer, background, nullptr, nullptr);
@@ -181,30 +181,30 @@ std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string* error) {
     }
     s->name = programName();
     s->fast = fast;
-    s->window = SDL_CreateWindow(s->name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, kScreenWidth,
-                                 kScreenHeight, SDL_WINDOW_RESIZABLE);
+    s->window = SDL_CreateWindow(s->name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, TAP_SCREEN_WIDTH,
+                                 TAP_SCREEN_HEIGHT, SDL_WINDOW_RESIZABLE);
     if (s->window) s->renderer = SDL_CreateRenderer(s->window, -1, 0);
     if (!s->renderer) {
         *error = sdlError("--window: cannot open the window");
         return nullptr;
     }
-    SDL_RenderSetLogicalSize(s->renderer, kScreenWidth, kScreenHeight);
+    SDL_RenderSetLogicalSize(s->renderer, TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT);
 
     // An all-clear picture over the checkerboard is the checkerboard itself,
     // the same one the pictures of the display use.
-    Picture clear{kScreenWidth, kScreenHeight, std::vector<std::uint8_t>(std::size_t{kScreenWidth} * kScreenHeight * 4)};
+    Picture clear{TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT, std::vector<std::uint8_t>(std::size_t{TAP_SCREEN_WIDTH} * TAP_SCREEN_HEIGHT * 4)};
     const Picture board = pictureOverCheckerboard(clear);
-    s->background = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, kScreenWidth,
-                                      kScreenHeight);
+    s->background = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, TAP_SCREEN_WIDTH,
+                                      TAP_SCREEN_HEIGHT);
     // Display pixels are exactly ARGB1555: the opaque bit on top, then 5 bits
     // each of red, green and blue, so a clear pixel lets the background through.
-    s->display = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_ARGB1555, SDL_TEXTUREACCESS_STREAMING, kScreenWidth,
-                                   kScreenHeight);
+    s->display = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_ARGB1555, SDL_TEXTUREACCESS_STREAMING, TAP_SCREEN_WIDTH,
+                                   TAP_SCREEN_HEIGHT);
     if (!s->background || !s->display) {
         *error = sdlError("--window: cannot make the window's pictures");
         return nullptr;
     }
-    SDL_UpdateTexture(s->background, nullptr, board.rgba.data(), kScreenWidth * 4);
+    SDL_UpdateTexture(s->background, nullptr, board.rgba.data(), TAP_SCREEN_WIDTH * 4);
     SDL_SetTextureBlendMode(s->display, SDL_BLENDMODE_BLEND);
 
     s->nextField = s->rateSince = Clock::now();

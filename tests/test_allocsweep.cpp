@@ -3,6 +3,7 @@
 // TAP_MemAlloc fails. Nothing may crash or stay live, and the result must be
 // the sound one: what could not be had is left out, all the rest is as it is
 // when nothing fails.
+#include "charset.h"
 #include "fntprim.h"
 #include "loadimage.h"
 #include "menprim.h"
@@ -118,14 +119,14 @@ public:
     const std::filesystem::path& path() const { return dir_.path(); }
 
 private:
-    testkit::TempDir dir_;
+    sim::TempFolder dir_;
 };
 
 // True when a and b agree everywhere but in the square of side `side` at the top left.
 bool sameOutsideCorner(const Snapshot& a, const Snapshot& b, int side) {
-    for (int y = 0; y < sim::kScreenHeight; ++y)
-        for (int x = 0; x < sim::kScreenWidth; ++x)
-            if ((x >= side || y >= side) && a[std::size_t(y) * sim::kScreenWidth + x] != b[std::size_t(y) * sim::kScreenWidth + x])
+    for (int y = 0; y < TAP_SCREEN_HEIGHT; ++y)
+        for (int x = 0; x < TAP_SCREEN_WIDTH; ++x)
+            if ((x >= side || y >= side) && a[std::size_t(y) * TAP_SCREEN_WIDTH + x] != b[std::size_t(y) * TAP_SCREEN_WIDTH + x])
                 return false;
     return true;
 }
@@ -256,7 +257,7 @@ void sweepFontBuild(const std::function<Font*()>& build, Font* full, std::uint64
 TEST_F(AllocSweep, BuildingAndRebuildingTheDefaultFont) {
     Image* picture = LoadImage("font.fnt", 0);
     ASSERT_NE(picture, nullptr);
-    auto build = [&] { return fntConvertImage2Font(picture, _charSet); };
+    auto build = [&] { return fntConvertImage2Font(picture, APP_CHARSET); };
     sim::heapFailAt(0);
     Font* built = build();
     const std::uint64_t buildRequests = sim::heapRequests();
@@ -363,7 +364,7 @@ TEST_F(AllocSweep, FillingAndEmptyingAMenu) {
     grOpen(720, 576);
     Image* picture = LoadImage("font.fnt", 1);
     ASSERT_NE(picture, nullptr);
-    Panel p{grCreateImage(180, 100, 0x8210), grCreateImage(180, 100, 0xFE00), fntConvertImage2Font(picture, _charSet)};
+    Panel p{grCreateImage(180, 100, 0x8210), grCreateImage(180, 100, 0xFE00), fntConvertImage2Font(picture, APP_CHARSET)};
     grDeleteImage(picture);
     ASSERT_TRUE(p.cold != nullptr && p.hot != nullptr && p.font != nullptr);
     const std::uint64_t held = sim::heapStats().liveBlocks;

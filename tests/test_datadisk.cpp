@@ -1,6 +1,7 @@
 // The default disk in data/: the font picture gives every character of the
 // application's set its glyph, its header block is its own, and the pictures
 // fit where the application puts them.
+#include "charset.h"
 #include "fntprim.h"
 #include "loadimage.h"
 #include "testkit.h"
@@ -11,8 +12,7 @@
 
 namespace {
 
-const std::string kCharset =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!?.:-+*/<>$()=^\xB0@";
+const std::string kCharset = APP_CHARSET;
 
 std::string slurp(const std::filesystem::path& file) {
     std::ifstream f(file, std::ios::binary);

@@ -22,7 +22,7 @@ constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
 constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
 
 
-constexpr std::size_t kPlanePixels = std::size_t{sim::kPlaneRows} * sim::kScreenWidth;
+constexpr std::size_t kPlanePixels = std::size_t{TAP_PLANE_ROWS} * TAP_SCREEN_WIDTH;
 
 // Puts a pseudo-random picture on the whole display, so every pixel that a
 // back end should not touch has a value of its own. Painted once, copied in
@@ -44,7 +44,7 @@ std::string firstDifference(const std::vector<std::uint16_t>& a, const std::vect
     for (std::size_t k = 0; k < a.size(); ++k) {
         if (a[k] == b[k]) continue;
         std::ostringstream out;
-        out << "(" << k % sim::kScreenWidth << ", " << k / sim::kScreenWidth << "): " << std::hex << a[k] << " against "
+        out << "(" << k % TAP_SCREEN_WIDTH << ", " << k / TAP_SCREEN_WIDTH << "): " << std::hex << a[k] << " against "
             << b[k];
         return out.str();
     }

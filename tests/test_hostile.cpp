@@ -6,6 +6,7 @@
 // or unpack to far more than they promise.
 // Every case must end without a crash, a live block or an open file, and
 // with the sound result the case names.
+#include "charset.h"
 #include "fntprim.h"
 #include "fontkit.h"
 #include "loadimage.h"
@@ -46,7 +47,7 @@ Bytes pixels(int n, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 
 class HostileTest : public testkit::SimTest {
 protected:
-    testkit::TempDir disk;
+    sim::TempFolder disk;
     void SetUp() override {
         SimTest::SetUp();
         sim::diskSetFolder(disk.path());
@@ -213,8 +214,8 @@ TEST_F(HostileTest, FontPicturesWithoutInkOrAllInkGiveSoundFonts) {
             ASSERT_NE(font->glyphs[code(' ')], nullptr);
             ASSERT_NE(font->spacingImage, nullptr);
             grOpen(720, 576);
-            fntDrawString(font, -5, 570, _charSet);
-            fntDrawStringFixed(font, 700, -3, _charSet);
+            fntDrawString(font, -5, 570, APP_CHARSET);
+            fntDrawStringFixed(font, 700, -3, APP_CHARSET);
             fntFreeFontMemory(font);
         }
         EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
@@ -427,7 +428,7 @@ TEST_F(HostileTest, DamagedPicturesAreRefusedWithAReasonOrDecodeWhole) {
 TEST_F(HostileTest, NamesThatLeaveTheDiskOpenNothing) {
     // A picture inside the disk and one beside it, which only a way out could reach.
     disk.write("inside.img", header(1, 1) + pixels(1, 0xFF, 0, 0));
-    testkit::TempDir beside;
+    sim::TempFolder beside;
     beside.write("outside.img", header(1, 1) + pixels(1, 0, 0xFF, 0));
     const std::string besideName = beside.path().filename().string();
     const std::string cases[] = {

@@ -26,7 +26,7 @@ protected:
         disk.write("p.img", bytes);
         return LoadImage("p.img", transparency);
     }
-    testkit::TempDir disk;
+    sim::TempFolder disk;
 };
 
 TEST_F(LoadImageTest, ConvertsEveryPixelWithTheNearBlackRule) {

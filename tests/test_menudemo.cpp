@@ -2,6 +2,8 @@
 // TAP_Main and TAP_EventHandler, the pictures they leave, the selection that
 // key paths and hotkeys make, a disk without a font, and failed allocations.
 #include "menudemo.h"
+
+#include "charset.h"
 #include "grprim.h"
 #include "loadimage.h"
 #include "remote_keys.h"
@@ -66,7 +68,7 @@ std::vector<std::string> rowsOf(char code) {
 std::vector<std::uint8_t> fontPicture() {
     constexpr int kScale = 2, kHeight = 5 * kScale + 2;
     std::vector<std::vector<bool>> columns;
-    for (const char* c = _demoCharSet; *c != '\0'; ++c) {
+    for (const char* c = APP_CHARSET; *c != '\0'; ++c) {
         const std::vector<std::string> rows = rowsOf(*c);
         for (std::size_t x = 0; x < rows[0].size(); ++x)
             for (int s = 0; s < kScale; ++s) {
@@ -113,7 +115,7 @@ protected:
         return found;
     }
 
-    testkit::TempDir fontDisk;
+    sim::TempFolder fontDisk;
 };
 
 TEST_F(MenuDemoTest, ScriptedKeysMatchTheReferencePictures) {
@@ -184,7 +186,7 @@ TEST_F(MenuDemoTest, EventHandlerTakesOnlyKeyEvents) {
 }
 
 TEST_F(MenuDemoTest, WithoutAFontTheButtonsStandAlone) {
-    testkit::TempDir empty;
+    sim::TempFolder empty;
     std::vector<::testing::AssertionResult> matches;
     sim::reset();
     sim::diskSetFolder(empty.path());

@@ -1,5 +1,6 @@
 // The test application end to end on the simulated receiver: start, frame
 // loop, shutdown, its event handler and its header record.
+#include "charset.h"
 #include "header.h"
 #include "hw.h"
 #include "quilmaro.h"
@@ -36,7 +37,7 @@ Bytes digitFont() {
 
 class QuilmaroTest : public testkit::SimTest {
 protected:
-    testkit::TempDir disk;
+    sim::TempFolder disk;
     sim::RunOptions opts;
 
     void SetUp() override {
@@ -194,7 +195,7 @@ TEST_F(QuilmaroTest, EachMissingFileIsLeftOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.missing);
-        testkit::TempDir partial;
+        sim::TempFolder partial;
         for (const char* name : {"font.fnt", "rockhouse.img", "conan.img"}) {
             if (std::strcmp(name, c.missing) == 0) continue;
             std::filesystem::copy_file(disk.path() / name, partial.path() / name);
@@ -235,10 +236,10 @@ TEST_F(QuilmaroTest, FontPictureWithoutPixelsGivesNoFont) {
 }
 
 TEST(QuilmaroCharSet, HoldsSeventyNineBytesEndingInDegreeAndAt) {
-    EXPECT_EQ(std::strlen(_charSet), 79u);
-    EXPECT_EQ(static_cast<unsigned char>(_charSet[77]), 0xB0);
-    EXPECT_EQ(_charSet[78], '@');
-    EXPECT_EQ(std::string(_charSet, 10), "0123456789");
+    EXPECT_EQ(std::strlen(APP_CHARSET), 79u);
+    EXPECT_EQ(static_cast<unsigned char>(APP_CHARSET[77]), 0xB0);
+    EXPECT_EQ(APP_CHARSET[78], '@');
+    EXPECT_EQ(std::string(APP_CHARSET, 10), "0123456789");
 }
 
 TEST(QuilmaroHeaderRecord, MembersSitAtTheirOffsetsHighByteFirst) {

@@ -84,11 +84,11 @@ TEST_F(SimTest, LimitAndFailureSwitchRefuseRequests) {
 }
 
 TEST_F(SimTest, DiskRefusesNamesThatCouldLeaveTheFolder) {
-    testkit::TempDir dir;
+    sim::TempFolder dir;
     std::filesystem::create_directories(dir.path() / "sub");
     dir.write("ok.img", {1, 2, 3});
     dir.write("sub/inner", {1});
-    testkit::TempDir outside;
+    sim::TempFolder outside;
     outside.write("secret", {9});
     std::filesystem::create_symlink(outside.path() / "secret", dir.path() / "link");
     sim::diskSetFolder(dir.path());
@@ -106,7 +106,7 @@ TEST_F(SimTest, DiskRefusesNamesThatCouldLeaveTheFolder) {
 }
 
 TEST_F(SimTest, FreadYieldsWhatTheChosenConventionSays) {
-    testkit::TempDir dir;
+    sim::TempFolder dir;
     dir.write("five", {1, 2, 3, 4, 5});
     sim::diskSetFolder(dir.path());
     sim::diskSetPastEnd(sim::PastEnd::Untouched);
@@ -137,7 +137,7 @@ TEST_F(SimTest, FreadYieldsWhatTheChosenConventionSays) {
 }
 
 TEST_F(SimTest, ByDefaultNothingOfAReadResultOrPastTheEndCanBeCountedOn) {
-    testkit::TempDir dir;
+    sim::TempFolder dir;
     dir.write("five", {1, 2, 3, 4, 5});
     sim::diskSetFolder(dir.path());
     EXPECT_EQ(sim::diskReadResult(), sim::ReadResult::Junk);
@@ -202,7 +202,7 @@ TEST_F(SimTest, BaseInfoReportsBothPlanesAsExact32BitAddresses) {
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(sim::planeOdd()), std::uintptr_t{info.oddPlane});
     EXPECT_NE(info.evenPlane, info.oddPlane);
     // Both planes are writable over their whole extent.
-    sim::planeEven()[sim::kPlaneRows * sim::kScreenWidth - 1] = 0x1234;
+    sim::planeEven()[TAP_PLANE_ROWS * TAP_SCREEN_WIDTH - 1] = 0x1234;
     sim::planeOdd()[0] = 0x4321;
     EXPECT_EQ(sim::displayPixel(719, 574), 0x1234);
     EXPECT_EQ(sim::displayPixel(0, 1), 0x4321);
@@ -280,7 +280,7 @@ TEST(SimPng, PixelsWidenAndClearPixelsGetNoAlpha) {
 }
 
 TEST(SimPng, WrittenPictureReadsBackExactly) {
-    testkit::TempDir dir;
+    sim::TempFolder dir;
     std::vector<std::uint16_t> pixels(300 * 70);
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint16_t>(i * 2654435761u >> 7);
     const sim::Picture pic = sim::pictureOfPixels(pixels.data(), 300, 70);
@@ -330,7 +330,7 @@ TEST(SimPng, EveryKindOfPictureReadsAsRgba) {
         {"p.jpg", sim::PictureFormat::Jpeg, 3, 3, false,
          [](std::vector<std::uint8_t>* o, const std::vector<std::uint8_t>& px) { return stbi_write_jpg_to_func(sim::stbcodecAppendBytes, o, w, h, 4, px.data(), 100); }},
     };
-    testkit::TempDir dir;
+    sim::TempFolder dir;
     for (const Case& c : cases) {
         std::vector<std::uint8_t> file;
         ASSERT_TRUE(c.write(&file, rgba)) << c.name;

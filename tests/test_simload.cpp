@@ -42,14 +42,14 @@ protected:
         disk.write("app.tap", bytes);
         return sim::tapLoad(disk.path() / "app.tap", image, why);
     }
-    testkit::TempDir disk;
+    sim::TempFolder disk;
     sim::TapImage image;
     std::string why;
 };
 
 TEST_F(SimLoad, RefusesFilesThatAreNoImageForThisReceiver) {
     const Bytes good = theImage();
-    ASSERT_GE(good.size(), TAP_IMAGE_HEADER_SIZE);
+    ASSERT_GE(good.size(), TAP_HEADER_SIZE);
     constexpr std::uint32_t base = TAP_IMAGE_LINK_ADDRESS;
     struct Case {
         const char* name;
@@ -57,7 +57,7 @@ TEST_F(SimLoad, RefusesFilesThatAreNoImageForThisReceiver) {
         const char* reason;
     };
     const Case cases[] = {
-        {"short", [](Bytes& b) { b.resize(TAP_IMAGE_HEADER_SIZE - 1); }, "shorter than"},
+        {"short", [](Bytes& b) { b.resize(TAP_HEADER_SIZE - 1); }, "shorter than"},
         {"magic", [](Bytes& b) { b[4] = 'X'; }, "magic"},
         {"end before the file's end", [](Bytes& b) { setWord(b, TAP_START_IMAGE_END, base + 100); }, "word 9"},
         {"huge bss", [](Bytes& b) { setWord(b, TAP_START_IMAGE_END, base + (64u << 20)); }, "word 9"},
@@ -101,7 +101,7 @@ TEST_F(SimLoad, MapsAtTheLinkAddressAndFillsTheHostWords) {
         EXPECT_EQ(wordOf(mapped, TAP_START_MEM_ALLOC + k), services[k]) << "word " << TAP_START_MEM_ALLOC + k;
     for (std::uint32_t w = TAP_START_FIRST_FREE; w < TAP_START_TABLE_WORDS; ++w) EXPECT_EQ(wordOf(mapped, w), 0u) << "word " << w;
     // The rest of the file as it stands, the bss beyond it zero.
-    EXPECT_TRUE(std::equal(bytes.begin() + TAP_IMAGE_HEADER_SIZE, bytes.end(), mapped + TAP_IMAGE_HEADER_SIZE));
+    EXPECT_TRUE(std::equal(bytes.begin() + TAP_HEADER_SIZE, bytes.end(), mapped + TAP_HEADER_SIZE));
     for (std::uint32_t a = image.fileBytes; a < image.end - image.base; ++a) ASSERT_EQ(mapped[a], 0) << "bss byte " << a;
 
     sim::TapImage second;

@@ -75,7 +75,7 @@ protected:
         _wanted.clear();
         _delivered.clear();
     }
-    testkit::TempDir dir;
+    sim::TempFolder dir;
 };
 
 TEST_F(RunnerKitTest, KeyOptionsScriptTheirEvents) {

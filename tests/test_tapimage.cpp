@@ -72,7 +72,7 @@ protected:
         const std::string file = fromEnvironment("TROVASK_TAP_FILE"), syms = fromEnvironment("TROVASK_TAP_SYMBOLS");
         image = readFile(file);
         symbols = readSymbols(syms);
-        ASSERT_GE(image.size(), TAP_IMAGE_HEADER_SIZE) << "TROVASK_TAP_FILE " << file;
+        ASSERT_GE(image.size(), TAP_HEADER_SIZE) << "TROVASK_TAP_FILE " << file;
         ASSERT_FALSE(symbols.empty()) << "TROVASK_TAP_SYMBOLS " << syms;
         for (const char* name : {"TROVASK_TAP_ID", "TROVASK_TAP_PROGRAM", "TROVASK_TAP_AUTHOR", "TROVASK_TAP_DESCRIPTION"})
             ASSERT_FALSE(fromEnvironment(name).empty()) << name << " is not set";
@@ -132,7 +132,7 @@ TEST_F(TapImage, StartTableHoldsTheLinkAddresses) {
 TEST_F(TapImage, LaysOutOneBlockFromTheLinkAddress) {
     EXPECT_EQ(symbol("_tapHeaderRecord"), TAP_IMAGE_LINK_ADDRESS);
     EXPECT_EQ(symbol("__startPoint"), TAP_IMAGE_LINK_ADDRESS + TAP_START_TABLE_OFFSET);
-    const std::uint32_t textStart = TAP_IMAGE_LINK_ADDRESS + TAP_IMAGE_HEADER_SIZE;
+    const std::uint32_t textStart = TAP_IMAGE_LINK_ADDRESS + TAP_HEADER_SIZE;
     const std::uint32_t textEnd = startWord(image, TAP_START_TEXT_END);
     for (std::uint32_t w : {TAP_START_ENTRY, TAP_START_MAIN, TAP_START_EVENT_HANDLER}) {
         EXPECT_GE(startWord(image, w), textStart) << "word " << w;

@@ -2,6 +2,7 @@
 // PNG, pictures of every kind made into image files, the strip maker's fonts
 // built by the library, header and dump, and the tools' answers to bad input
 // and to an output that already exists.
+#include "charset.h"
 #include "fntprim.h"
 #include "fontkit.h"
 #include "imgconvert.h"
@@ -25,8 +26,7 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
 
-const std::string kCharset =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!?.:-+*/<>$()=^\xB0@";
+const std::string kCharset = APP_CHARSET;
 const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 struct Outcome {
@@ -71,7 +71,7 @@ protected:
         return o;
     }
     std::string path(const std::string& name) const { return (dir.path() / name).string(); }
-    testkit::TempDir dir;
+    sim::TempFolder dir;
 };
 
 // A failure: non-zero, not a crash, and one line on stderr naming the tool.

@@ -1,7 +1,7 @@
 // testkit.h - what an application's tests need, installed with the kit: a
 // fixture over the simulated host, one that runs an application's TAP_Main
 // with scripted keys and failed allocations, reference-picture comparison,
-// image files and temporary disk folders.
+// image files (and, through simhost.h, sim::TempFolder for disk folders).
 //
 //   class HelloTest : public testkit::AppTest {
 //   protected:
@@ -84,9 +84,6 @@ private:
 std::vector<std::uint8_t> imageFile(int width, int height, const std::vector<std::uint8_t>& pixelBytes = {});
 // An image file of width x height pixels whose colour at (x, y) is rgb(x, y) = 0xRRGGBB.
 std::vector<std::uint8_t> imageFileOf(int width, int height, const std::function<std::uint32_t(int, int)>& rgb);
-
-// A folder that exists for the life of the object, for disk contents.
-using TempDir = sim::TempFolder;
 
 }  // namespace testkit
 

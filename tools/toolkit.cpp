@@ -160,7 +160,7 @@ ImageFileInfo imageFileInfo(const fs::path& file) {
 
 ImagePtr loadImageFile(const fs::path& file, std::uint8_t transparency) {
     const ImageFileInfo info = imageFileInfo(file);
-    std::optional<TempFolder> scratch;
+    std::optional<sim::TempFolder> scratch;
     std::string name = file.filename().string();
     if (diskCanOpen(file)) {
         sim::diskSetFolder(fs::absolute(file).parent_path());

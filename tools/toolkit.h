@@ -59,9 +59,6 @@ private:
     std::map<std::string, std::string> given_;
 };
 
-// A folder that exists for the life of the object.
-using TempFolder = sim::TempFolder;
-
 // Throws Failure when out exists and force is false.
 void checkOutput(const std::filesystem::path& out, bool force);
 // Writes bytes to out (checkOutput first); throws Failure when that fails.

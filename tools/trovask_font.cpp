@@ -8,6 +8,7 @@
 // and writes nothing unless every character got its own glyph.
 #include "toolkit.h"
 
+#include "charset.h"
 #include "simhost.h"
 #include "tap.h"
 
@@ -66,10 +67,7 @@ const char kUsage[] =
     "  --force   overwrite an existing output file\n"
     "  --help    show this text\n";
 
-// The test application's character set: 77 characters, the byte 0xB0 (the
-// degree sign), then '@'.
-const std::string kDefaultCharset =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!?.:-+*/<>$()=^\xB0@";
+const std::string kDefaultCharset = APP_CHARSET;
 
 // Blank columns before the first glyph, between glyphs and after the last.
 constexpr int kMargin = 2;
@@ -378,7 +376,7 @@ int stripCommand(const Args& args) {
 
     // Built as the receiver builds it: the file loaded by the application's
     // loader (both transparency settings), then cut by the library.
-    toolkit::TempFolder scratch;
+    sim::TempFolder scratch;
     const fs::path trial = scratch.path() / "strip.fnt";
     toolkit::writeBytes(trial, bytes, false);
     for (std::uint8_t transparency : {std::uint8_t{0}, std::uint8_t{1}}) {
@@ -517,8 +515,8 @@ int previewCommand(const Args& args) {
         fixed ? fntGetFontWidthFixed(font.get(), text.c_str()) : fntGetFontWidth(font.get(), text.c_str());
     const std::int32_t height = fntGetFontHeight(font.get());
     if (width <= 0 || height <= 0) throw Failure{"the text has no width in this font"};
-    const int shownWidth = std::min(width, sim::kScreenWidth), shownHeight = std::min(height, sim::kScreenHeight);
-    grOpen(sim::kScreenWidth, sim::kScreenHeight);
+    const int shownWidth = std::min(width, TAP_SCREEN_WIDTH), shownHeight = std::min(height, TAP_SCREEN_HEIGHT);
+    grOpen(TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT);
     sim::displayFill(0);
     if (fixed)
         fntDrawStringFixed(font.get(), 0, 0, text.c_str());

@@ -7,6 +7,7 @@
 // demonstration never has to.
 #include "menudemo.h"
 
+#include "charset.h"
 #include "curprim.h"
 #include "fntprim.h"
 #include "grprim.h"
@@ -16,10 +17,6 @@
 #include "remote_keys.h"
 #include "tap.h"
 
-const char _demoCharSet[80] =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!?.:-+*/<>$()=^"
-    "\xB0"
-    "@";
 std::int32_t _panelX;
 std::int32_t _panelY;
 std::int32_t _panelW;
@@ -257,7 +254,7 @@ std::int32_t TAP_Main(void) {
     Image* picture = LoadImage("label.fnt", 0);
     if (picture != nullptr) {
         if (picture->width > 0 && picture->height > 0) {
-            _font = fntConvertImage2Font(picture, _demoCharSet);
+            _font = fntConvertImage2Font(picture, APP_CHARSET);
             if (_font != nullptr) {
                 fntSetFontTransparency(_font, 1, grGetPixelOnImage(picture, 0, 0));
                 // Letters of a font built without spacing would touch.

@@ -15,9 +15,6 @@
 
 #include <cstdint>
 
-// Characters of the font picture "label.fnt", left to right: 79 bytes and a zero.
-extern const char _demoCharSet[80];
-
 // The panel's rectangle on the display, set when TAP_Main lays it out; it
 // depends only on the font's height and label widths.
 extern std::int32_t _panelX;

@@ -1,6 +1,7 @@
 // hello.cpp - the smallest complete application for the receiver: a title in
 // the disk's font, a coloured box that shows the code of the last key, two
 // lines of the text console; the exit key ends it.
+#include "charset.h"
 #include "curprim.h"
 #include "fntprim.h"
 #include "grprim.h"
@@ -10,13 +11,6 @@
 #include "tap.h"
 #include "ttyprim.h"
 
-// Characters of the font picture "label.fnt", left to right. The font is
-// drawn transparent, so it is one made with trovask-font strip --tight.
-static const char _charSet[] =
-    "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz!?.:-+*/<>$()=^"
-    "\xB0"
-    "@";
-
 static const std::int32_t BOX_X = 60;
 static const std::int32_t BOX_Y = 110;
 static const std::int32_t BOX_W = 300;
@@ -24,13 +18,15 @@ static const std::int32_t BOX_H = 56;
 // Opaque bit, then red, green and blue, 5 bits each: a deep teal.
 static const std::int32_t BOX_COLOUR = 0x8000 | (2 << 10) | (12 << 5) | 16;
 
+// The font of "label.fnt" is drawn transparent, so the file is one made with
+// trovask-font strip --tight.
 static Font* loadFont(const char* fileName) {
     Image* picture = LoadImage(fileName, 0);
     if (picture == nullptr) return nullptr;
     // The column scan reads pixel (0, 0) for the background: an empty picture has none.
     Font* font = nullptr;
     if (picture->width > 0 && picture->height > 0) {
-        font = fntConvertImage2Font(picture, _charSet);
+        font = fntConvertImage2Font(picture, APP_CHARSET);
         // Only the ink is drawn: the picture's background colour is the key.
         if (font != nullptr) fntSetFontTransparency(font, 1, grGetPixelOnImage(picture, 0, 0));
     }
