@@ -7,7 +7,7 @@
 //
 //   int main(int argc, char** argv) {
 //       sim::RunOptions opts;
-//       const int status = sim::parseRunnerCommandLine("quilmaro", "usage: quilmaro [options]\n", argc, argv, opts, {});
+//       const int status = sim::parseRunnerCommandLine("quilmaro", "usage: quilmaro [options]\n", argc, argv, opts);
 //       if (status >= 0) return status;
 //       return sim::finishRun("quilmaro", sim::runApplication(opts, TAP_Main, TAP_EventHandler));
 //   }
@@ -81,9 +81,30 @@ struct RunOptions {
 
 enum class ParseStatus { Ok, NotMine, Help, Error };
 
-// The options every runner understands, one line each, for --help texts.
-const char* runOptionsHelp();
-// Parses args[i] (and its value, advancing i) if it is a shared option.
+// One command-line option as a runner's table lists it: parsers and --help
+// are made from such tables, so every option listed is parsed by its own
+// apply and documented by its own text.
+struct Option {
+    const char* name;   // "--frames"
+    const char* value;  // what --help calls its value ("N", "FILE"); nullptr: it takes none
+    const char* help;   // its --help text, lines separated by '\n'
+    // Takes the value ("" for an option without one); false with the reason in error.
+    std::function<bool(const std::string& value, std::string& error)> apply;
+};
+
+// The options every runner understands, in --help's order, each applying to opts.
+std::vector<Option> runOptions(RunOptions& opts);
+// The --help lines of options: each name and value, its text beside them.
+std::string optionsHelp(const std::vector<Option>& options);
+// The shared options' --help lines, then the keyboard's keys in the window
+// and the key names the options take.
+std::string runOptionsHelp();
+// Parses args[i] (and its value, advancing i) if it names one of options:
+// Ok, Error with "--name VALUE: reason" in error, Help for --help or -h,
+// NotMine for anything else.
+ParseStatus parseOption(const std::vector<Option>& options, const std::vector<std::string>& args, std::size_t& i,
+                        std::string& error);
+// parseOption over runOptions(opts).
 ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i, RunOptions& opts, std::string& error);
 // Parses a number: decimal, or hexadecimal with 0x; false if anything else.
 bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t& value);
@@ -103,21 +124,26 @@ bool readRecording(const std::filesystem::path& file, std::vector<ScriptEvent>& 
 // run is not given up before the last scripted event. The final key goes
 // after the keys (during call kDefaultFrames without any), or during call
 // frames when that was given; with a window or a replay it is scripted only
-// when frames was given, as the viewer or the recording ends the run.
-void scriptKeys(RunOptions& opts);
+// when frames was given, as the viewer or the recording ends the run. False,
+// with the reason in error, when frames puts the final key into the call of
+// a key of --keys or before it: an application that reads one key per call
+// would never see that key.
+bool scriptKeys(RunOptions& opts, std::string& error);
+// False, with "cannot write FILE: reason" in error, when a file of that name
+// cannot be written (its folder is missing or read-only, or it is a folder).
+// Leaves an existing file as it is and no new one behind.
+bool checkWritable(const std::filesystem::path& file, std::string& error);
 
-// A runner's own options beside the shared ones: consumes args[i] (and its
-// value, advancing i) and yields Ok, NotMine for anything it does not know,
-// or Error with a one-line message. Empty: none.
-using OwnOptions = std::function<ParseStatus(const std::vector<std::string>& args, std::size_t& i, std::string& error)>;
-// Parses a runner's whole command line: shared options first, then own, and
-// scripts the keys (scriptKeys). Yields -1 to go on, or the exit status to
-// end with at once: 0 after --help (usage, then the shared options), 2 after
-// a usage error, reported on stderr as one line "name: message (see --help)".
-int parseRunnerCommandLine(const char* name, const char* usage, int argc, char** argv, RunOptions& opts, const OwnOptions& own);
-// Takes the value of option args[i] into value, advancing i; false with a
-// message when it is missing.
-bool takeValue(const std::vector<std::string>& args, std::size_t& i, std::string& value, std::string& error);
+// Arguments that are no option, as taprun's image file: take one or yield
+// false with the reason in error. Empty: a runner takes none.
+using Operand = std::function<bool(const std::string& arg, std::string& error)>;
+// Parses a runner's whole command line: its own options and the shared ones
+// (runOptions), operands, then scripts the keys (scriptKeys). Yields -1 to go
+// on, or the exit status to end with at once: 0 after --help (usage, then the
+// own options' and the shared options' lines), 2 after a usage error,
+// reported on stderr as one line "name: message (see --help)".
+int parseRunnerCommandLine(const char* name, const char* usage, int argc, char** argv, RunOptions& opts,
+                           const std::vector<Option>& own = {}, const Operand& operand = {});
 
 struct RunReport {
     std::int32_t result = -1;     // what TAP_Main returned

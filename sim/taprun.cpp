@@ -20,15 +20,16 @@ int main(int argc, char** argv) {
         "that is no application image.\n";
     sim::RunOptions opts;
     std::string imageFile;
-    const int status = sim::parseRunnerCommandLine("taprun", usage, argc, argv, opts,
-        [&](const std::vector<std::string>& args, std::size_t& i, std::string& error) {
-            if (args[i].rfind("--", 0) == 0) return sim::ParseStatus::NotMine;
+    // Options of taprun's own go into this table, ahead of the shared ones.
+    const std::vector<sim::Option> own;
+    const int status = sim::parseRunnerCommandLine("taprun", usage, argc, argv, opts, own,
+        [&](const std::string& arg, std::string& error) {
             if (!imageFile.empty()) {
-                error = "one image file only, not also " + args[i];
-                return sim::ParseStatus::Error;
+                error = "one image file only, not also " + arg;
+                return false;
             }
-            imageFile = args[i];
-            return sim::ParseStatus::Ok;
+            imageFile = arg;
+            return true;
         });
     if (status >= 0) return status;
     if (imageFile.empty()) {

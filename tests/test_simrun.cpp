@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -38,8 +40,7 @@ bool parse(const std::vector<std::string>& options, sim::RunOptions& opts, std::
     args.insert(args.end(), options.begin(), options.end());
     for (std::size_t i = 1; i < args.size(); ++i)
         if (sim::parseRunOption(args, i, opts, error) != sim::ParseStatus::Ok) return false;
-    sim::scriptKeys(opts);
-    return true;
+    return sim::scriptKeys(opts, error);
 }
 
 // A small application: it asks the disk for the names in _wanted, then runs
@@ -152,6 +153,194 @@ TEST_F(RunnerKitTest, BadKeysEventsAndRecordingsAreRefusedSayingWhatIsAccepted) 
         EXPECT_FALSE(parse(c.args, opts, error));
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+// The final key must come after the last key of --keys: in one call with it,
+// an application that takes one key per call never sees that key.
+TEST_F(RunnerKitTest, AFinalKeyNotAfterTheScriptedKeysIsRefusedSayingWhy) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;  // nullptr: accepted
+    };
+    const Case cases[] = {
+        {{"--keys", "ok", "--frames", "1"},
+         "--frames 1: the final key would arrive during call 1, not after the last key of --keys (call 1)"},
+        {{"--keys", "ok,up", "--key-every", "3", "--frames", "4"}, "the last key of --keys (call 4), and an application that takes one key per call would miss one; give --frames 5 or more"},
+        {{"--keys", "ok,up", "--key-every", "3", "--frames", "2"}, "--frames 2: the final key would arrive during call 2, not after the last key of --keys (call 4)"},
+        {{"--keys", "ok,up", "--key-every", "3", "--frames", "5"}, nullptr},
+        {{"--keys", "ok", "--frames", "2"}, nullptr},
+        {{"--frames", "1"}, nullptr},
+        // Events at chosen calls are the caller's to place.
+        {{"--event", "1:0x100:ok", "--frames", "1"}, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += " " + a;
+        SCOPED_TRACE(shown);
+        sim::RunOptions opts;
+        std::string error;
+        EXPECT_EQ(parse(c.args, opts, error), c.says == nullptr) << error;
+        if (c.says != nullptr) {
+            EXPECT_NE(error.find(c.says), std::string::npos) << error;
+        }
+    }
+}
+
+// Every file a run writes is tried before the run: a usage error naming the
+// option and the path, not a failure after all its passes.
+TEST_F(RunnerKitTest, CapturePathsThatCannotBeWrittenAreRefusedBeforeTheRun) {
+    const std::string missing = (dir.path() / "absent" / "out.png").string();
+    const std::string folder = dir.path().string();
+    const std::string noFolder = ": the folder " + (dir.path() / "absent").string() + " does not exist";
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--snapshot", "end:" + missing}, "--snapshot end:" + missing + ": cannot write " + missing + noFolder},
+        {{"--dump", "3:" + missing}, "--dump 3:" + missing + ": cannot write " + missing + noFolder},
+        {{"--sheet", "1,2:" + missing}, "--sheet 1,2:" + missing + ": cannot write " + missing + noFolder},
+        {{"--digests", missing}, "--digests " + missing + ": cannot write " + missing + noFolder},
+        {{"--record", missing}, "--record " + missing + ": cannot write " + missing + noFolder},
+        {{"--snapshot", "2:" + folder}, "--snapshot 2:" + folder + ": cannot write " + folder + ": it is a folder"},
+        {{"--digests", folder}, "--digests " + folder + ": cannot write " + folder + ": it is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        sim::RunOptions opts;
+        std::string error;
+        EXPECT_FALSE(parse(c.args, opts, error));
+        EXPECT_EQ(error, c.says);
+    }
+    // A path that can be written is left as it was: no new file, an old one unchanged.
+    const fs::path fresh = dir.path() / "fresh.digests";
+    const fs::path old = dir.path() / "old.txt";
+    std::ofstream(old) << "kept";
+    sim::RunOptions opts;
+    std::string error;
+    ASSERT_TRUE(parse({"--digests", fresh.string(), "--record", old.string()}, opts, error)) << error;
+    EXPECT_FALSE(fs::exists(fresh));
+    EXPECT_EQ(slurp(old), "kept");
+}
+
+// A capture that fails during the run (runApplication without the parser's
+// check) still fails the run, with its reason.
+TEST_F(RunnerKitTest, ACaptureThatCannotBeWrittenInTheRunFailsIt) {
+    sim::RunOptions opts;
+    opts.captures.push_back({1, dir.path() / "absent" / "x.png", true});
+    opts.captures.push_back({sim::kAtEnd, dir.path() / "absent" / "x.dump", false});
+    opts.events.push_back({2, TAP_EVENT_KEY, RKEY_EXIT});
+    const sim::RunReport report = sim::runApplication(opts, probeMain, probeHandler);
+    EXPECT_EQ(report.result, 0);
+    EXPECT_EQ(sim::exitStatus(report), 1);
+    ASSERT_EQ(report.errors.size(), 2u);
+    EXPECT_NE(report.errors[0].find("x.png"), std::string::npos) << report.errors[0];
+    EXPECT_NE(report.errors[1].find("cannot write " + (dir.path() / "absent" / "x.dump").string()), std::string::npos)
+        << report.errors[1];
+}
+
+// The fields of RunOptions by name, as text, to see which ones an option set.
+std::vector<std::pair<std::string, std::string>> fieldsOf(const sim::RunOptions& o) {
+    std::string events, captures, sheets;
+    for (const sim::ScriptEvent& e : o.events)
+        events += std::to_string(e.call) + "/" + std::to_string(e.event) + "/" + std::to_string(e.param1) + " ";
+    for (const sim::Capture& c : o.captures)
+        captures += std::to_string(c.call) + (c.png ? " png " : " dump ") + c.file.string();
+    for (const sim::Sheet& s : o.sheets) {
+        for (std::uint64_t c : s.calls) sheets += std::to_string(c) + ",";
+        sheets += s.file.string();
+    }
+    std::string keys;
+    for (std::uint32_t k : o.keys) keys += std::to_string(k) + ",";
+    return {{"disk", o.disk.string()},         {"events", events},
+            {"keys", keys},                    {"keyEvery", std::to_string(o.keyEvery)},
+            {"frames", std::to_string(o.frames)}, {"finalKey", std::to_string(o.finalKey)},
+            {"replaying", std::to_string(o.replaying)}, {"record", o.record.string()},
+            {"osdFill", std::to_string(o.osdFill)}, {"captures", captures},
+            {"sheets", sheets},                {"digests", o.digests.string()},
+            {"heapLimit", std::to_string(o.heapLimit)}, {"failAlloc", std::to_string(o.failAlloc)},
+            {"giveUpAfter", std::to_string(o.giveUpAfter)}, {"window", std::to_string(o.window)},
+            {"fast", std::to_string(o.fast)},  {"readResult", std::to_string(int(o.readResult))}};
+}
+
+// Each option of the table sets what it says and nothing else, so none falls
+// through to another's effect; and every option of the table is in this list.
+TEST_F(RunnerKitTest, EveryOptionSetsItsOwnFieldOnly) {
+    const fs::path recording = dir.path() / "one.txt";
+    std::ofstream(recording) << "2 0x100 ok\n";
+    const std::string out = (dir.path() / "out").string();
+    struct Case {
+        const char* name;
+        std::string value;                // "" for an option without one
+        std::vector<std::string> fields;  // the fields it sets
+    };
+    const Case cases[] = {
+        {"--frames", "7", {"frames"}},
+        {"--key", "red", {"finalKey"}},
+        {"--keys", "up,ok", {"keys"}},
+        {"--key-every", "4", {"keyEvery"}},
+        {"--event", "3:0x200:0x9", {"events"}},
+        {"--record", out, {"record"}},
+        {"--replay", recording.string(), {"events", "replaying"}},
+        {"--disk", dir.path().string(), {"disk"}},
+        {"--osd-fill", "0x801F", {"osdFill"}},
+        {"--snapshot", "2:" + out, {"captures"}},
+        {"--dump", "end:" + out, {"captures"}},
+        {"--sheet", "1,end:" + out, {"sheets"}},
+        {"--digests", out, {"digests"}},
+        {"--heap-limit", "5000", {"heapLimit"}},
+        {"--fail-alloc", "3", {"failAlloc"}},
+        {"--window", "", {"window"}},
+        {"--fast", "", {"fast"}},
+        {"--read-result", "zero", {"readResult"}},
+    };
+    sim::RunOptions unused;
+    const std::vector<sim::Option> table = sim::runOptions(unused);
+    for (const sim::Option& option : table) {
+        const bool listed = std::any_of(std::begin(cases), std::end(cases),
+                                        [&](const Case& c) { return std::string(c.name) == option.name; });
+        EXPECT_TRUE(listed) << option.name << " has no case here";
+    }
+    const auto before = fieldsOf(sim::RunOptions{});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args = {"runner", c.name};
+        if (!c.value.empty()) args.push_back(c.value);
+        sim::RunOptions opts;
+        std::string error;
+        std::size_t i = 1;
+        const sim::ParseStatus status = sim::parseRunOption(args, i, opts, error);
+        // A build without the window refuses it, saying why.
+        if (std::string(c.name) == "--window" && status == sim::ParseStatus::Error &&
+            error.rfind("--window: ", 0) == 0)
+            continue;
+        ASSERT_EQ(status, sim::ParseStatus::Ok) << error;
+        EXPECT_EQ(i, args.size() - 1) << "the value taken";
+        const auto after = fieldsOf(opts);
+        std::vector<std::string> changed;
+        for (std::size_t f = 0; f < after.size(); ++f)
+            if (after[f].second != before[f].second) changed.push_back(after[f].first);
+        EXPECT_EQ(changed, c.fields);
+    }
+}
+
+// --help lists the table: each option once, its value and its text beside it.
+TEST_F(RunnerKitTest, HelpListsEveryOptionOfTheTableOnce) {
+    sim::RunOptions unused;
+    const std::string help = sim::runOptionsHelp();
+    for (const sim::Option& o : sim::runOptions(unused)) {
+        const std::string head = std::string("\n  ") + o.name + (o.value != nullptr ? std::string(" ") + o.value : "") + " ";
+        const std::size_t at = ("\n" + help).find(head);
+        EXPECT_NE(at, std::string::npos) << head;
+        EXPECT_EQ(("\n" + help).find(head, at + 1), std::string::npos) << head << " twice";
+        const std::string firstLine(o.help, std::strcspn(o.help, "\n"));
+        EXPECT_NE(help.find(firstLine), std::string::npos) << o.name;
+    }
+    const std::vector<sim::Option> own = {{"--a-rather-long-option", "VALUE", "one\ntwo", nullptr}, {"--b", nullptr, "three", nullptr}};
+    EXPECT_EQ(sim::optionsHelp(own),
+              "  --a-rather-long-option VALUE  one\n"
+              "                          two\n"
+              "  --b                     three\n");
 }
 
 TEST_F(RunnerKitTest, RecordingReplaysTheSameEventsAtTheSameCalls) {
