@@ -16,18 +16,6 @@
 
 #include <cstring>
 
-// Offsets of the fields of a font header block.
-static constexpr std::int32_t HDR_HEIGHT = 4;
-static constexpr std::int32_t HDR_MAX_WIDTH = 8;
-static constexpr std::int32_t HDR_SPACING = 12;
-static constexpr std::int32_t HDR_RESERVED_VALUE = 16;
-static constexpr std::int32_t HDR_TRANSPARENT = 20;
-static constexpr std::int32_t HDR_RESERVED_BYTE = 21;
-static constexpr std::int32_t HDR_START_COLUMNS = 22;
-static constexpr std::int32_t HDR_WIDTHS = 1046;
-
-static const std::uint8_t _fntMagic[4] = {'f', 'n', 't', '0'};
-
 // The code of the space glyph, which every build makes itself.
 static constexpr std::int32_t SPACE = ' ';
 
@@ -159,16 +147,16 @@ std::uint8_t* fntGetHeader(Font* font, std::int32_t* length) {
         *length = 0;
         return nullptr;
     }
-    for (std::int32_t k = 0; k < 4; ++k) block[k] = _fntMagic[k];
-    putInt32(block, HDR_HEIGHT, font->height);
-    putInt32(block, HDR_MAX_WIDTH, font->maxWidth);
-    putInt32(block, HDR_SPACING, font->spacing);
-    putInt32(block, HDR_RESERVED_VALUE, font->reservedValue);
-    block[HDR_TRANSPARENT] = font->transparent;
-    block[HDR_RESERVED_BYTE] = font->reservedByte;
+    for (std::int32_t k = 0; k < 4; ++k) block[k] = FNT_HEADER_MAGIC[k];
+    putInt32(block, FNT_HEADER_HEIGHT, font->height);
+    putInt32(block, FNT_HEADER_MAX_WIDTH, font->maxWidth);
+    putInt32(block, FNT_HEADER_SPACING, font->spacing);
+    putInt32(block, FNT_HEADER_RESERVED_VALUE, font->reservedValue);
+    block[FNT_HEADER_TRANSPARENT] = font->transparent;
+    block[FNT_HEADER_RESERVED_BYTE] = font->reservedByte;
     for (std::int32_t c = 0; c < 256; ++c) {
-        putInt32(block, HDR_START_COLUMNS + 4 * c, font->startColumns[c]);
-        putInt32(block, HDR_WIDTHS + 4 * c, font->widths[c]);
+        putInt32(block, FNT_HEADER_START_COLUMNS + 4 * c, font->startColumns[c]);
+        putInt32(block, FNT_HEADER_WIDTHS + 4 * c, font->widths[c]);
     }
     *length = FNT_HEADER_SIZE;
     return block;
@@ -176,7 +164,7 @@ std::uint8_t* fntGetHeader(Font* font, std::int32_t* length) {
 
 Font* fntConvertImageWithHeader(Image* picture, const std::uint8_t* header) {
     for (std::int32_t k = 0; k < 4; ++k)
-        if (header[k] != _fntMagic[k]) return nullptr;
+        if (header[k] != FNT_HEADER_MAGIC[k]) return nullptr;
     // The block comes from outside: every column it names is checked before
     // anything is taken, so bad columns cost nothing and read nothing wild.
     // The spacing is taken as it stands, since any spacing a font may have
@@ -186,15 +174,15 @@ Font* fntConvertImageWithHeader(Image* picture, const std::uint8_t* header) {
 
     Font* font = newEmptyFont();
     if (font == nullptr) return nullptr;
-    font->height = getInt32(header, HDR_HEIGHT);
-    font->maxWidth = getInt32(header, HDR_MAX_WIDTH);
-    font->spacing = getInt32(header, HDR_SPACING);
-    font->reservedValue = getInt32(header, HDR_RESERVED_VALUE);
-    font->transparent = header[HDR_TRANSPARENT];
-    font->reservedByte = header[HDR_RESERVED_BYTE];
+    font->height = getInt32(header, FNT_HEADER_HEIGHT);
+    font->maxWidth = getInt32(header, FNT_HEADER_MAX_WIDTH);
+    font->spacing = getInt32(header, FNT_HEADER_SPACING);
+    font->reservedValue = getInt32(header, FNT_HEADER_RESERVED_VALUE);
+    font->transparent = header[FNT_HEADER_TRANSPARENT];
+    font->reservedByte = header[FNT_HEADER_RESERVED_BYTE];
     for (std::int32_t c = 0; c < 256; ++c) {
-        font->startColumns[c] = getInt32(header, HDR_START_COLUMNS + 4 * c);
-        font->widths[c] = getInt32(header, HDR_WIDTHS + 4 * c);
+        font->startColumns[c] = getInt32(header, FNT_HEADER_START_COLUMNS + 4 * c);
+        font->widths[c] = getInt32(header, FNT_HEADER_WIDTHS + 4 * c);
     }
 
     const std::int32_t background = grGetPixelOnImage(picture, 0, 0);
@@ -278,9 +266,9 @@ static std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
 // that one is made anew) lies within the picture's columns.
 static bool headerFits(Image* picture, const std::uint8_t* header) {
     for (std::int32_t c = 0; c < 256; ++c) {
-        const std::int32_t width = getInt32(header, HDR_WIDTHS + 4 * c);
+        const std::int32_t width = getInt32(header, FNT_HEADER_WIDTHS + 4 * c);
         if (c == ' ' || width <= 0) continue;
-        const std::int64_t start = getInt32(header, HDR_START_COLUMNS + 4 * c);
+        const std::int64_t start = getInt32(header, FNT_HEADER_START_COLUMNS + 4 * c);
         if (start < 0 || start + width > picture->width) return false;
     }
     return true;

@@ -18,6 +18,20 @@
 
 // Size in bytes of a font header block ("fnt0", metrics, columns, widths).
 constexpr std::int32_t FNT_HEADER_SIZE = 2070;
+// The block's first four bytes.
+constexpr std::uint8_t FNT_HEADER_MAGIC[4] = {'f', 'n', 't', '0'};
+// Offsets of the block's fields: signed 32-bit integers, high byte first and
+// not aligned, but for the two single bytes FNT_HEADER_TRANSPARENT and
+// FNT_HEADER_RESERVED_BYTE. The columns and widths are 256 integers each,
+// code 0 first.
+constexpr std::int32_t FNT_HEADER_HEIGHT = 4;
+constexpr std::int32_t FNT_HEADER_MAX_WIDTH = 8;
+constexpr std::int32_t FNT_HEADER_SPACING = 12;
+constexpr std::int32_t FNT_HEADER_RESERVED_VALUE = 16;
+constexpr std::int32_t FNT_HEADER_TRANSPARENT = 20;
+constexpr std::int32_t FNT_HEADER_RESERVED_BYTE = 21;
+constexpr std::int32_t FNT_HEADER_START_COLUMNS = 22;
+constexpr std::int32_t FNT_HEADER_WIDTHS = 1046;
 
 struct Font {
     std::int32_t height;            // of every glyph: the font picture's height

@@ -430,7 +430,8 @@ int headerCommand(const Args& args) {
 
 // ---- dump ---------------------------------------------------------------------
 
-std::int32_t bigEndian32(const std::vector<std::uint8_t>& b, std::size_t at) {
+std::int32_t bigEndian32(const std::vector<std::uint8_t>& b, std::int32_t offset) {
+    const auto at = static_cast<std::size_t>(offset);
     return static_cast<std::int32_t>(std::uint32_t{b[at]} << 24 | std::uint32_t{b[at + 1]} << 16 |
                                      std::uint32_t{b[at + 2]} << 8 | std::uint32_t{b[at + 3]});
 }
@@ -443,29 +444,29 @@ int dumpCommand(const Args& args) {
     if (block.size() != std::size_t(FNT_HEADER_SIZE))
         throw Failure{in + " is not a font header block: " + std::to_string(block.size()) + " bytes, not " +
                       std::to_string(FNT_HEADER_SIZE)};
-    if (block[0] != 'f' || block[1] != 'n' || block[2] != 't' || block[3] != '0')
+    if (!std::equal(FNT_HEADER_MAGIC, FNT_HEADER_MAGIC + 4, block.begin()))
         throw Failure{in + " is not a font header block: it does not begin with \"fnt0\" but with bytes " +
                       hexByte(block[0]) + " " + hexByte(block[1]) + " " + hexByte(block[2]) + " " +
                       hexByte(block[3])};
     std::printf("%s: font header block, %d bytes\n", in.c_str(), FNT_HEADER_SIZE);
-    std::printf("  height         %d\n", bigEndian32(block, 4));
-    std::printf("  maxWidth       %d\n", bigEndian32(block, 8));
-    std::printf("  spacing        %d\n", bigEndian32(block, 12));
-    std::printf("  reservedValue  %d\n", bigEndian32(block, 16));
-    std::printf("  transparent    %d\n", block[20]);
-    std::printf("  reservedByte   %d\n", block[21]);
+    std::printf("  height         %d\n", bigEndian32(block, FNT_HEADER_HEIGHT));
+    std::printf("  maxWidth       %d\n", bigEndian32(block, FNT_HEADER_MAX_WIDTH));
+    std::printf("  spacing        %d\n", bigEndian32(block, FNT_HEADER_SPACING));
+    std::printf("  reservedValue  %d\n", bigEndian32(block, FNT_HEADER_RESERVED_VALUE));
+    std::printf("  transparent    %d\n", block[FNT_HEADER_TRANSPARENT]);
+    std::printf("  reservedByte   %d\n", block[FNT_HEADER_RESERVED_BYTE]);
     int withGlyph = 0;
     std::string odd;
     for (int c = 0; c < 256; ++c) {
-        const std::int32_t w = bigEndian32(block, 1046 + 4 * std::size_t(c));
+        const std::int32_t w = bigEndian32(block, FNT_HEADER_WIDTHS + 4 * c);
         if (w > 0 && c != ' ') ++withGlyph;
         if (w < 0) odd += " " + std::to_string(c) + ":" + std::to_string(w);
     }
     std::printf("  glyphs         %d codes cut from the picture, and the space made anew\n", withGlyph);
     std::printf("\n  code  char   start  width\n");
     for (int c = 0; c < 256; ++c) {
-        const std::int32_t start = bigEndian32(block, 22 + 4 * std::size_t(c));
-        const std::int32_t w = bigEndian32(block, 1046 + 4 * std::size_t(c));
+        const std::int32_t start = bigEndian32(block, FNT_HEADER_START_COLUMNS + 4 * c);
+        const std::int32_t w = bigEndian32(block, FNT_HEADER_WIDTHS + 4 * c);
         if (c == ' ') {
             std::printf("  %4d  space  %5s  %5d  (made anew from the other widths)\n", c, "-", w);
         } else if (w > 0) {
