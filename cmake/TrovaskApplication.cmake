@@ -11,9 +11,12 @@
 # TROVASK_STARTUP_SOURCE, TROVASK_LINKER_SCRIPT.
 include_guard(GLOBAL)
 
-# Warnings for every target.
+# Warnings for every target; errors with TROVASK_WERROR (the cross build's).
 function(trovask_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion)
+  if(TROVASK_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()
 
 # Release builds of the receiver code are optimised at link time: every

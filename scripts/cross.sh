@@ -13,6 +13,8 @@ cmake -S "$ROOT" -B "$ROOT/build-cross-native" -DTROVASK_TESTS=OFF -DTROVASK_TOO
 cmake --build "$ROOT/build-cross-native" -j "$JOBS" --target quilmaro -- --no-print-directory >/dev/null
 
 echo "== cross build and tests under qemu-mips (build-cross/)"
+# Any compiler warning fails it: size_t and long are 32 bits here, and
+# -Wconversion catches what the desk's 64-bit build lets through.
 build "$ROOT/build-cross" --no-warn-unused-cli -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mips-linux-gnu.cmake" \
-  -DTROVASK_NATIVE_RUNNER="$ROOT/build-cross-native/app/quilmaro"
+  -DTROVASK_WERROR=ON -DTROVASK_NATIVE_RUNNER="$ROOT/build-cross-native/app/quilmaro"
 ctest --test-dir "$ROOT/build-cross" --output-on-failure -j "$JOBS"

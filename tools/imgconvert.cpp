@@ -102,11 +102,13 @@ Converted convertPicture(const sim::Picture& picture, const sim::PictureInfo& re
     const PictureSize size = convertedSize(picture.width, picture.height, options);
     c.width = size.width;
     c.height = size.height;
-    const std::uint64_t pixels = std::uint64_t(c.width) * std::uint64_t(c.height);
-    if (pixels * 4 > kHeapLimit)
+    const std::uint64_t wholePixels = std::uint64_t(c.width) * std::uint64_t(c.height);
+    if (wholePixels * 4 > kHeapLimit)
         fail("the image file would be " + std::to_string(c.width) + " x " + std::to_string(c.height) +
              " pixels, more than the receiver's loader could hold in the tool's " + std::to_string(kHeapLimit >> 20) +
              " MiB");
+    // Below the limit, four bytes a pixel fit a 32-bit size_t as well.
+    const auto pixels = static_cast<std::size_t>(wholePixels);
     sim::Picture scaledPicture;
     const sim::Picture* source = &picture;
     if (c.width != picture.width || c.height != picture.height) {
