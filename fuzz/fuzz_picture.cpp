@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sim::Picture picture;
     sim::PictureInfo info;
     std::string why;
-    const bool decoded = sim::pictureDecode(data, size, true, limits, &picture, &info, &why);
+    const bool decoded = sim::pictureDecode(data, size, true, limits, &picture, &info, why);
     fuzzkit::check(decoded || oneLine(why), "a refused picture has a one-line reason");
     if (decoded) {
         fuzzkit::check(info.width == picture.width && info.height == picture.height, "the header's size is decoded");
@@ -78,12 +78,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzkit::check(info.channels >= 1 && info.channels <= 4, "one to four channels");
     }
 
-    try {
-        const toolkit::Converted plain = toolkit::convertPictureFile(data, size, true, limits, {});
+    toolkit::Converted plain;
+    std::string error;
+    if (toolkit::convertPictureFile(data, size, true, limits, {}, plain, error)) {
         fuzzkit::check(decoded, "only a decodable picture converts");
         checkPlain(plain, picture);
-    } catch (const toolkit::Failure& f) {
-        fuzzkit::check(!decoded && oneLine(f.message), "a conversion fails only where decoding did, in one line");
+    } else {
+        fuzzkit::check(!decoded && oneLine(error), "a conversion fails only where decoding did, in one line");
     }
     if (!decoded) return 0;
 
@@ -91,6 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     options.fit = {48, 40};
     options.clearBelow = 100;
     options.dither = true;
-    checkWithOptions(toolkit::convertPicture(picture, info, options), picture, options);
+    toolkit::Converted fitted;
+    fuzzkit::check(toolkit::convertPicture(picture, info, options, fitted, error), "a decoded picture converts");
+    checkWithOptions(fitted, picture, options);
     return 0;
 }

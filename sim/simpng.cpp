@@ -154,9 +154,9 @@ bool pictureFormatOf(const std::uint8_t* data, std::size_t size, bool tga, Pictu
     return true;
 }
 
-bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::string* error) {
+bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::string& error) {
     auto fail = [&](const std::string& why) {
-        if (error) *error = "cannot write " + file.string() + ": " + why;
+        error = "cannot write " + file.string() + ": " + why;
         return false;
     };
     if (picture.width <= 0 || picture.height <= 0) return fail("the picture is empty");
@@ -174,9 +174,9 @@ bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::st
 }
 
 bool pictureDecode(const std::uint8_t* data, std::size_t size, bool tga, const PictureLimits& limits,
-                   Picture* picture, PictureInfo* info, std::string* why) {
+                   Picture* picture, PictureInfo* info, std::string& error) {
     auto fail = [&](const std::string& reason) {
-        if (why) *why = reason;
+        error = reason;
         return false;
     };
     if (size > std::size_t{kMaxFileBytes}) return fail("larger than the " + std::to_string(kMaxFileBytes >> 20) + " MiB a picture may have");
@@ -222,9 +222,9 @@ bool pictureDecode(const std::uint8_t* data, std::size_t size, bool tga, const P
 }
 
 bool pictureRead(const std::filesystem::path& file, const PictureLimits& limits, Picture* picture,
-                 PictureInfo* info, std::string* error) {
+                 PictureInfo* info, std::string& error) {
     auto fail = [&](const std::string& why) {
-        if (error) *error = file.string() + ": " + why;
+        error = file.string() + ": " + why;
         return false;
     };
     std::error_code ec;
@@ -239,7 +239,7 @@ bool pictureRead(const std::filesystem::path& file, const PictureLimits& limits,
     std::string ext = file.extension().string();
     std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return char(std::tolower(c)); });
     std::string why;
-    if (!pictureDecode(in.data(), in.size(), ext == ".tga", limits, picture, info, &why)) return fail(why);
+    if (!pictureDecode(in.data(), in.size(), ext == ".tga", limits, picture, info, why)) return fail(why);
     return true;
 }
 

@@ -10,9 +10,9 @@
 //
 //   sim::Picture pic;
 //   sim::PictureInfo info;
-//   std::string why;
-//   if (!sim::pictureRead("photo.jpg", sim::PictureLimits{}, &pic, &info, &why)) puts(why.c_str());
-//   sim::pngWrite("copy.png", pic, &why);
+//   std::string error;
+//   if (!sim::pictureRead("photo.jpg", sim::PictureLimits{}, &pic, &info, error)) puts(error.c_str());
+//   else if (!sim::pngWrite("copy.png", pic, error)) puts(error.c_str());
 #ifndef TROVASK_SIM_SIMPNG_H
 #define TROVASK_SIM_SIMPNG_H
 
@@ -65,22 +65,23 @@ Picture pictureSheet(const std::vector<Picture>& pictures, int columns, int gap 
 Picture pictureOverCheckerboard(const Picture& picture, int cell = 8);
 
 // Writes the picture as an 8-bit RGBA PNG; false with a one-line reason in
-// *error on failure (an empty picture included).
-bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::string* error);
+// error on failure (an empty picture included).
+bool pngWrite(const std::filesystem::path& file, const Picture& picture, std::string& error);
 
 // The kind of picture by the signature at the start of data (8 bytes are
 // enough); data without one is TGA when tga is true. False for none.
 bool pictureFormatOf(const std::uint8_t* data, std::size_t size, bool tga, PictureFormat* format);
 // Decodes a picture file held in memory into 8-bit RGBA. The kind is told by
 // the file's signature; data without one is read as TGA only when tga is true
-// (TGA files have none). False with a one-line reason in *why for anything
+// (TGA files have none). False with a one-line reason in error for anything
 // that is not a whole picture within the limits; *picture is then unchanged.
+// info may be null.
 bool pictureDecode(const std::uint8_t* data, std::size_t size, bool tga, const PictureLimits& limits,
-                   Picture* picture, PictureInfo* info, std::string* why);
+                   Picture* picture, PictureInfo* info, std::string& error);
 // Reads and decodes a picture file; a name ending in ".tga" (any case) allows
-// TGA. False with a one-line reason, naming the file, in *error.
+// TGA. False with a one-line reason, naming the file, in error. info may be null.
 bool pictureRead(const std::filesystem::path& file, const PictureLimits& limits, Picture* picture,
-                 PictureInfo* info, std::string* error);
+                 PictureInfo* info, std::string& error);
 
 // The picture scaled to w x h in linear light (Mitchell filter to shrink,
 // Catmull-Rom to enlarge), colours weighted by alpha so that clear pixels do

@@ -107,7 +107,7 @@ bool parseKeyList(const std::string& list, std::vector<std::uint32_t>& keys, std
 void writeCapture(const Capture& c, std::vector<std::string>& errors) {
     std::string why;
     if (c.png) {
-        if (!pngWrite(c.file, pictureOfDisplay(), &why)) errors.push_back(why);
+        if (!pngWrite(c.file, pictureOfDisplay(), why)) errors.push_back(why);
         return;
     }
     const auto dump = displayDump();
@@ -586,7 +586,7 @@ void finishOutputs(const RunOptions& opts, Outputs& out, RunReport& report) {
         std::string why;
         if (out.sheetPictures[s].size() != opts.sheets[s].calls.size())
             report.errors.push_back(opts.sheets[s].file.string() + ": the run did not reach every call of the sheet");
-        else if (!pngWrite(opts.sheets[s].file, pictureSheet(out.sheetPictures[s], 2), &why))
+        else if (!pngWrite(opts.sheets[s].file, pictureSheet(out.sheetPictures[s], 2), why))
             report.errors.push_back(why);
     }
     for (const std::string& m : serviceMisuses()) report.errors.push_back(m);

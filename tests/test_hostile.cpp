@@ -406,7 +406,7 @@ TEST_F(HostileTest, DamagedPicturesAreRefusedWithAReasonOrDecodeWhole) {
         sim::PictureInfo info;
         std::string why;
         const bool decoded = sim::pictureDecode(c.file.data(), c.file.size(), c.tga, sim::PictureLimits{}, &picture,
-                                                &info, &why);
+                                                &info, why);
         if (c.outcome != Outcome::Either) {
             EXPECT_EQ(decoded, c.outcome == Outcome::Decoded) << why;
         }

@@ -285,18 +285,18 @@ TEST(SimPng, WrittenPictureReadsBackExactly) {
     for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = static_cast<std::uint16_t>(i * 2654435761u >> 7);
     const sim::Picture pic = sim::pictureOfPixels(pixels.data(), 300, 70);
     std::string why;
-    ASSERT_TRUE(sim::pngWrite(dir.path() / "p.png", pic, &why)) << why;
+    ASSERT_TRUE(sim::pngWrite(dir.path() / "p.png", pic, why)) << why;
     sim::Picture back;
     sim::PictureInfo info;
-    ASSERT_TRUE(sim::pictureRead(dir.path() / "p.png", sim::PictureLimits{}, &back, &info, &why)) << why;
+    ASSERT_TRUE(sim::pictureRead(dir.path() / "p.png", sim::PictureLimits{}, &back, &info, why)) << why;
     EXPECT_EQ(back.width, 300);
     EXPECT_EQ(back.height, 70);
     EXPECT_EQ(back.rgba, pic.rgba);
     EXPECT_EQ(info.format, sim::PictureFormat::Png);
     EXPECT_EQ(info.channels, 4);
 
-    EXPECT_FALSE(sim::pngWrite(dir.path() / "empty.png", sim::Picture{}, &why));
-    EXPECT_FALSE(sim::pngWrite(dir.path() / "nofolder" / "p.png", pic, &why));
+    EXPECT_FALSE(sim::pngWrite(dir.path() / "empty.png", sim::Picture{}, why));
+    EXPECT_FALSE(sim::pngWrite(dir.path() / "nofolder" / "p.png", pic, why));
     EXPECT_NE(why.find("nofolder"), std::string::npos) << why;
 }
 
@@ -338,7 +338,7 @@ TEST(SimPng, EveryKindOfPictureReadsAsRgba) {
         sim::Picture pic;
         sim::PictureInfo info;
         std::string why;
-        ASSERT_TRUE(sim::pictureRead(dir.path() / c.name, sim::PictureLimits{}, &pic, &info, &why)) << why;
+        ASSERT_TRUE(sim::pictureRead(dir.path() / c.name, sim::PictureLimits{}, &pic, &info, why)) << why;
         EXPECT_EQ(info.format, c.format) << c.name;
         EXPECT_EQ(info.channels, c.channels) << c.name;
         ASSERT_EQ(pic.width, w);
@@ -352,7 +352,7 @@ TEST(SimPng, EveryKindOfPictureReadsAsRgba) {
     sim::Picture pic;
     std::string why;
     std::filesystem::copy_file(dir.path() / "p.TGA", dir.path() / "p.img");
-    EXPECT_FALSE(sim::pictureRead(dir.path() / "p.img", sim::PictureLimits{}, &pic, nullptr, &why));
+    EXPECT_FALSE(sim::pictureRead(dir.path() / "p.img", sim::PictureLimits{}, &pic, nullptr, why));
     EXPECT_NE(why.find(".tga"), std::string::npos) << why;
 }
 

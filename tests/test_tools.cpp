@@ -102,7 +102,7 @@ TEST_F(ToolTest, PngToImageFileAndBackGivesTheReceiversColours) {
     png.width = 4, png.height = 2;
     for (const Px& p : pixels) png.rgba.insert(png.rgba.end(), {p.r, p.g, p.b, p.a});
     std::string why;
-    ASSERT_TRUE(sim::pngWrite(path("in.png"), png, &why)) << why;
+    ASSERT_TRUE(sim::pngWrite(path("in.png"), png, why)) << why;
 
     const Outcome to = run(TROVASK_IMG_TOOL, {"frompng", path("in.png"), path("p.img")});
     ASSERT_EQ(to.status, 0) << to.err;
@@ -119,7 +119,8 @@ TEST_F(ToolTest, PngToImageFileAndBackGivesTheReceiversColours) {
         if (transparent) args.push_back("--transparent");
         const Outcome back = run(TROVASK_IMG_TOOL, args);
         ASSERT_EQ(back.status, 0) << back.err;
-        const sim::Picture out = toolkit::readPng(args[2]);
+        sim::Picture out;
+        ASSERT_TRUE(toolkit::readPng(args[2], out, why)) << why;
         ASSERT_EQ(out.width, 4);
         ASSERT_EQ(out.height, 2);
         for (std::size_t k = 0; k < pixels.size(); ++k) {
@@ -287,10 +288,35 @@ TEST(ConvertedSize, ResizeKeepsTheAspectUnlessBothSidesAreGivenAndFitOnlyShrinks
         EXPECT_EQ(got.width, c.expected.width) << c.w << "x" << c.h;
         EXPECT_EQ(got.height, c.expected.height) << c.w << "x" << c.h;
     }
-    for (const char* bad : {"", "x", "0x5", "5x0", "65536x2", "-3x4", "3x4x5", "ax4", "4"})
-        EXPECT_THROW(toolkit::parsePictureSize("resize", bad, false), toolkit::Failure) << bad;
-    EXPECT_THROW(toolkit::parsePictureSize("fit", "720x", true), toolkit::Failure);
-    EXPECT_EQ(toolkit::parsePictureSize("resize", "x17", false).height, 17);
+}
+
+TEST(PictureSize, SidesFromOneTo65535AndOneMayBeLeftOutUnlessBothAreNeeded) {
+    struct Case {
+        std::string text;
+        bool bothNeeded;
+        bool taken;
+        toolkit::PictureSize expected;
+    };
+    const Case cases[] = {
+        {"720x576", true, true, {720, 576}}, {"x17", false, true, {0, 17}}, {"8x", false, true, {8, 0}},
+        {"65535x1", true, true, {65535, 1}}, {"720x", true, false, {}},    {"x576", true, false, {}},
+        {"", false, false, {}},              {"x", false, false, {}},      {"0x5", false, false, {}},
+        {"5x0", false, false, {}},           {"65536x2", false, false, {}}, {"-3x4", false, false, {}},
+        {"3x4x5", false, false, {}},         {"ax4", false, false, {}},    {"4", false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\"" + (c.bothNeeded ? ", both sides needed" : ""));
+        toolkit::PictureSize size{-1, -1};
+        std::string error;
+        ASSERT_EQ(toolkit::parsePictureSize("fit", c.text, c.bothNeeded, size, error), c.taken) << error;
+        if (c.taken) {
+            EXPECT_EQ(size.width, c.expected.width);
+            EXPECT_EQ(size.height, c.expected.height);
+        } else {
+            EXPECT_EQ(error.compare(0, 10, "--fit take"), 0) << error;
+            EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+        }
+    }
 }
 
 TEST_F(ToolTest, FromClearsBelowTheAlphaGivenAndDithersToFiveBits) {
@@ -442,13 +468,53 @@ TEST_F(ToolTest, BadInputGivesOneLineAndNonZeroExit) {
     EXPECT_FALSE(fs::exists(path("x.img")));
 }
 
+#ifdef TROVASK_FONT_TOOL
+// A character set names the picture's glyphs one to one: one that is longer
+// or shorter than the picture's row of glyphs, or text with a character the
+// font lacks, is refused with the counts, and nothing is written.
+TEST_F(ToolTest, ACharacterSetThatDoesNotFitThePictureIsRefused) {
+    // Three white glyphs of one column each on black.
+    dir.write("abc.fnt", {0, 7, 0, 1, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0, 255, 255, 255, 0, 0, 0});
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;  // "" for a success
+    };
+    const std::string in = path("abc.fnt");
+    const Case cases[] = {
+        {{"preview", in, path("x.png"), "--text", "ABC", "--charset", "ABCDEFG"},
+         "has no glyph for 'D', character 4 of 7 of the set: it holds 3 glyphs"},
+        {{"preview", in, path("x.png"), "--text", "AB", "--charset", "AB"},
+         "holds 3 glyphs, more than the 2 characters of the set"},
+        {{"preview", in, path("x.png"), "--text", "0"}, "has no glyph for '3', character 4 of 79 of the set"},
+        {{"preview", in, path("x.png"), "--text", "ABX", "--charset", "ABC"}, "--text holds 'X', which has no glyph"},
+        {{"header", in, path("x.hdr"), "--charset", "ABCD"}, "has no glyph for 'D', character 4 of 4 of the set"},
+        {{"header", in, path("x.hdr"), "--charset", "A"}, "holds 3 glyphs, more than the 1 character of the set"},
+        {{"preview", in, path("ok.png"), "--text", "C A", "--charset", "ABC"}, ""},
+        {{"header", in, path("ok.hdr"), "--charset", "ABC"}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args.back());
+        const Outcome o = run(TROVASK_FONT_TOOL, c.args);
+        if (c.says.empty()) {
+            EXPECT_EQ(o.status, 0) << o.err;
+            EXPECT_TRUE(fs::exists(c.args[2]));
+            continue;
+        }
+        EXPECT_TRUE(failsWithOneLine(o, "trovask-font"));
+        EXPECT_NE(o.err.find(c.says), std::string::npos) << o.err;
+        EXPECT_FALSE(fs::exists(c.args[2]));
+    }
+}
+
+#endif
+
 TEST_F(ToolTest, AnExistingOutputIsKeptUnlessForced) {
     dir.write("p.img", {0, 1, 0, 1, 200, 100, 50});
     std::string why;
     sim::Picture png;
     png.width = png.height = 1;
     png.rgba = {1, 2, 3, 255};
-    ASSERT_TRUE(sim::pngWrite(path("p.png"), png, &why)) << why;
+    ASSERT_TRUE(sim::pngWrite(path("p.png"), png, why)) << why;
     struct Case {
         std::string tool;
         std::vector<std::string> args;
@@ -597,7 +663,9 @@ TEST_F(ToolTest, HeaderAndDumpRecordTheFont) {
     const Outcome p = run(TROVASK_FONT_TOOL, {"preview", path("s.fnt"), path("s.png"), "--charset", "0A!",
                                               "--text", "A0!A"});
     ASSERT_EQ(p.status, 0) << p.err;
-    const sim::Picture shown = toolkit::readPng(path("s.png"));
+    sim::Picture shown;
+    std::string why;
+    ASSERT_TRUE(toolkit::readPng(path("s.png"), shown, why)) << why;
     picture = LoadImage("s.fnt", 0);
     built = fntConvertImage2Font(picture, "0A!");
     EXPECT_EQ(shown.width, fntGetFontWidth(built, "A0!A"));

@@ -77,16 +77,16 @@ std::int32_t AppTest::run(const std::vector<std::uint32_t>& keys, std::uint64_t 
     std::string why;
     const char* update = std::getenv("TROVASK_UPDATE_REFS");
     if (update != nullptr && std::string(update) == "1") {
-        if (!sim::pngWrite(ref, actual, &why)) return ::testing::AssertionFailure() << why;
+        if (!sim::pngWrite(ref, actual, why)) return ::testing::AssertionFailure() << why;
         return ::testing::AssertionSuccess() << "reference rewritten";
     }
     sim::Picture expected;
-    if (!sim::pictureRead(ref, sim::PictureLimits{}, &expected, nullptr, &why))
+    if (!sim::pictureRead(ref, sim::PictureLimits{}, &expected, nullptr, why))
         return ::testing::AssertionFailure() << why << " (run with TROVASK_UPDATE_REFS=1 to create it)";
     if (expected.width != w || expected.height != h) {
-        sim::pngWrite(err, actual, nullptr);
+        const std::string written = sim::pngWrite(err, actual, why) ? "actual written to " + err.string() : why;
         return ::testing::AssertionFailure() << name << ": reference is " << expected.width << "x" << expected.height
-                                             << ", display rectangle is " << w << "x" << h;
+                                             << ", display rectangle is " << w << "x" << h << "; " << written;
     }
     std::size_t differing = 0, first = 0;
     for (std::size_t i = 0; i < actual.rgba.size(); i += 4) {
@@ -98,9 +98,9 @@ std::int32_t AppTest::run(const std::vector<std::uint32_t>& keys, std::uint64_t 
         std::filesystem::remove(err);
         return ::testing::AssertionSuccess();
     }
-    sim::pngWrite(err, actual, nullptr);
+    const std::string written = sim::pngWrite(err, actual, why) ? "actual written to " + err.string() : why;
     return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ, the first at ("
-                                         << first % w + x << ", " << first / w + y << "); actual written to " << err;
+                                         << first % w + x << ", " << first / w + y << "); " << written;
 }
 
 std::vector<std::uint8_t> imageFile(int width, int height, const std::vector<std::uint8_t>& pixelBytes) {

@@ -6,11 +6,15 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 namespace toolkit {
 namespace {
 
-[[noreturn]] void fail(const std::string& message) { throw Failure{message, 1}; }
+bool fail(std::string& error, const std::string& reason) {
+    error = reason;
+    return false;
+}
 
 // a * b / c rounded, at least 1.
 int scaled(int a, int b, int c) {
@@ -60,25 +64,25 @@ void dither(std::vector<std::uint8_t>& rgba, int w, int h, const std::vector<boo
 
 }  // namespace
 
-PictureSize parsePictureSize(const std::string& option, const std::string& text, bool bothNeeded) {
-    const std::string form = bothNeeded ? "WxH" : "WxH, Wx or xH";
-    auto bad = [&]() -> PictureSize {
-        throw Failure{"--" + option + " takes " + form + " with sides from 1 to " + std::to_string(kMaxImageSide) +
-                          ", not \"" + text + "\"",
-                      2};
+bool parsePictureSize(const std::string& option, const std::string& text, bool bothNeeded, PictureSize& size,
+                      std::string& error) {
+    // A side: 0 when left out, -1 when it is no side at all.
+    auto side = [](const std::string& part) {
+        if (part.empty()) return 0;
+        if (part.find_first_not_of("0123456789") != std::string::npos || part.size() > 5) return -1;
+        const int v = std::atoi(part.c_str());
+        return v >= 1 && v <= kMaxImageSide ? v : -1;
     };
     const std::size_t x = text.find('x');
-    if (x == std::string::npos) return bad();
-    auto side = [&](const std::string& part) {
-        if (part.empty()) return 0;
-        if (part.find_first_not_of("0123456789") != std::string::npos || part.size() > 5) bad();
-        const int v = std::atoi(part.c_str());
-        if (v < 1 || v > kMaxImageSide) bad();
-        return v;
-    };
-    PictureSize size{side(text.substr(0, x)), side(text.substr(x + 1))};
-    if ((size.width == 0 && size.height == 0) || (bothNeeded && (size.width == 0 || size.height == 0))) bad();
-    return size;
+    const PictureSize read = x == std::string::npos ? PictureSize{-1, -1}
+                                                    : PictureSize{side(text.substr(0, x)), side(text.substr(x + 1))};
+    const bool ok = read.width >= 0 && read.height >= 0 && (read.width != 0 || read.height != 0) &&
+                    (!bothNeeded || (read.width != 0 && read.height != 0));
+    if (!ok)
+        return fail(error, "--" + option + " takes " + (bothNeeded ? "WxH" : "WxH, Wx or xH") +
+                               " with sides from 1 to " + std::to_string(kMaxImageSide) + ", not \"" + text + "\"");
+    size = read;
+    return true;
 }
 
 PictureSize convertedSize(int w, int h, const ConvertOptions& options) {
@@ -96,7 +100,8 @@ PictureSize convertedSize(int w, int h, const ConvertOptions& options) {
     return {std::min(box.width, scaled(w, box.height, h)), box.height};
 }
 
-Converted convertPicture(const sim::Picture& picture, const sim::PictureInfo& read, const ConvertOptions& options) {
+bool convertPicture(const sim::Picture& picture, const sim::PictureInfo& read, const ConvertOptions& options,
+                    Converted& converted, std::string& error) {
     Converted c;
     c.read = read;
     const PictureSize size = convertedSize(picture.width, picture.height, options);
@@ -104,15 +109,16 @@ Converted convertPicture(const sim::Picture& picture, const sim::PictureInfo& re
     c.height = size.height;
     const std::uint64_t wholePixels = std::uint64_t(c.width) * std::uint64_t(c.height);
     if (wholePixels * 4 > kHeapLimit)
-        fail("the image file would be " + std::to_string(c.width) + " x " + std::to_string(c.height) +
-             " pixels, more than the receiver's loader could hold in the tool's " + std::to_string(kHeapLimit >> 20) +
-             " MiB");
+        return fail(error, "the image file would be " + std::to_string(c.width) + " x " + std::to_string(c.height) +
+                               " pixels, more than the receiver's loader could hold in the tool's " +
+                               std::to_string(kHeapLimit >> 20) + " MiB");
     // Below the limit, four bytes a pixel fit a 32-bit size_t as well.
     const auto pixels = static_cast<std::size_t>(wholePixels);
     sim::Picture scaledPicture;
     const sim::Picture* source = &picture;
     if (c.width != picture.width || c.height != picture.height) {
-        if (!sim::pictureResize(picture, c.width, c.height, &scaledPicture)) fail("out of memory while scaling");
+        if (!sim::pictureResize(picture, c.width, c.height, &scaledPicture))
+            return fail(error, "out of memory while scaling");
         source = &scaledPicture;
     }
     std::vector<std::uint8_t> rgba = source->rgba;
@@ -141,16 +147,16 @@ Converted convertPicture(const sim::Picture& picture, const sim::PictureInfo& re
         }
     }
     c.file = imageFileBytes(c.width, c.height, rgb);
-    return c;
+    converted = std::move(c);
+    return true;
 }
 
-Converted convertPictureFile(const std::uint8_t* data, std::size_t size, bool tga, const sim::PictureLimits& limits,
-                             const ConvertOptions& options) {
+bool convertPictureFile(const std::uint8_t* data, std::size_t size, bool tga, const sim::PictureLimits& limits,
+                        const ConvertOptions& options, Converted& converted, std::string& error) {
     sim::Picture picture;
     sim::PictureInfo read;
-    std::string why;
-    if (!sim::pictureDecode(data, size, tga, limits, &picture, &read, &why)) fail(why);
-    return convertPicture(picture, read, options);
+    return sim::pictureDecode(data, size, tga, limits, &picture, &read, error) &&
+           convertPicture(picture, read, options, converted, error);
 }
 
 }  // namespace toolkit

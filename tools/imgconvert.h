@@ -6,9 +6,11 @@
 //   toolkit::ConvertOptions options;
 //   options.fit = {720, 576};
 //   options.dither = true;
-//   const toolkit::Converted c = toolkit::convertPictureFile(bytes.data(), bytes.size(), false,
-//                                                           sim::PictureLimits{}, options);
-//   toolkit::writeBytes("photo.img", c.file, false);
+//   toolkit::Converted c;
+//   std::string error;
+//   if (!toolkit::convertPictureFile(bytes.data(), bytes.size(), false, sim::PictureLimits{}, options, c, error) ||
+//       !toolkit::writeBytes("photo.img", c.file, false, error))
+//       std::fprintf(stderr, "%s\n", error.c_str());
 #ifndef TROVASK_TOOLS_IMGCONVERT_H
 #define TROVASK_TOOLS_IMGCONVERT_H
 
@@ -50,17 +52,19 @@ struct Converted {
 };
 
 // "WxH", or with bothNeeded false also "Wx" and "xH"; each side 1 ... 65535.
-// Throws Failure (status 2) naming the option.
-PictureSize parsePictureSize(const std::string& option, const std::string& text, bool bothNeeded);
+// False with a reason naming the option for anything else.
+bool parsePictureSize(const std::string& option, const std::string& text, bool bothNeeded, PictureSize& size,
+                      std::string& error);
 // The size a w x h picture gets under the options' resize or fit.
 PictureSize convertedSize(int w, int h, const ConvertOptions& options);
-// Makes the decoded picture an image file; throws Failure when the result
-// would not fit an image file or the receiver's loader.
-Converted convertPicture(const sim::Picture& picture, const sim::PictureInfo& read, const ConvertOptions& options);
+// Makes the decoded picture an image file; false when the result would not
+// fit an image file or the receiver's loader.
+bool convertPicture(const sim::Picture& picture, const sim::PictureInfo& read, const ConvertOptions& options,
+                    Converted& converted, std::string& error);
 // Decodes a picture file held in memory (see sim::pictureDecode) and makes it
-// an image file; throws Failure with a one-line reason for anything else.
-Converted convertPictureFile(const std::uint8_t* data, std::size_t size, bool tga, const sim::PictureLimits& limits,
-                             const ConvertOptions& options);
+// an image file; false with a one-line reason for anything else.
+bool convertPictureFile(const std::uint8_t* data, std::size_t size, bool tga, const sim::PictureLimits& limits,
+                        const ConvertOptions& options, Converted& converted, std::string& error);
 
 }  // namespace toolkit
 

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <exception>
 #include <fstream>
+#include <iterator>
+#include <new>
 #include <system_error>
 
 namespace toolkit {
@@ -19,8 +21,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-[[noreturn]] void fail(const std::string& message) { throw Failure{message, 1}; }
-[[noreturn]] void usage(const std::string& message) { throw Failure{message, 2}; }
+bool fail(std::string& error, const std::string& reason) {
+    error = reason;
+    return false;
+}
 
 // The simulated disk opens only plain files under bare names without "..".
 bool diskCanOpen(const fs::path& file) {
@@ -30,9 +34,49 @@ bool diskCanOpen(const fs::path& file) {
            !fs::is_symlink(file, ec);
 }
 
+// The number of words of a command's form: "strip FONT.ttf OUT.fnt" has 3.
+std::size_t wordsOf(const std::string& form) {
+    std::size_t n = 0;
+    for (std::size_t at = form.find_first_not_of(' '); at != std::string::npos;
+         at = form.find_first_not_of(' ', form.find(' ', at)))
+        ++n;
+    return n;
+}
+
+// Runs the command once its words and options are those its form and options allow.
+int runCommand(const Command& command, const Args& args, std::string& error) {
+    if (args.words().size() != wordsOf(command.form)) {
+        error = "expected " + command.form + " (see --help)";
+        return kUsage;
+    }
+    for (const std::string& name : args.names())
+        if (command.options.count(name) == 0) {
+            error = "option --" + name + " does not belong to " + args.words()[0] + " (see --help)";
+            return kUsage;
+        }
+    return command.run(args, error);
+}
+
+// Parses the command line and runs the command it names.
+int dispatch(int argc, char** argv, const std::set<std::string>& flags, const std::set<std::string>& valued,
+             const std::vector<Command>& commands, std::string& error) {
+    Args args;
+    if (!args.parse(argc, argv, 1, flags, valued, error)) return kUsage;
+    if (args.words().empty()) {
+        error = "no command given (see --help)";
+        return kUsage;
+    }
+    const std::string& name = args.words()[0];
+    for (const Command& command : commands)
+        if (command.form.compare(0, command.form.find(' '), name) == 0) return runCommand(command, args, error);
+    error = "unknown command \"" + name + "\" (see --help)";
+    return kUsage;
+}
+
 }  // namespace
 
-Args::Args(int argc, char** argv, int first, const std::set<std::string>& flags, const std::set<std::string>& valued) {
+bool Args::parse(int argc, char** argv, int first, const std::set<std::string>& flags,
+                 const std::set<std::string>& valued, std::string& error) {
     bool optionsEnded = false;
     for (int i = first; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -47,7 +91,7 @@ Args::Args(int argc, char** argv, int first, const std::set<std::string>& flags,
         const std::size_t eq = arg.find('=');
         const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
         if (flags.count(name) != 0) {
-            if (eq != std::string::npos) usage("option --" + name + " takes no value");
+            if (eq != std::string::npos) return fail(error, "option --" + name + " takes no value");
             given_[name] = "";
         } else if (valued.count(name) != 0) {
             if (eq != std::string::npos) {
@@ -55,12 +99,19 @@ Args::Args(int argc, char** argv, int first, const std::set<std::string>& flags,
             } else if (i + 1 < argc) {
                 given_[name] = argv[++i];
             } else {
-                usage("option --" + name + " needs a value");
+                return fail(error, "option --" + name + " needs a value");
             }
         } else {
-            usage("unknown option --" + name + " (see --help)");
+            return fail(error, "unknown option --" + name + " (see --help)");
         }
     }
+    return true;
+}
+
+std::vector<std::string> Args::names() const {
+    std::vector<std::string> names;
+    for (const auto& given : given_) names.push_back(given.first);
+    return names;
 }
 
 std::optional<std::string> Args::value(const std::string& name) const {
@@ -69,67 +120,66 @@ std::optional<std::string> Args::value(const std::string& name) const {
     return it->second;
 }
 
-int Args::integer(const std::string& name, int fallback, int lo, int hi) const {
+bool Args::integer(const std::string& name, int fallback, int lo, int hi, int& number, std::string& error) const {
     const auto text = value(name);
-    if (!text) return fallback;
+    if (!text) {
+        number = fallback;
+        return true;
+    }
     errno = 0;
     char* end = nullptr;
     const long v = std::strtol(text->c_str(), &end, 10);
     if (text->empty() || *end != '\0' || errno != 0 || v < lo || v > hi)
-        usage("--" + name + " must be a whole number from " + std::to_string(lo) + " to " + std::to_string(hi) +
-             ", not \"" + *text + "\"");
-    return static_cast<int>(v);
+        return fail(error, "--" + name + " must be a whole number from " + std::to_string(lo) + " to " +
+                               std::to_string(hi) + ", not \"" + *text + "\"");
+    number = static_cast<int>(v);
+    return true;
 }
 
-void Args::expectWords(std::size_t n, const std::string& form) const {
-    if (words_.size() != n) usage("expected " + form + " (see --help)");
-}
-
-void Args::allowOnly(const std::string& command, const std::set<std::string>& names) const {
-    for (const auto& [name, value] : given_)
-        if (names.count(name) == 0) usage("option --" + name + " does not belong to " + command + " (see --help)");
-}
-
-void checkOutput(const fs::path& out, bool force) {
+bool checkOutput(const fs::path& out, bool force, std::string& error) {
     std::error_code ec;
     if (!force && fs::exists(fs::symlink_status(out, ec)))
-        fail(out.string() + " exists; give --force to overwrite it");
-    if (fs::is_directory(out, ec)) fail(out.string() + " is a folder");
+        return fail(error, out.string() + " exists; give --force to overwrite it");
+    if (fs::is_directory(out, ec)) return fail(error, out.string() + " is a folder");
+    return true;
 }
 
-void writeBytes(const fs::path& out, const std::vector<std::uint8_t>& bytes, bool force) {
-    checkOutput(out, force);
+bool writeBytes(const fs::path& out, const std::vector<std::uint8_t>& bytes, bool force, std::string& error) {
+    if (!checkOutput(out, force, error)) return false;
     std::ofstream f(out, std::ios::binary | std::ios::trunc);
-    if (!f) fail("cannot write " + out.string() + ": " + std::strerror(errno));
+    if (!f) return fail(error, "cannot write " + out.string() + ": " + std::strerror(errno));
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     f.close();
-    if (!f) fail("cannot write " + out.string());
+    if (!f) {
+        // A part of a file is no file: nothing is left behind.
+        std::error_code ec;
+        fs::remove(out, ec);
+        return fail(error, "cannot write " + out.string());
+    }
+    return true;
 }
 
-std::vector<std::uint8_t> readBytes(const fs::path& file) {
+bool readBytes(const fs::path& file, std::vector<std::uint8_t>& bytes, std::string& error) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) fail("cannot read " + file.string() + ": no such file");
+    if (!fs::is_regular_file(file, ec)) return fail(error, "cannot read " + file.string() + ": no such file");
     std::ifstream f(file, std::ios::binary);
-    if (!f) fail("cannot read " + file.string() + ": " + std::strerror(errno));
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (f.bad()) fail("cannot read " + file.string());
-    return bytes;
+    if (!f) return fail(error, "cannot read " + file.string() + ": " + std::strerror(errno));
+    bytes.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    if (f.bad()) return fail(error, "cannot read " + file.string());
+    return true;
 }
 
-sim::Picture readPng(const fs::path& file) {
-    sim::Picture picture;
+bool readPng(const fs::path& file, sim::Picture& picture, std::string& error) {
     sim::PictureInfo info;
-    std::string why;
-    if (!sim::pictureRead(file, sim::PictureLimits{}, &picture, &info, &why)) fail(why);
+    if (!sim::pictureRead(file, sim::PictureLimits{}, &picture, &info, error)) return false;
     if (info.format != sim::PictureFormat::Png)
-        fail(file.string() + " is a " + sim::pictureFormatName(info.format) + " picture, not a PNG (trovask-img from reads it)");
-    return picture;
+        return fail(error, file.string() + " is a " + sim::pictureFormatName(info.format) +
+                               " picture, not a PNG (trovask-img from reads it)");
+    return true;
 }
 
-void writePng(const fs::path& out, const sim::Picture& picture, bool force) {
-    checkOutput(out, force);
-    std::string why;
-    if (!sim::pngWrite(out, picture, &why)) fail(why);
+bool writePng(const fs::path& out, const sim::Picture& picture, bool force, std::string& error) {
+    return checkOutput(out, force, error) && sim::pngWrite(out, picture, error);
 }
 
 std::vector<std::uint8_t> imageFileBytes(int width, int height, const std::vector<std::uint8_t>& rgb) {
@@ -140,26 +190,27 @@ std::vector<std::uint8_t> imageFileBytes(int width, int height, const std::vecto
     return bytes;
 }
 
-ImageFileInfo imageFileInfo(const fs::path& file) {
+bool imageFileInfo(const fs::path& file, ImageFileInfo& info, std::string& error) {
     std::error_code ec;
-    if (!fs::is_regular_file(file, ec)) fail("cannot read " + file.string() + ": no such file");
-    ImageFileInfo info;
+    if (!fs::is_regular_file(file, ec)) return fail(error, "cannot read " + file.string() + ": no such file");
+    info = ImageFileInfo{};
     info.fileBytes = fs::file_size(file, ec);
-    if (ec) fail("cannot read " + file.string() + ": " + ec.message());
+    if (ec) return fail(error, "cannot read " + file.string() + ": " + ec.message());
     std::ifstream f(file, std::ios::binary);
-    if (!f) fail("cannot read " + file.string() + ": " + std::strerror(errno));
+    if (!f) return fail(error, "cannot read " + file.string() + ": " + std::strerror(errno));
     unsigned char header[4] = {};
     if (!f.read(reinterpret_cast<char*>(header), 4))
-        fail(file.string() + " is not an image file: " + std::to_string(info.fileBytes) +
-             " bytes, shorter than the 4-byte size header");
+        return fail(error, file.string() + " is not an image file: " + std::to_string(info.fileBytes) +
+                               " bytes, shorter than the 4-byte size header");
     info.width = header[0] * 256 + header[1];
     info.height = header[2] * 256 + header[3];
     info.promisedBytes = 4 + std::uint64_t(info.width) * std::uint64_t(info.height) * 3;
-    return info;
+    return true;
 }
 
-ImagePtr loadImageFile(const fs::path& file, std::uint8_t transparency) {
-    const ImageFileInfo info = imageFileInfo(file);
+bool loadImageFile(const fs::path& file, std::uint8_t transparency, ImagePtr& image, std::string& error) {
+    ImageFileInfo info;
+    if (!imageFileInfo(file, info, error)) return false;
     std::optional<sim::TempFolder> scratch;
     std::string name = file.filename().string();
     if (diskCanOpen(file)) {
@@ -169,20 +220,20 @@ ImagePtr loadImageFile(const fs::path& file, std::uint8_t transparency) {
         name = "picture.img";
         std::error_code ec;
         fs::copy_file(file, scratch->path() / name, ec);
-        if (ec) fail("cannot read " + file.string() + ": " + ec.message());
+        if (ec) return fail(error, "cannot read " + file.string() + ": " + ec.message());
         sim::diskSetFolder(scratch->path());
     }
     // Past a short file's end a host may leave anything; the tool shows the
     // file's own bytes and 0 for those it lacks, as where the host leaves them alone.
     sim::diskSetPastEnd(sim::PastEnd::Untouched);
     sim::heapSetLimit(kHeapLimit);
-    ImagePtr image(LoadImage(name.c_str(), transparency));
+    image.reset(LoadImage(name.c_str(), transparency));
     sim::heapSetLimit(0);
     if (image == nullptr)
-        fail("cannot load " + file.string() + ": its " + std::to_string(info.width) + " x " +
-             std::to_string(info.height) + " pixels need more than the tool's " +
-             std::to_string(kHeapLimit >> 20) + " MiB of receiver memory");
-    return image;
+        return fail(error, "cannot load " + file.string() + ": its " + std::to_string(info.width) + " x " +
+                               std::to_string(info.height) + " pixels need more than the tool's " +
+                               std::to_string(kHeapLimit >> 20) + " MiB of receiver memory");
+    return true;
 }
 
 sim::Picture pictureOfImage(Image* image) {
@@ -194,33 +245,27 @@ sim::Picture pictureOfImage(Image* image) {
     return sim::pictureOfPixels(pixels.data(), image->width, image->height);
 }
 
-int guarded(const char* tool, int (*body)(int, char**), int argc, char** argv) {
-    try {
-        return body(argc, argv);
-    } catch (const Failure& f) {
-        std::fprintf(stderr, "%s: %s\n", tool, f.message.c_str());
-        return f.status;
-    } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "%s: out of memory\n", tool);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s: %s\n", tool, e.what());
-    }
-    return 1;
-}
-
-int dispatch(int argc, char** argv, const char* usage, const std::set<std::string>& flags,
-             const std::set<std::string>& valued, const std::map<std::string, Command>& commands) {
+int runTool(const char* tool, int argc, char** argv, const char* usage, const std::set<std::string>& flags,
+            const std::set<std::string>& valued, const std::vector<Command>& commands) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--help") {
             std::fputs(usage, stdout);
             return 0;
         }
     }
-    const Args args(argc, argv, 1, flags, valued);
-    if (args.words().empty()) throw Failure{"no command given (see --help)", 2};
-    const auto command = commands.find(args.words()[0]);
-    if (command == commands.end()) throw Failure{"unknown command \"" + args.words()[0] + "\" (see --help)", 2};
-    return command->second(args);
+    std::string error;
+    int status = kFailed;
+    // The tools' own code reports by its results; what the standard library
+    // throws (no memory, a file system refusal) still ends in one line.
+    try {
+        status = dispatch(argc, argv, flags, valued, commands, error);
+    } catch (const std::bad_alloc&) {
+        error = "out of memory";
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (status != 0) std::fprintf(stderr, "%s: %s\n", tool, error.empty() ? "failed" : error.c_str());
+    return status;
 }
 
 }  // namespace toolkit

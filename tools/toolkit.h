@@ -20,12 +20,11 @@
 
 namespace toolkit {
 
-// A failure with a one-line reason; the tools print it and exit with status
-// 1, or 2 for a command line they cannot make sense of.
-struct Failure {
-    std::string message;
-    int status = 1;
-};
+// Exit statuses of the tools besides 0. Every operation that can fail yields
+// false with a one-line reason in error; a command yields one of these with
+// the reason, and the tool prints "tool: reason" on stderr.
+constexpr int kFailed = 1;  // the input, or a file that cannot be read or written
+constexpr int kUsage = 2;   // a command line the tool cannot make sense of
 
 // Owners of the library's records for host-side code.
 struct ImageDeleter {
@@ -41,36 +40,37 @@ using FontPtr = std::unique_ptr<Font, FontDeleter>;
 // "--name" or "--name VALUE" / "--name=VALUE"; "--" ends the options.
 class Args {
 public:
-    // Throws Failure (status 2) for an option not among flags or valued, or a
-    // missing value.
-    Args(int argc, char** argv, int first, const std::set<std::string>& flags, const std::set<std::string>& valued);
+    // Takes argv[first] on; false for an option not among flags or valued, or a missing value.
+    bool parse(int argc, char** argv, int first, const std::set<std::string>& flags,
+               const std::set<std::string>& valued, std::string& error);
     const std::vector<std::string>& words() const { return words_; }
+    // The names of the options given.
+    std::vector<std::string> names() const;
     bool has(const std::string& name) const { return given_.count(name) != 0; }
     std::optional<std::string> value(const std::string& name) const;
-    // The option as an integer within [lo, hi], or fallback when absent.
-    int integer(const std::string& name, int fallback, int lo, int hi) const;
-    // Throws Failure (status 2) unless exactly n positional words were given.
-    void expectWords(std::size_t n, const std::string& form) const;
-    // Throws Failure (status 2) for a given option that command does not take.
-    void allowOnly(const std::string& command, const std::set<std::string>& names) const;
+    // The option as an integer within [lo, hi] in number, fallback when
+    // absent; false for anything else.
+    bool integer(const std::string& name, int fallback, int lo, int hi, int& number, std::string& error) const;
 
 private:
     std::vector<std::string> words_;
     std::map<std::string, std::string> given_;
 };
 
-// Throws Failure when out exists and force is false.
-void checkOutput(const std::filesystem::path& out, bool force);
-// Writes bytes to out (checkOutput first); throws Failure when that fails.
-void writeBytes(const std::filesystem::path& out, const std::vector<std::uint8_t>& bytes, bool force);
-// The whole file; throws Failure when it cannot be read.
-std::vector<std::uint8_t> readBytes(const std::filesystem::path& file);
+// False when out exists and force is false, or out is a folder.
+bool checkOutput(const std::filesystem::path& out, bool force, std::string& error);
+// Writes bytes to out (checkOutput first); false when that fails, and then
+// out does not exist.
+bool writeBytes(const std::filesystem::path& out, const std::vector<std::uint8_t>& bytes, bool force,
+                std::string& error);
+// The whole file into bytes; false when it cannot be read.
+bool readBytes(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes, std::string& error);
 
-// Reads any PNG as 8-bit RGBA; throws Failure for a file that is not one or
-// is larger than sim::PictureLimits allows.
-sim::Picture readPng(const std::filesystem::path& file);
-// Writes an 8-bit RGBA PNG (checkOutput first); throws Failure when that fails.
-void writePng(const std::filesystem::path& out, const sim::Picture& picture, bool force);
+// Reads any PNG as 8-bit RGBA; false for a file that is not one or is larger
+// than sim::PictureLimits allows.
+bool readPng(const std::filesystem::path& file, sim::Picture& picture, std::string& error);
+// Writes an 8-bit RGBA PNG (checkOutput first); false when that fails.
+bool writePng(const std::filesystem::path& out, const sim::Picture& picture, bool force, std::string& error);
 
 // Largest width and height of an image file: its 16-bit size fields.
 constexpr int kMaxImageSide = 65535;
@@ -84,28 +84,35 @@ struct ImageFileInfo {
     std::uint64_t fileBytes = 0;
     std::uint64_t promisedBytes = 0;  // 4 + width * height * 3
 };
-// Throws Failure for a file that cannot be read or is shorter than its header.
-ImageFileInfo imageFileInfo(const std::filesystem::path& file);
+// False for a file that cannot be read or is shorter than its header.
+bool imageFileInfo(const std::filesystem::path& file, ImageFileInfo& info, std::string& error);
 
 // Heap of the simulated receiver while a tool works: larger pictures do not load.
 constexpr std::uint64_t kHeapLimit = std::uint64_t{1} << 30;
 // Loads the file with the application's LoadImage on the simulated receiver,
-// so the image is exactly what the receiver makes of it. Throws Failure when
-// it cannot be loaded.
-ImagePtr loadImageFile(const std::filesystem::path& file, std::uint8_t transparency);
+// so the image is exactly what the receiver makes of it; false when it
+// cannot be loaded.
+bool loadImageFile(const std::filesystem::path& file, std::uint8_t transparency, ImagePtr& image, std::string& error);
 // The image's display pixels (low 16 bits) as RGBA; clear pixels get alpha 0.
 sim::Picture pictureOfImage(Image* image);
 
-// Runs body, turning a Failure or any other exception into "tool: message" on
-// stderr and a non-zero exit status.
-int guarded(const char* tool, int (*body)(int, char**), int argc, char** argv);
+// One command of a tool.
+struct Command {
+    // Its name and positional words as the usage shows them: "topng IN.img OUT.png".
+    std::string form;
+    // The options it takes.
+    std::set<std::string> options;
+    // Runs it on the checked command line: 0, or kFailed or kUsage with a
+    // one-line reason in error.
+    int (*run)(const Args& args, std::string& error);
+};
 
-// One command of a tool, given the whole command line.
-using Command = int (*)(const Args& args);
-// Prints usage for --help; otherwise runs the command named by the first
-// word. Throws Failure (status 2) for a missing or unknown command.
-int dispatch(int argc, char** argv, const char* usage, const std::set<std::string>& flags,
-             const std::set<std::string>& valued, const std::map<std::string, Command>& commands);
+// A tool's main: prints usage for --help; otherwise parses the command line
+// (flags and valued: every command's options), checks the words and options
+// of the command named by the first word and runs it. A failure is printed as
+// "tool: reason" on stderr. Yields the exit status.
+int runTool(const char* tool, int argc, char** argv, const char* usage, const std::set<std::string>& flags,
+            const std::set<std::string>& valued, const std::vector<Command>& commands);
 
 }  // namespace toolkit
 

@@ -6,6 +6,12 @@
 // maker therefore gives every glyph one unbroken run of inked columns and puts
 // blank columns between glyphs, then builds the font with the library itself
 // and writes nothing unless every character got its own glyph.
+//
+// Call tree of strip:
+//   stripCommand -> stripOptions, makeStrip, imageFileOf, checkLibraryCuts
+//   makeStrip    -> FreeType::open, render, measureRows, measureBoxes -> inkedColumns,
+//                   layOutBoxes, paintGlyphs, placeBridges
+//   checkLibraryCuts -> toolkit::loadImageFile, buildFont, checkCharsetFits -> countGlyphs
 #include "toolkit.h"
 
 #include "charset.h"
@@ -24,9 +30,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using toolkit::Args;
-using toolkit::Failure;
+using toolkit::kFailed;
+using toolkit::kUsage;
 
-const char kUsage[] =
+const char kHelp[] =
     "usage: trovask-font COMMAND [options] FILES\n"
     "\n"
     "commands:\n"
@@ -58,9 +65,12 @@ const char kUsage[] =
     "      writes that band of the screen; --header builds the font from the block\n"
     "      instead of the character set, --fixed draws in fixed pitch.\n"
     "\n"
-    "The character set (TEXT, UTF-8) names the glyphs from left to right; every\n"
-    "character must be U+0001 ... U+00FF and becomes the byte of that value, so\n"
-    "\"\xC2\xB0\" is the byte 0xB0. The default is the test application's 79 characters:\n"
+    "The character set (TEXT, UTF-8) names the glyphs from left to right, one\n"
+    "character each, without a space (the font makes its own); header and preview\n"
+    "refuse a set with more or fewer characters than the picture has glyphs, and\n"
+    "preview text with a character that has no glyph. Every character must be\n"
+    "U+0001 ... U+00FF and becomes the byte of that value, so \"\xC2\xB0\" is the\n"
+    "byte 0xB0. The default is the test application's 79 characters:\n"
     "  0-9 A-Z a-z !?.:-+*/<>$()=^ \xC2\xB0 @\n"
     "\n"
     "options:\n"
@@ -80,6 +90,19 @@ struct Rgb {
 // The receiver's colour of 8-bit channels, as the loader makes it opaque.
 std::int32_t receiverColour(Rgb c) { return 0x8000 | (c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3); }
 
+// The colour a / 255 of the way from one colour to another.
+Rgb blend(Rgb from, Rgb to, std::uint8_t a) {
+    auto channel = [a](std::uint8_t f, std::uint8_t t) {
+        return static_cast<std::uint8_t>((f * (255 - a) + t * a + 127) / 255);
+    };
+    return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b)};
+}
+
+bool fail(std::string& error, const std::string& reason) {
+    error = reason;
+    return false;
+}
+
 std::string hexByte(unsigned v) {
     char text[8];
     std::snprintf(text, sizeof text, "%02X", v);
@@ -95,8 +118,8 @@ std::string shown(std::uint8_t code) {
 }
 
 // UTF-8 text as bytes: each code point U+0001 ... U+00FF becomes one byte.
-std::string latin1Bytes(const std::string& text, const std::string& what) {
-    std::string bytes;
+bool latin1Bytes(const std::string& text, const std::string& what, std::string& bytes, std::string& error) {
+    bytes.clear();
     for (std::size_t i = 0; i < text.size();) {
         const auto b0 = static_cast<unsigned char>(text[i]);
         unsigned cp = 0;
@@ -106,92 +129,128 @@ std::string latin1Bytes(const std::string& text, const std::string& what) {
         } else if ((b0 & 0xE0) == 0xC0 && i + 1 < text.size() && (text[i + 1] & 0xC0) == 0x80) {
             cp = (b0 & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
             len = 2;
-            if (cp < 0x80) throw Failure{what + " is not valid UTF-8", 2};
+            if (cp < 0x80) return fail(error, what + " is not valid UTF-8");
         } else if (b0 >= 0xE0 && b0 < 0xF5) {
-            throw Failure{what + " holds a character beyond U+00FF; a font has codes 1 ... 255 only", 2};
+            return fail(error, what + " holds a character beyond U+00FF; a font has codes 1 ... 255 only");
         } else {
-            throw Failure{what + " is not valid UTF-8", 2};
+            return fail(error, what + " is not valid UTF-8");
         }
-        if (cp == 0) throw Failure{what + " holds a zero byte", 2};
+        if (cp == 0) return fail(error, what + " holds a zero byte");
         bytes.push_back(static_cast<char>(cp));
         i += len;
     }
-    return bytes;
-}
-
-std::string charsetOf(const Args& args) {
-    const auto text = args.value("charset");
-    if (!text) return kDefaultCharset;
-    const std::string bytes = latin1Bytes(*text, "--charset");
-    if (bytes.empty()) throw Failure{"--charset is empty", 2};
-    return bytes;
+    return true;
 }
 
 // The charset's characters each once, and no space: the font makes its own
 // space glyph, which would replace the glyph the space took from the picture.
-void checkCharsetForOwnGlyphs(const std::string& charset) {
+bool checkCharsetForOwnGlyphs(const std::string& charset, std::string& error) {
     bool seen[256] = {};
     for (char ch : charset) {
         const auto code = static_cast<std::uint8_t>(ch);
-        if (code == ' ') throw Failure{"the character set holds a space; the font makes its own space glyph", 2};
-        if (seen[code]) throw Failure{"the character set holds " + shown(code) + " twice", 2};
+        if (code == ' ') return fail(error, "the character set holds a space; the font makes its own space glyph");
+        if (seen[code]) return fail(error, "the character set holds " + shown(code) + " twice");
         seen[code] = true;
     }
+    return true;
 }
 
-Rgb colourOption(const Args& args, const std::string& name, Rgb fallback) {
+// --charset, or the default set; false unless every character can have a glyph of its own.
+bool charsetOf(const Args& args, std::string& charset, std::string& error) {
+    const auto text = args.value("charset");
+    if (!text) {
+        charset = kDefaultCharset;
+        return true;
+    }
+    if (!latin1Bytes(*text, "--charset", charset, error)) return false;
+    if (charset.empty()) return fail(error, "--charset is empty");
+    return checkCharsetForOwnGlyphs(charset, error);
+}
+
+bool colourOption(const Args& args, const std::string& name, Rgb fallback, Rgb& colour, std::string& error) {
     const auto text = args.value(name);
-    if (!text) return fallback;
+    if (!text) {
+        colour = fallback;
+        return true;
+    }
     std::string hex = *text;
     if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
     const bool ok = hex.size() == 6 && hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-    if (!ok) throw Failure{"--" + name + " must be a colour RRGGBB in hex, not \"" + *text + "\"", 2};
+    if (!ok) return fail(error, "--" + name + " must be a colour RRGGBB in hex, not \"" + *text + "\"");
     const unsigned long v = std::stoul(hex, nullptr, 16);
-    return {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+    colour = {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
+    return true;
 }
 
-// Fails unless every character of charset has a glyph of its own in the font:
-// present, and the only one of its code.
-void checkEveryCharacterHasAGlyph(Font* font, const std::string& charset, const std::string& picture) {
-    checkCharsetForOwnGlyphs(charset);
+bool buildFont(Image* picture, const std::string& charset, toolkit::FontPtr& font, std::string& error) {
+    font.reset(fntConvertImage2Font(picture, charset.c_str()));
+    return font != nullptr || fail(error, "the library could not build the font (no pixels, or no memory)");
+}
+
+// How many glyphs the library cuts from the picture: it is given the set and
+// then every other code, and names a glyph with each until the picture's
+// glyphs run out. atLeast: the codes ran out first.
+bool countGlyphs(Image* picture, const std::string& charset, int& glyphs, bool& atLeast, std::string& error) {
+    std::string codes = charset;
+    for (int c = 1; c < 256; ++c)
+        if (c != ' ' && charset.find(static_cast<char>(c)) == std::string::npos) codes.push_back(static_cast<char>(c));
+    toolkit::FontPtr probe;
+    if (!buildFont(picture, codes, probe, error)) return false;
+    glyphs = 0;
+    for (char ch : codes) glyphs += probe->glyphs[static_cast<std::uint8_t>(ch)] != nullptr;
+    atLeast = glyphs == static_cast<int>(codes.size());
+    return true;
+}
+
+// Fails unless the character set fits the font built from picture (named
+// name): every character has a glyph, and the picture holds no glyph beyond
+// the last character.
+bool checkCharsetFits(Image* picture, Font* font, const std::string& charset, const std::string& name,
+                      std::string& error) {
+    int glyphs = 0;
+    bool atLeast = false;
+    if (!countGlyphs(picture, charset, glyphs, atLeast, error)) return false;
+    const std::string held = std::string(atLeast ? "at least " : "") + std::to_string(glyphs) +
+                             (glyphs == 1 ? " glyph" : " glyphs");
     for (std::size_t j = 0; j < charset.size(); ++j) {
         const auto code = static_cast<std::uint8_t>(charset[j]);
         if (font->glyphs[code] == nullptr)
-            throw Failure{picture + " has no glyph for " + shown(code) + ", character " + std::to_string(j + 1) +
-                          " of " + std::to_string(charset.size()) + " of the set"};
+            return fail(error, name + " has no glyph for " + shown(code) + ", character " + std::to_string(j + 1) +
+                                   " of " + std::to_string(charset.size()) + " of the set: it holds " + held);
     }
-}
-
-toolkit::FontPtr buildFont(Image* picture, const std::string& charset) {
-    toolkit::FontPtr font(fntConvertImage2Font(picture, charset.c_str()));
-    if (!font) throw Failure{"the library could not build the font (no pixels, or no memory)"};
-    return font;
+    if (glyphs > static_cast<int>(charset.size()))
+        return fail(error, name + " holds " + held + ", more than the " + std::to_string(charset.size()) +
+                               (charset.size() == 1 ? " character" : " characters") + " of the set");
+    return true;
 }
 
 // ---- strip ------------------------------------------------------------------
 
 class FreeType {
 public:
-    FreeType() {
-        if (FT_Init_FreeType(&lib_) != 0) throw Failure{"FreeType could not be started"};
-    }
+    FreeType() = default;
     ~FreeType() {
         if (face_ != nullptr) FT_Done_Face(face_);
-        FT_Done_FreeType(lib_);
+        if (lib_ != nullptr) FT_Done_FreeType(lib_);
     }
     FreeType(const FreeType&) = delete;
     FreeType& operator=(const FreeType&) = delete;
 
-    void open(const std::string& file, int pixels) {
+    bool open(const std::string& file, int pixels, std::string& error) {
+        if (FT_Init_FreeType(&lib_) != 0) {
+            lib_ = nullptr;
+            return fail(error, "FreeType could not be started");
+        }
         std::error_code ec;
-        if (!fs::is_regular_file(file, ec)) throw Failure{"cannot read " + file + ": no such file"};
+        if (!fs::is_regular_file(file, ec)) return fail(error, "cannot read " + file + ": no such file");
         if (FT_New_Face(lib_, file.c_str(), 0, &face_) != 0) {
             face_ = nullptr;
-            throw Failure{file + " is not a font FreeType can read"};
+            return fail(error, file + " is not a font FreeType can read");
         }
         FT_Select_Charmap(face_, FT_ENCODING_UNICODE);
         if (FT_Set_Pixel_Sizes(face_, 0, static_cast<FT_UInt>(pixels)) != 0)
-            throw Failure{file + " cannot be rendered at " + std::to_string(pixels) + " pixels"};
+            return fail(error, file + " cannot be rendered at " + std::to_string(pixels) + " pixels");
+        return true;
     }
     FT_Face face() const { return face_; }
 
@@ -209,17 +268,19 @@ struct Glyph {
     int rows = 0;
     int advance = 0;  // pen advance in whole pixels
     std::vector<std::uint8_t> coverage;
+    std::uint8_t at(int x, int y) const { return coverage[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
-Glyph render(FT_Face face, std::uint8_t code) {
+bool render(FT_Face face, std::uint8_t code, Glyph& g, std::string& error) {
     const FT_UInt index = FT_Get_Char_Index(face, code);
-    if (index == 0) throw Failure{"the font has no character " + shown(code) + " (U+00" + hexByte(code) + ")"};
+    if (index == 0) return fail(error, "the font has no character " + shown(code) + " (U+00" + hexByte(code) + ")");
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0 ||
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
-        throw Failure{"FreeType could not render " + shown(code)};
+        return fail(error, "FreeType could not render " + shown(code));
     const FT_GlyphSlot slot = face->glyph;
     const FT_Bitmap& bm = slot->bitmap;
-    Glyph g;
+    if (bm.pixel_mode != FT_PIXEL_MODE_GRAY && bm.pixel_mode != FT_PIXEL_MODE_MONO && bm.width != 0 && bm.rows != 0)
+        return fail(error, "FreeType gave a colour bitmap for " + shown(code) + "; only grey fonts are supported");
     g.left = slot->bitmap_left;
     g.top = slot->bitmap_top;
     g.width = static_cast<int>(bm.width);
@@ -229,200 +290,263 @@ Glyph render(FT_Face face, std::uint8_t code) {
     for (int y = 0; y < g.rows; ++y) {
         const unsigned char* line = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
         for (int x = 0; x < g.width; ++x) {
-            std::uint8_t v = 0;
-            if (bm.pixel_mode == FT_PIXEL_MODE_GRAY) {
-                v = static_cast<std::uint8_t>(line[x] * 255 / std::max(1, bm.num_grays - 1));
-            } else if (bm.pixel_mode == FT_PIXEL_MODE_MONO) {
-                v = (line[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
-            } else {
-                throw Failure{"FreeType gave a colour bitmap for " + shown(code) + "; only grey fonts are supported"};
-            }
-            g.coverage[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = v;
+            g.coverage[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] =
+                bm.pixel_mode == FT_PIXEL_MODE_GRAY
+                    ? static_cast<std::uint8_t>(line[x] * 255 / std::max(1, bm.num_grays - 1))
+                    : ((line[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0);
         }
     }
-    return g;
+    return true;
 }
 
-// The strip being laid out: 8-bit RGB, row after row.
+// What strip is asked for.
+struct StripOptions {
+    int size = 24;  // pixels
+    std::string charset;
+    Rgb fg{255, 255, 255}, bg{0, 0, 0};
+    bool tight = false;
+};
+
+bool stripOptions(const Args& args, StripOptions& o, std::string& error) {
+    if (!args.integer("size", 24, 4, 512, o.size, error) || !charsetOf(args, o.charset, error) ||
+        !colourOption(args, "fg", {255, 255, 255}, o.fg, error) || !colourOption(args, "bg", {0, 0, 0}, o.bg, error))
+        return false;
+    if (receiverColour(o.fg) == receiverColour(o.bg))
+        return fail(error, "--fg and --bg are the same colour at the receiver's 5 bits per channel");
+    o.tight = args.has("tight");
+    return true;
+}
+
+// A span of columns: from first up to, not including, end.
+struct Span {
+    int first = 0;
+    int end = 0;
+};
+
+// The strip being laid out: 8-bit RGB, row after row. Glyph j's box starts at
+// boxes[j].first in the strip and covers the columns spans[j] of the glyph
+// relative to its pen position; the baseline lies `above` rows down.
 struct Strip {
     int width = 0;
     int height = 0;
+    int above = 0;
+    std::vector<Span> spans;
+    std::vector<Span> boxes;
     std::vector<Rgb> pixels;
     Rgb& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
-// What the strip maker expects the library to find for one character.
-struct Box {
-    int start = 0;
-    int width = 0;
-};
-
-int stripCommand(const Args& args) {
-    args.expectWords(3, "strip FONT.ttf OUT.fnt");
-    args.allowOnly("strip", {"force", "size", "charset", "fg", "bg", "tight"});
-    const std::string fontFile = args.words()[1], out = args.words()[2];
-    const bool force = args.has("force");
-    toolkit::checkOutput(out, force);
-    const int size = args.integer("size", 24, 4, 512);
-    const std::string charset = charsetOf(args);
-    checkCharsetForOwnGlyphs(charset);
-    const Rgb fg = colourOption(args, "fg", {255, 255, 255});
-    const Rgb bg = colourOption(args, "bg", {0, 0, 0});
-    if (receiverColour(fg) == receiverColour(bg))
-        throw Failure{"--fg and --bg are the same colour at the receiver's 5 bits per channel", 2};
-    const bool tight = args.has("tight");
-
-    FreeType ft;
-    ft.open(fontFile, size);
-    const FT_Face face = ft.face();
-    std::vector<Glyph> glyphs;
-    for (char ch : charset) glyphs.push_back(render(face, static_cast<std::uint8_t>(ch)));
-
-    // Rows: the face's ascent and descent, stretched to any ink beyond them.
+// Rows: the face's ascent and descent, stretched to any ink beyond them, and
+// at least one for the bridges even without ink.
+void measureRows(FT_Face face, const std::vector<Glyph>& glyphs, Strip& strip) {
     int above = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     int below = static_cast<int>((63 - face->size->metrics.descender) >> 6);
     for (const Glyph& g : glyphs) {
         above = std::max(above, g.top);
         below = std::max(below, g.rows - g.top);
     }
-    auto blend = [](std::uint8_t from, std::uint8_t to, std::uint8_t a) {
-        return static_cast<std::uint8_t>((from * (255 - a) + to * a + 127) / 255);
-    };
-    auto inkOf = [&](std::uint8_t a) { return Rgb{blend(bg.r, fg.r, a), blend(bg.g, fg.g, a), blend(bg.b, fg.b, a)}; };
-    const std::int32_t bgColour = receiverColour(bg);
-    // Columns of each glyph's box relative to its pen position. Ink too faint
-    // to differ from the background at 5 bits per channel counts as none: a
-    // box that ended in such a column would need a bridge there.
-    std::vector<int> boxLeft, boxRight;
+    strip.above = above;
+    strip.height = std::max(1, above + below);
+}
+
+// The columns of the glyph holding ink, relative to its pen position; false
+// for none. Ink too faint to differ from the background at 5 bits per channel
+// counts as none: a box that ended in such a column would need a bridge there.
+bool inkedColumns(const Glyph& g, const StripOptions& o, Span& ink) {
+    const std::int32_t bgColour = receiverColour(o.bg);
+    bool inked = false;
+    for (int x = 0; x < g.width; ++x) {
+        bool any = false;
+        for (int y = 0; y < g.rows && !any; ++y) any = receiverColour(blend(o.bg, o.fg, g.at(x, y))) != bgColour;
+        if (!any) continue;
+        if (!inked) ink.first = g.left + x;
+        ink.end = g.left + x + 1;
+        inked = true;
+    }
+    return inked;
+}
+
+// Each glyph's box relative to its pen position: the ink alone when tight,
+// else the advance widened to any ink beyond it.
+bool measureBoxes(const std::vector<Glyph>& glyphs, const StripOptions& o, Strip& strip, std::string& error) {
     for (std::size_t j = 0; j < glyphs.size(); ++j) {
         const Glyph& g = glyphs[j];
-        int lo = g.left, hi = g.left;  // ink columns, found below
-        bool inked = false;
-        for (int x = 0; x < g.width; ++x) {
-            bool any = false;
-            for (int y = 0; y < g.rows && !any; ++y) {
-                const std::uint8_t a = g.coverage[std::size_t(y) * std::size_t(g.width) + std::size_t(x)];
-                any = receiverColour(inkOf(a)) != bgColour;
-            }
-            if (!any) continue;
-            if (!inked) lo = g.left + x;
-            hi = g.left + x + 1;
-            inked = true;
-        }
-        if (tight && !inked)
-            throw Failure{shown(static_cast<std::uint8_t>(charset[j])) + " has no ink at " + std::to_string(size) +
-                          " pixels"};
-        if (tight) {
-            boxLeft.push_back(lo);
-            boxRight.push_back(hi);
-        } else {
-            boxLeft.push_back(std::min({0, g.left, inked ? lo : 0}));
-            boxRight.push_back(std::max({g.advance, inked ? hi : 0, 1}));
-        }
+        Span ink{g.left, g.left};
+        const bool inked = inkedColumns(g, o, ink);
+        if (o.tight && !inked)
+            return fail(error, shown(static_cast<std::uint8_t>(o.charset[j])) + " has no ink at " +
+                                   std::to_string(o.size) + " pixels");
+        if (o.tight)
+            strip.spans.push_back(ink);
+        else
+            strip.spans.push_back({std::min({0, g.left, inked ? ink.first : 0}),
+                                   std::max({g.advance, inked ? ink.end : 0, 1})});
     }
+    return true;
+}
 
-    Strip strip;
-    strip.height = std::max(1, above + below);  // a row for the bridges even without ink
-    std::vector<Box> boxes;
+// The boxes side by side, kGap blank columns apart within kMargin at either
+// end, on the background; false when the strip is too wide for an image file.
+bool layOutBoxes(const StripOptions& o, Strip& strip, std::string& error) {
     int x = kMargin;
-    for (std::size_t j = 0; j < glyphs.size(); ++j) {
-        boxes.push_back({x, boxRight[j] - boxLeft[j]});
-        x += boxes.back().width + kGap;
+    for (const Span& span : strip.spans) {
+        strip.boxes.push_back({x, x + span.end - span.first});
+        x = strip.boxes.back().end + kGap;
     }
     strip.width = x - kGap + kMargin;
     if (strip.width > toolkit::kMaxImageSide)
-        throw Failure{"the strip would be " + std::to_string(strip.width) + " pixels wide; an image file holds at most " +
-                      std::to_string(toolkit::kMaxImageSide) + " (try a smaller --size)"};
-    strip.pixels.assign(std::size_t(strip.width) * std::size_t(strip.height), bg);
+        return fail(error, "the strip would be " + std::to_string(strip.width) +
+                               " pixels wide; an image file holds at most " + std::to_string(toolkit::kMaxImageSide) +
+                               " (try a smaller --size)");
+    strip.pixels.assign(std::size_t(strip.width) * std::size_t(strip.height), o.bg);
+    return true;
+}
 
+// Each glyph's ink within its box, blended over the background.
+void paintGlyphs(const std::vector<Glyph>& glyphs, Rgb fg, Strip& strip) {
     for (std::size_t j = 0; j < glyphs.size(); ++j) {
         const Glyph& g = glyphs[j];
-        const int penX = boxes[j].start - boxLeft[j];
+        const Span box = strip.boxes[j];
+        const int penX = box.first - strip.spans[j].first;
         for (int gy = 0; gy < g.rows; ++gy)
             for (int gx = 0; gx < g.width; ++gx) {
-                const std::uint8_t a = g.coverage[std::size_t(gy) * std::size_t(g.width) + std::size_t(gx)];
-                const int sx = penX + g.left + gx, sy = above - g.top + gy;
-                if (a == 0 || sx < boxes[j].start || sx >= boxes[j].start + boxes[j].width) continue;
-                Rgb& p = strip.at(sx, sy);
-                p = {blend(p.r, fg.r, a), blend(p.g, fg.g, a), blend(p.b, fg.b, a)};
+                const std::uint8_t a = g.at(gx, gy);
+                const int sx = penX + g.left + gx, sy = strip.above - g.top + gy;
+                if (a == 0 || sx < box.first || sx >= box.end) continue;
+                strip.at(sx, sy) = blend(strip.at(sx, sy), fg, a);
             }
     }
+}
 
-    // A box's bearings hold no ink, nor does a gap inside a character: any
-    // such column of a box gets one pixel a step off the background at the bottom.
-    const int bgBlue = bg.b >> 3;
+// The bridge pixels placed, and the characters that got any.
+struct Bridges {
+    int pixels = 0;
+    std::string characters;  // shown, space-separated
+};
+
+// A box's bearings hold no ink, nor does a gap inside a character: any such
+// column of a box gets one pixel a step off the background at the bottom.
+Bridges placeBridges(const StripOptions& o, Strip& strip) {
+    const std::int32_t bgColour = receiverColour(o.bg);
+    const int bgBlue = o.bg.b >> 3;
     const int bridgeBlue = bgBlue < 31 ? bgBlue + 1 : bgBlue - 1;
-    const Rgb bridge = {std::uint8_t((bg.r >> 3) << 3), std::uint8_t((bg.g >> 3) << 3), std::uint8_t(bridgeBlue << 3)};
-    int bridged = 0;
-    std::string bridgedCharacters;
-    for (std::size_t j = 0; j < boxes.size(); ++j) {
-        const Box& box = boxes[j];
+    const Rgb bridge = {std::uint8_t((o.bg.r >> 3) << 3), std::uint8_t((o.bg.g >> 3) << 3),
+                        std::uint8_t(bridgeBlue << 3)};
+    Bridges placed;
+    for (std::size_t j = 0; j < strip.boxes.size(); ++j) {
         bool any = false;
-        for (int cx = box.start; cx < box.start + box.width; ++cx) {
+        for (int cx = strip.boxes[j].first; cx < strip.boxes[j].end; ++cx) {
             bool blank = true;
             for (int cy = 0; cy < strip.height && blank; ++cy) blank = receiverColour(strip.at(cx, cy)) == bgColour;
             if (!blank) continue;
             strip.at(cx, strip.height - 1) = bridge;
-            ++bridged;
+            ++placed.pixels;
             any = true;
         }
-        if (any) bridgedCharacters += (bridgedCharacters.empty() ? "" : " ") + shown(static_cast<std::uint8_t>(charset[j]));
+        if (any)
+            placed.characters +=
+                (placed.characters.empty() ? "" : " ") + shown(static_cast<std::uint8_t>(o.charset[j]));
     }
+    return placed;
+}
 
+std::vector<std::uint8_t> imageFileOf(const Strip& strip) {
     std::vector<std::uint8_t> rgb;
     rgb.reserve(strip.pixels.size() * 3);
     for (const Rgb& p : strip.pixels) rgb.insert(rgb.end(), {p.r, p.g, p.b});
-    const std::vector<std::uint8_t> bytes = toolkit::imageFileBytes(strip.width, strip.height, rgb);
+    return toolkit::imageFileBytes(strip.width, strip.height, rgb);
+}
 
-    // Built as the receiver builds it: the file loaded by the application's
-    // loader (both transparency settings), then cut by the library.
+// Builds the strip's file as the receiver builds it, loaded by the
+// application's loader (both transparency settings) and cut by the library,
+// and fails unless every character's glyph is exactly its box.
+bool checkLibraryCuts(const std::vector<std::uint8_t>& bytes, const std::string& charset, const Strip& strip,
+                      std::string& error) {
     sim::TempFolder scratch;
     const fs::path trial = scratch.path() / "strip.fnt";
-    toolkit::writeBytes(trial, bytes, false);
+    if (!toolkit::writeBytes(trial, bytes, false, error)) return false;
     for (std::uint8_t transparency : {std::uint8_t{0}, std::uint8_t{1}}) {
-        toolkit::ImagePtr picture = toolkit::loadImageFile(trial, transparency);
-        toolkit::FontPtr font = buildFont(picture.get(), charset);
-        checkEveryCharacterHasAGlyph(font.get(), charset, "the strip");
+        toolkit::ImagePtr picture;
+        toolkit::FontPtr font;
+        if (!toolkit::loadImageFile(trial, transparency, picture, error) ||
+            !buildFont(picture.get(), charset, font, error) ||
+            !checkCharsetFits(picture.get(), font.get(), charset, "the strip", error))
+            return false;
         for (std::size_t j = 0; j < charset.size(); ++j) {
             const auto code = static_cast<std::uint8_t>(charset[j]);
-            if (font->startColumns[code] != boxes[j].start || font->widths[code] != boxes[j].width)
-                throw Failure{"the library cut " + shown(code) + " at columns " +
-                              std::to_string(font->startColumns[code]) + " + " + std::to_string(font->widths[code]) +
-                              ", not " + std::to_string(boxes[j].start) + " + " + std::to_string(boxes[j].width)};
+            const Span box = strip.boxes[j];
+            if (font->startColumns[code] != box.first || font->widths[code] != box.end - box.first)
+                return fail(error, "the library cut " + shown(code) + " at columns " +
+                                       std::to_string(font->startColumns[code]) + " + " +
+                                       std::to_string(font->widths[code]) + ", not " + std::to_string(box.first) +
+                                       " + " + std::to_string(box.end - box.first));
         }
     }
-    toolkit::writeBytes(out, bytes, force);
-    std::printf("wrote %s: %zu glyphs, %d x %d pixels, %d bridge pixel%s\n", out.c_str(), charset.size(), strip.width,
-                strip.height, bridged, bridged == 1 ? "" : "s");
-    if (bridged != 0 && !tight)
+    return true;
+}
+
+// Renders, lays out, paints and bridges the strip of o.charset.
+bool makeStrip(const std::string& fontFile, const StripOptions& o, Strip& strip, Bridges& bridges,
+               std::string& error) {
+    FreeType ft;
+    if (!ft.open(fontFile, o.size, error)) return false;
+    std::vector<Glyph> glyphs(o.charset.size());
+    for (std::size_t j = 0; j < o.charset.size(); ++j)
+        if (!render(ft.face(), static_cast<std::uint8_t>(o.charset[j]), glyphs[j], error)) return false;
+    measureRows(ft.face(), glyphs, strip);
+    if (!measureBoxes(glyphs, o, strip, error) || !layOutBoxes(o, strip, error)) return false;
+    paintGlyphs(glyphs, o.fg, strip);
+    bridges = placeBridges(o, strip);
+    return true;
+}
+
+int stripCommand(const Args& args, std::string& error) {
+    const std::string fontFile = args.words()[1], out = args.words()[2];
+    const bool force = args.has("force");
+    StripOptions o;
+    if (!stripOptions(args, o, error)) return kUsage;
+    Strip strip;
+    Bridges bridges;
+    if (!toolkit::checkOutput(out, force, error) || !makeStrip(fontFile, o, strip, bridges, error)) return kFailed;
+    const std::vector<std::uint8_t> bytes = imageFileOf(strip);
+    if (!checkLibraryCuts(bytes, o.charset, strip, error) || !toolkit::writeBytes(out, bytes, force, error))
+        return kFailed;
+    std::printf("wrote %s: %zu glyphs, %d x %d pixels, %d bridge pixel%s\n", out.c_str(), o.charset.size(),
+                strip.width, strip.height, bridges.pixels, bridges.pixels == 1 ? "" : "s");
+    if (bridges.pixels != 0 && !o.tight)
         std::printf("hint: the bridges keep the glyphs whole, and a font drawn opaque hides them; drawn\n"
                     "  transparent they show as dots under the text: make such a font with --tight\n");
-    else if (bridged != 0)
+    else if (bridges.pixels != 0)
         std::printf("hint: the ink of %s has gaps; drawn transparent, their bridges show as dots\n",
-                    bridgedCharacters.c_str());
+                    bridges.characters.c_str());
     return 0;
 }
 
 // ---- header -------------------------------------------------------------------
 
-int headerCommand(const Args& args) {
-    args.expectWords(3, "header PICTURE.fnt OUT.hdr");
-    args.allowOnly("header", {"force", "charset", "spacing", "transparent"});
+int headerCommand(const Args& args, std::string& error) {
     const std::string in = args.words()[1], out = args.words()[2];
     const bool force = args.has("force");
-    toolkit::checkOutput(out, force);
-    const std::string charset = charsetOf(args);
-    toolkit::ImagePtr picture = toolkit::loadImageFile(in, 0);
-    toolkit::FontPtr font = buildFont(picture.get(), charset);
-    checkEveryCharacterHasAGlyph(font.get(), charset, in);
-    if (args.value("spacing")) fntSetSpacing(font.get(), args.integer("spacing", 0, -1000, 1000));
+    std::string charset;
+    int spacing = 0;
+    if (!charsetOf(args, charset, error) || !args.integer("spacing", 0, -1000, 1000, spacing, error)) return kUsage;
+    toolkit::ImagePtr picture;
+    toolkit::FontPtr font;
+    if (!toolkit::checkOutput(out, force, error) || !toolkit::loadImageFile(in, 0, picture, error) ||
+        !buildFont(picture.get(), charset, font, error) ||
+        !checkCharsetFits(picture.get(), font.get(), charset, in, error))
+        return kFailed;
+    if (args.has("spacing")) fntSetSpacing(font.get(), spacing);
     if (args.has("transparent")) fntSetFontTransparency(font.get(), 1, grGetPixelOnImage(picture.get(), 0, 0));
     std::int32_t length = 0;
     std::uint8_t* block = fntGetHeader(font.get(), &length);
-    if (block == nullptr) throw Failure{"the library could not make the header block (no memory)"};
+    if (block == nullptr) {
+        error = "the library could not make the header block (no memory)";
+        return kFailed;
+    }
     const std::vector<std::uint8_t> bytes(block, block + length);
     TAP_MemFree(block);
-    toolkit::writeBytes(out, bytes, force);
+    if (!toolkit::writeBytes(out, bytes, force, error)) return kFailed;
     std::printf("wrote %s: %d bytes, height %d, maxWidth %d, spacing %d, transparent %d\n", out.c_str(), length,
                 font->height, font->maxWidth, font->spacing, font->transparent);
     return 0;
@@ -436,19 +560,21 @@ std::int32_t bigEndian32(const std::vector<std::uint8_t>& b, std::int32_t offset
                                      std::uint32_t{b[at + 2]} << 8 | std::uint32_t{b[at + 3]});
 }
 
-int dumpCommand(const Args& args) {
-    args.expectWords(2, "dump FILE.hdr");
-    args.allowOnly("dump", {"picture"});
-    const std::string in = args.words()[1];
-    const std::vector<std::uint8_t> block = toolkit::readBytes(in);
+// The file as a font header block: FNT_HEADER_SIZE bytes beginning with the magic.
+bool readHeaderBlock(const std::string& file, std::vector<std::uint8_t>& block, std::string& error) {
+    if (!toolkit::readBytes(file, block, error)) return false;
     if (block.size() != std::size_t(FNT_HEADER_SIZE))
-        throw Failure{in + " is not a font header block: " + std::to_string(block.size()) + " bytes, not " +
-                      std::to_string(FNT_HEADER_SIZE)};
+        return fail(error, file + " is not a font header block: " + std::to_string(block.size()) + " bytes, not " +
+                               std::to_string(FNT_HEADER_SIZE));
     if (!std::equal(FNT_HEADER_MAGIC, FNT_HEADER_MAGIC + 4, block.begin()))
-        throw Failure{in + " is not a font header block: it does not begin with \"fnt0\" but with bytes " +
-                      hexByte(block[0]) + " " + hexByte(block[1]) + " " + hexByte(block[2]) + " " +
-                      hexByte(block[3])};
-    std::printf("%s: font header block, %d bytes\n", in.c_str(), FNT_HEADER_SIZE);
+        return fail(error, file + " is not a font header block: it does not begin with \"fnt0\" but with bytes " +
+                               hexByte(block[0]) + " " + hexByte(block[1]) + " " + hexByte(block[2]) + " " +
+                               hexByte(block[3]));
+    return true;
+}
+
+void printHeaderBlock(const std::string& file, const std::vector<std::uint8_t>& block) {
+    std::printf("%s: font header block, %d bytes\n", file.c_str(), FNT_HEADER_SIZE);
     std::printf("  height         %d\n", bigEndian32(block, FNT_HEADER_HEIGHT));
     std::printf("  maxWidth       %d\n", bigEndian32(block, FNT_HEADER_MAX_WIDTH));
     std::printf("  spacing        %d\n", bigEndian32(block, FNT_HEADER_SPACING));
@@ -474,8 +600,17 @@ int dumpCommand(const Args& args) {
         }
     }
     if (!odd.empty()) std::printf("\n  negative widths (no glyph, counted when measuring):%s\n", odd.c_str());
-    if (const auto picture = args.value("picture")) {
-        toolkit::ImagePtr image = toolkit::loadImageFile(*picture, 0);
+}
+
+int dumpCommand(const Args& args, std::string& error) {
+    const std::string in = args.words()[1];
+    std::vector<std::uint8_t> block;
+    if (!readHeaderBlock(in, block, error)) return kFailed;
+    const auto picture = args.value("picture");
+    toolkit::ImagePtr image;
+    if (picture && !toolkit::loadImageFile(*picture, 0, image, error)) return kFailed;
+    printHeaderBlock(in, block);
+    if (picture) {
         toolkit::FontPtr font(fntConvertImageWithHeader(image.get(), block.data()));
         if (font)
             std::printf("\n  %s (%d x %d): the library builds the font from this block\n", picture->c_str(),
@@ -489,33 +624,59 @@ int dumpCommand(const Args& args) {
 
 // ---- preview ------------------------------------------------------------------
 
-int previewCommand(const Args& args) {
-    args.expectWords(3, "preview PICTURE.fnt OUT.png --text TEXT");
-    args.allowOnly("preview", {"force", "text", "charset", "header", "fixed"});
+// The font to preview: from the header block when --header is given, else cut
+// by the character set, which must fit the picture.
+bool previewFont(const Args& args, Image* picture, const std::string& in, toolkit::FontPtr& font,
+                 std::string& error) {
+    const auto header = args.value("header");
+    if (!header) {
+        std::string charset;
+        return charsetOf(args, charset, error) && buildFont(picture, charset, font, error) &&
+               checkCharsetFits(picture, font.get(), charset, in, error);
+    }
+    std::vector<std::uint8_t> block;
+    if (!readHeaderBlock(*header, block, error)) return false;
+    font.reset(fntConvertImageWithHeader(picture, block.data()));
+    return font != nullptr || fail(error, "the library refuses " + *header + " for " + in);
+}
+
+// Fails unless every character of text has a glyph in font.
+bool checkTextHasGlyphs(const std::string& text, Font* font, std::string& error) {
+    for (char ch : text) {
+        const auto code = static_cast<std::uint8_t>(ch);
+        if (font->glyphs[code] == nullptr)
+            return fail(error, "--text holds " + shown(code) + ", which has no glyph in the font");
+    }
+    return true;
+}
+
+// The text of --text; false for none, and for --header given with --charset.
+bool previewOptions(const Args& args, std::string& text, std::string& error) {
+    const auto textOption = args.value("text");
+    if (!textOption) return fail(error, "preview needs --text TEXT");
+    if (!latin1Bytes(*textOption, "--text", text, error)) return false;
+    if (text.empty()) return fail(error, "--text is empty");
+    return !(args.has("header") && args.has("charset")) || fail(error, "give --header or --charset, not both");
+}
+
+int previewCommand(const Args& args, std::string& error) {
     const std::string in = args.words()[1], out = args.words()[2];
     const bool force = args.has("force");
-    toolkit::checkOutput(out, force);
-    const auto textOption = args.value("text");
-    if (!textOption) throw Failure{"preview needs --text TEXT", 2};
-    const std::string text = latin1Bytes(*textOption, "--text");
-    if (text.empty()) throw Failure{"--text is empty", 2};
-    toolkit::ImagePtr picture = toolkit::loadImageFile(in, 0);
+    std::string text;
+    if (!previewOptions(args, text, error)) return kUsage;
+    toolkit::ImagePtr picture;
     toolkit::FontPtr font;
-    if (const auto header = args.value("header")) {
-        if (args.value("charset")) throw Failure{"give --header or --charset, not both", 2};
-        const std::vector<std::uint8_t> block = toolkit::readBytes(*header);
-        if (block.size() != std::size_t(FNT_HEADER_SIZE))
-            throw Failure{*header + " is not a font header block: " + std::to_string(block.size()) + " bytes"};
-        font.reset(fntConvertImageWithHeader(picture.get(), block.data()));
-        if (!font) throw Failure{"the library refuses " + *header + " for " + in};
-    } else {
-        font = buildFont(picture.get(), charsetOf(args));
-    }
+    if (!toolkit::checkOutput(out, force, error) || !toolkit::loadImageFile(in, 0, picture, error) ||
+        !previewFont(args, picture.get(), in, font, error) || !checkTextHasGlyphs(text, font.get(), error))
+        return kFailed;
     const bool fixed = args.has("fixed");
     const std::int32_t width =
         fixed ? fntGetFontWidthFixed(font.get(), text.c_str()) : fntGetFontWidth(font.get(), text.c_str());
     const std::int32_t height = fntGetFontHeight(font.get());
-    if (width <= 0 || height <= 0) throw Failure{"the text has no width in this font"};
+    if (width <= 0 || height <= 0) {
+        error = "the text has no width in this font";
+        return kFailed;
+    }
     const int shownWidth = std::min(width, TAP_SCREEN_WIDTH), shownHeight = std::min(height, TAP_SCREEN_HEIGHT);
     grOpen(TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT);
     sim::displayFill(0);
@@ -523,18 +684,20 @@ int previewCommand(const Args& args) {
         fntDrawStringFixed(font.get(), 0, 0, text.c_str());
     else
         fntDrawString(font.get(), 0, 0, text.c_str());
-    toolkit::writePng(out, sim::pictureOfDisplay(0, 0, shownWidth, shownHeight), force);
+    if (!toolkit::writePng(out, sim::pictureOfDisplay(0, 0, shownWidth, shownHeight), force, error)) return kFailed;
     std::printf("wrote %s (%d x %d)%s\n", out.c_str(), shownWidth, shownHeight,
                 width > shownWidth ? ", the text cut at the screen's right edge" : "");
     return 0;
 }
 
-int run(int argc, char** argv) {
-    return toolkit::dispatch(argc, argv, kUsage, {"force", "tight", "transparent", "fixed"},
-                             {"size", "charset", "fg", "bg", "spacing", "picture", "text", "header"},
-                             {{"strip", stripCommand}, {"header", headerCommand}, {"dump", dumpCommand}, {"preview", previewCommand}});
-}
-
 }  // namespace
 
-int main(int argc, char** argv) { return toolkit::guarded("trovask-font", run, argc, argv); }
+int main(int argc, char** argv) {
+    return toolkit::runTool(
+        "trovask-font", argc, argv, kHelp, {"force", "tight", "transparent", "fixed"},
+        {"size", "charset", "fg", "bg", "spacing", "picture", "text", "header"},
+        {{"strip FONT.ttf OUT.fnt", {"force", "size", "charset", "fg", "bg", "tight"}, stripCommand},
+         {"header PICTURE.fnt OUT.hdr", {"force", "charset", "spacing", "transparent"}, headerCommand},
+         {"dump FILE.hdr", {"picture"}, dumpCommand},
+         {"preview PICTURE.fnt OUT.png", {"force", "text", "charset", "header", "fixed"}, previewCommand}});
+}

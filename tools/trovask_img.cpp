@@ -12,9 +12,8 @@
 namespace {
 
 using toolkit::Args;
-using toolkit::Failure;
 
-const char kUsage[] =
+const char kHelp[] =
     "usage: trovask-img COMMAND [options] FILES\n"
     "\n"
     "Image files (.img, and the font picture font.fnt) hold width and height as\n"
@@ -61,17 +60,23 @@ const char kUsage[] =
     "  --force   overwrite an existing output file\n"
     "  --help    show this text\n";
 
-int topng(const Args& args) {
-    args.expectWords(3, "topng IN.img OUT.png");
-    args.allowOnly("topng", {"force", "transparent"});
+using toolkit::kFailed;
+using toolkit::kUsage;
+
+int topng(const Args& args, std::string& error) {
     const std::string in = args.words()[1], out = args.words()[2];
-    toolkit::checkOutput(out, args.has("force"));
-    const toolkit::ImageFileInfo info = toolkit::imageFileInfo(in);
-    if (info.width == 0 || info.height == 0)
-        throw Failure{in + " is " + std::to_string(info.width) + " x " + std::to_string(info.height) +
-                      " pixels; a PNG cannot be empty"};
-    const sim::Picture picture = toolkit::pictureOfImage(toolkit::loadImageFile(in, args.has("transparent") ? 1 : 0).get());
-    toolkit::writePng(out, picture, args.has("force"));
+    const bool force = args.has("force");
+    toolkit::ImageFileInfo info;
+    if (!toolkit::checkOutput(out, force, error) || !toolkit::imageFileInfo(in, info, error)) return kFailed;
+    if (info.width == 0 || info.height == 0) {
+        error = in + " is " + std::to_string(info.width) + " x " + std::to_string(info.height) +
+                " pixels; a PNG cannot be empty";
+        return kFailed;
+    }
+    toolkit::ImagePtr image;
+    if (!toolkit::loadImageFile(in, args.has("transparent") ? 1 : 0, image, error) ||
+        !toolkit::writePng(out, toolkit::pictureOfImage(image.get()), force, error))
+        return kFailed;
     std::printf("wrote %s (%d x %d)", out.c_str(), info.width, info.height);
     if (info.fileBytes < info.promisedBytes)
         std::printf(", %llu bytes short: the bytes it lacks count as 0",
@@ -80,12 +85,11 @@ int topng(const Args& args) {
     return 0;
 }
 
-int frompng(const Args& args) {
-    args.expectWords(3, "frompng IN.png OUT.img");
-    args.allowOnly("frompng", {"force"});
+int frompng(const Args& args, std::string& error) {
     const std::string in = args.words()[1], out = args.words()[2];
-    toolkit::checkOutput(out, args.has("force"));
-    const sim::Picture picture = toolkit::readPng(in);
+    const bool force = args.has("force");
+    sim::Picture picture;
+    if (!toolkit::checkOutput(out, force, error) || !toolkit::readPng(in, picture, error)) return kFailed;
     std::vector<std::uint8_t> rgb;
     rgb.reserve(picture.rgba.size() / 4 * 3);
     std::size_t madeClear = 0, darkOpaque = 0;
@@ -99,7 +103,8 @@ int frompng(const Args& args) {
         if (p[0] < 8 && p[1] < 8 && p[2] < 8) ++darkOpaque;
         rgb.insert(rgb.end(), {p[0], p[1], p[2]});
     }
-    toolkit::writeBytes(out, toolkit::imageFileBytes(picture.width, picture.height, rgb), args.has("force"));
+    if (!toolkit::writeBytes(out, toolkit::imageFileBytes(picture.width, picture.height, rgb), force, error))
+        return kFailed;
     std::printf("wrote %s (%d x %d): %zu pixels made black from alpha below 50 %%, %zu opaque near-black\n",
                 out.c_str(), picture.width, picture.height, madeClear, darkOpaque);
     return 0;
@@ -121,28 +126,32 @@ std::string describe(const sim::PictureInfo& read) {
            std::to_string(read.bitsPerChannel) + " bits per channel";
 }
 
-sim::Picture readPicture(const std::string& in, sim::PictureInfo* read) {
-    sim::Picture picture;
-    std::string why;
-    if (!sim::pictureRead(in, sim::PictureLimits{}, &picture, read, &why)) throw Failure{why};
-    return picture;
+// The options of `from`; false for any that cannot be taken.
+bool convertOptions(const Args& args, toolkit::ConvertOptions& options, std::string& error) {
+    if (args.has("resize") && args.has("fit")) {
+        error = "give --resize or --fit, not both";
+        return false;
+    }
+    if (const auto v = args.value("resize"))
+        if (!toolkit::parsePictureSize("resize", *v, false, options.resize, error)) return false;
+    if (const auto v = args.value("fit"))
+        if (!toolkit::parsePictureSize("fit", *v, true, options.fit, error)) return false;
+    options.dither = args.has("dither");
+    return args.integer("clear-below", -1, 0, 255, options.clearBelow, error);
 }
 
-int from(const Args& args) {
-    args.expectWords(3, "from PICTURE OUT.img");
-    args.allowOnly("from", {"force", "resize", "fit", "clear-below", "dither"});
+int from(const Args& args, std::string& error) {
     const std::string in = args.words()[1], out = args.words()[2];
+    const bool force = args.has("force");
     toolkit::ConvertOptions options;
-    if (const auto v = args.value("resize")) options.resize = toolkit::parsePictureSize("resize", *v, false);
-    if (const auto v = args.value("fit")) options.fit = toolkit::parsePictureSize("fit", *v, true);
-    if (args.has("resize") && args.has("fit")) throw Failure{"give --resize or --fit, not both", 2};
-    options.clearBelow = args.integer("clear-below", -1, 0, 255);
-    options.dither = args.has("dither");
-    toolkit::checkOutput(out, args.has("force"));
+    if (!convertOptions(args, options, error)) return kUsage;
+    sim::Picture picture;
     sim::PictureInfo read;
-    const sim::Picture picture = readPicture(in, &read);
-    const toolkit::Converted c = toolkit::convertPicture(picture, read, options);
-    toolkit::writeBytes(out, c.file, args.has("force"));
+    toolkit::Converted c;
+    if (!toolkit::checkOutput(out, force, error) ||
+        !sim::pictureRead(in, sim::PictureLimits{}, &picture, &read, error) ||
+        !toolkit::convertPicture(picture, read, options, c, error) || !toolkit::writeBytes(out, c.file, force, error))
+        return kFailed;
     std::printf("read %s: %s\n", in.c_str(), describe(read).c_str());
     std::printf("wrote %s (%d x %d%s): %zu pixels made black from alpha below %d", out.c_str(), c.width, c.height,
                 c.width != read.width || c.height != read.height ? ", scaled" : "", c.madeBlack,
@@ -167,9 +176,10 @@ bool isPictureFile(const std::string& in) {
     return sim::pictureFormatOf(head, static_cast<std::size_t>(f.gcount()), ext == ".tga", &format);
 }
 
-int pictureInfo(const std::string& in) {
+int pictureInfo(const std::string& in, std::string& error) {
+    sim::Picture picture;
     sim::PictureInfo read;
-    const sim::Picture picture = readPicture(in, &read);
+    if (!sim::pictureRead(in, sim::PictureLimits{}, &picture, &read, error)) return kFailed;
     std::printf("%s: %s\n", in.c_str(), describe(read).c_str());
     std::size_t clear = 0, below = 0, partial = 0;
     for (std::size_t k = 3; k < picture.rgba.size(); k += 4) {
@@ -186,12 +196,11 @@ int pictureInfo(const std::string& in) {
     return 0;
 }
 
-int info(const Args& args) {
-    args.expectWords(2, "info FILE");
-    args.allowOnly("info", {});
+int info(const Args& args, std::string& error) {
     const std::string in = args.words()[1];
-    if (isPictureFile(in)) return pictureInfo(in);
-    const toolkit::ImageFileInfo info = toolkit::imageFileInfo(in);
+    if (isPictureFile(in)) return pictureInfo(in, error);
+    toolkit::ImageFileInfo info;
+    if (!toolkit::imageFileInfo(in, info, error)) return kFailed;
     std::printf("%s: %d x %d pixels\n", in.c_str(), info.width, info.height);
     const auto promised = static_cast<unsigned long long>(info.promisedBytes);
     const auto held = static_cast<unsigned long long>(info.fileBytes);
@@ -208,11 +217,13 @@ int info(const Args& args) {
     return 0;
 }
 
-int run(int argc, char** argv) {
-    return toolkit::dispatch(argc, argv, kUsage, {"force", "transparent", "dither"}, {"resize", "fit", "clear-below"},
-                             {{"from", from}, {"topng", topng}, {"frompng", frompng}, {"info", info}});
-}
-
 }  // namespace
 
-int main(int argc, char** argv) { return toolkit::guarded("trovask-img", run, argc, argv); }
+int main(int argc, char** argv) {
+    return toolkit::runTool("trovask-img", argc, argv, kHelp, {"force", "transparent", "dither"},
+                            {"resize", "fit", "clear-below"},
+                            {{"from PICTURE OUT.img", {"force", "resize", "fit", "clear-below", "dither"}, from},
+                             {"topng IN.img OUT.png", {"force", "transparent"}, topng},
+                             {"frompng IN.png OUT.img", {"force"}, frompng},
+                             {"info FILE", {}, info}});
+}

@@ -9,11 +9,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -109,38 +107,43 @@ std::vector<std::uint8_t> render(int width, int height, const Scene& scene) {
 
 // ---- rockhouse: 300 x 200 -------------------------------------------------------
 
-Colour rockhouse(double x, double y) {
-    // Evening sky, warm at the horizon, with the sun's glow.
+// Evening sky, warm at the horizon, with the sun's glow and soft clouds.
+Colour sky(double x, double y) {
     const Colour zenith{58, 96, 170}, horizon{250, 186, 132};
     Colour c = mix(zenith, horizon, std::pow(y / 112.0, 1.6));
     const double sunD = std::hypot(x - 228, y - 74);
     c = mix(c, Colour{255, 226, 170}, 0.55 * std::exp(-sunD / 26));
     if (sunD < 13) c = mix(Colour{255, 246, 214}, Colour{255, 220, 150}, sunD / 13);
-    // Soft clouds drifting across the sky.
     for (auto [cx, cy, w] : {std::tuple{70.0, 34.0, 46.0}, std::tuple{170.0, 22.0, 34.0}, std::tuple{262.0, 44.0, 30.0}}) {
         const double d = std::hypot((x - cx) / w, (y - cy) / (w * 0.22));
         const double puff = fractal(x / 14.0, y / 7.0);
         const double a = std::clamp((1.1 - d) * 1.6 + (puff - 0.5), 0.0, 1.0) * 0.8;
         c = mix(c, mix(Colour{255, 236, 222}, Colour{206, 164, 170}, (y - cy + 6) / 14), a);
     }
-    // Far mountains, hazy blue, and a nearer ridge.
+    return c;
+}
+
+// Far mountains, hazy blue, a nearer ridge, a rolling meadow darker towards
+// the viewer with tufts, and a sandy path from the door to the bottom edge.
+Colour land(double x, double y, Colour c) {
     const double far = 98 - 26 * fractal(x / 60.0, 1.5) - 10 * std::sin(x / 37.0);
     if (y > far) c = mix(Colour{128, 132, 176}, Colour{170, 156, 180}, (y - far) / 40);
     const double ridge = 118 - 16 * fractal(x / 40.0 + 7, 3.2);
     if (y > ridge) c = mix(Colour{92, 110, 120}, Colour{70, 96, 84}, (y - ridge) / 30);
-    // Rolling meadow, darker towards the viewer, with tufts.
     const double meadow = 136 + 7 * std::sin(x / 45.0 + 1) + 3 * std::sin(x / 13.0);
     if (y > meadow) {
         const double tuft = fractal(x / 3.0, y / 1.5);
         c = mix(Colour{126, 170, 74}, Colour{46, 100, 40}, (y - meadow) / 60 + (tuft - 0.5) * 0.5);
     }
-    // A sandy path from the door down to the bottom edge.
     const double pathHalf = 6 + (y - 150) * 0.35;
     const double pathCentre = 150 - (y - 150) * 0.25 + 4 * std::sin(y / 12.0);
     if (y > 150 && std::abs(x - pathCentre) < pathHalf)
         c = mix(Colour{214, 190, 140}, Colour{176, 150, 104}, fractal(x / 4.0, y / 4.0));
+    return c;
+}
 
-    // The tree right of the house: trunk, then a round crown lit from the sun.
+// The tree right of the house: trunk, then a round crown lit from the sun.
+Colour tree(double x, double y, Colour c) {
     if (x > 236 && x < 243 && y > 112 && y < 160) c = mix(Colour{102, 70, 44}, Colour{70, 46, 30}, (x - 236) / 7);
     for (auto [cx, cy, r] : {std::tuple{239.0, 104.0, 17.0}, std::tuple{226.0, 114.0, 12.0},
                              std::tuple{252.0, 113.0, 12.0}, std::tuple{240.0, 90.0, 11.0}}) {
@@ -149,8 +152,13 @@ Colour rockhouse(double x, double y) {
             c = mix(Colour{30, 82, 40}, Colour{120, 168, 70}, 0.45 + lit);
         }
     }
+    return c;
+}
 
-    // The stone house: walls of coursed stones with mortar between them.
+// The stone house's walls of coursed stones with mortar between them, its
+// chimney with a wisp of smoke, and its roof of dark red tiles, the eaves
+// over the walls.
+Colour house(double x, double y, Colour c) {
     if (x >= 112 && x < 188 && y >= 114 && y < 152) {
         const int course = static_cast<int>((y - 114) / 6);
         const double offset = (course % 2) * 5.5;
@@ -161,7 +169,6 @@ Colour rockhouse(double x, double y) {
         if (u < 1 || v < 1) c = Colour{112, 100, 88};
         c = mix(c, Colour{255, 200, 140}, 0.12);  // evening light
     }
-    // Chimney with a wisp of smoke.
     if (x >= 163 && x < 173 && y >= 88 && y < 112) c = mix(Colour{140, 120, 100}, Colour{104, 88, 76}, (x - 163) / 10);
     if (x >= 161 && x < 175 && y >= 86 && y < 90) c = Colour{96, 84, 74};
     for (int k = 0; k < 5; ++k) {
@@ -169,13 +176,16 @@ Colour rockhouse(double x, double y) {
         const double d = std::hypot(x - cx, y - cy) / r;
         if (d < 1) c = mix(c, Colour{220, 214, 210}, (1 - d * d) * (0.55 - k * 0.08));
     }
-    // Roof of dark red tiles, its eaves over the walls.
     if (inPolygon(x, y, {{150, 84}, {196, 118}, {104, 118}})) {
         const double row = std::fmod(y - 84, 5.0);
         c = mix(Colour{166, 64, 44}, Colour{120, 42, 32}, (y - 84) / 40 + (hash(int(x / 6), int(y / 5)) - 0.5) * 0.3);
         if (row < 1) c = Colour{92, 32, 26};
     }
-    // Door of planks with an iron ring, windows lit warm from inside.
+    return c;
+}
+
+// Door of planks with an iron ring, windows lit warm from inside.
+Colour doorAndWindows(double x, double y, Colour c) {
     if (x >= 143 && x < 158 && y >= 130 && y < 152) {
         c = mix(Colour{120, 72, 38}, Colour{90, 52, 28}, std::fmod(x - 143, 5.0) / 5);
         if (std::abs(std::hypot(x - 154, y - 141) - 1.6) < 0.6) c = Colour{60, 56, 54};
@@ -187,7 +197,11 @@ Colour rockhouse(double x, double y) {
         }
         if (x >= wx - 1.5 && x < wx + 16.5 && y >= 138 && y < 140.5) c = Colour{128, 116, 104};  // sill
     }
-    // Boulders round the house's foot, lit from the right.
+    return c;
+}
+
+// Boulders round the house's foot, lit from the right.
+Colour boulders(double x, double y, Colour c) {
     for (auto [cx, cy, rx, ry] : {std::tuple{104.0, 150.0, 16.0, 11.0}, std::tuple{90.0, 156.0, 12.0, 8.0},
                                   std::tuple{196.0, 153.0, 11.0, 7.0}, std::tuple{60.0, 170.0, 20.0, 12.0},
                                   std::tuple{270.0, 176.0, 16.0, 9.0}}) {
@@ -197,6 +211,15 @@ Colour rockhouse(double x, double y) {
         }
     }
     return c;
+}
+
+// The layers back to front.
+Colour rockhouse(double x, double y) {
+    Colour c = land(x, y, sky(x, y));
+    c = tree(x, y, c);
+    c = house(x, y, c);
+    c = doorAndWindows(x, y, c);
+    return boulders(x, y, c);
 }
 
 // ---- conan: 100 x 150 on pure black ---------------------------------------------
@@ -257,58 +280,76 @@ Colour conan(double x, double y) {
     return hit ? c : black;
 }
 
-void writeFile(const fs::path& out, const std::vector<std::uint8_t>& bytes, bool force) {
+bool fail(std::string& error, const std::string& reason) {
+    error = reason;
+    return false;
+}
+
+// False when out exists and force is false.
+bool checkOutput(const fs::path& out, bool force, std::string& error) {
     std::error_code ec;
-    if (!force && fs::exists(fs::symlink_status(out, ec)))
-        throw std::runtime_error(out.string() + " exists; give --force to overwrite it");
+    return force || !fs::exists(fs::symlink_status(out, ec)) ||
+           fail(error, out.string() + " exists; give --force to overwrite it");
+}
+
+// Writes bytes to out; false when that fails, and then out does not exist.
+bool writeFile(const fs::path& out, const std::vector<std::uint8_t>& bytes, std::string& error) {
     std::ofstream f(out, std::ios::binary | std::ios::trunc);
     f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     f.close();
-    if (!f) throw std::runtime_error("cannot write " + out.string());
+    if (f) return true;
+    std::error_code ec;
+    fs::remove(out, ec);
+    return fail(error, "cannot write " + out.string());
 }
 
-int run(int argc, char** argv) {
-    bool force = false;
+// The folder and --force; false for anything else on the command line.
+bool parseCommandLine(int argc, char** argv, fs::path& dir, bool& force, std::string& error) {
     std::vector<std::string> words;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (arg == "--force") {
+        if (arg == "--force")
             force = true;
-        } else if (arg.compare(0, 2, "--") == 0) {
-            std::fprintf(stderr, "trovask-sample-art: unknown option %s (see --help)\n", arg.c_str());
-            return 2;
-        } else {
+        else if (arg.compare(0, 2, "--") == 0)
+            return fail(error, "unknown option " + arg + " (see --help)");
+        else
             words.push_back(arg);
-        }
     }
-    if (words.size() != 1) {
-        std::fprintf(stderr, "trovask-sample-art: expected OUTDIR (see --help)\n");
-        return 2;
-    }
-    const fs::path dir = words[0];
+    if (words.size() != 1) return fail(error, "expected OUTDIR (see --help)");
+    dir = words[0];
+    return true;
+}
+
+// Exit status 0, or 1 with a one-line reason in error.
+int writePictures(const fs::path& dir, bool force, std::string& error) {
     std::error_code ec;
-    if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir.string() + " is not a folder");
+    if (!fs::is_directory(dir, ec)) {
+        error = dir.string() + " is not a folder";
+        return 1;
+    }
+    const fs::path rockhouseFile = dir / "rockhouse.img", conanFile = dir / "conan.img";
     // Both are checked before either is written.
-    for (const char* name : {"rockhouse.img", "conan.img"})
-        if (!force && fs::exists(fs::symlink_status(dir / name, ec)))
-            throw std::runtime_error((dir / name).string() + " exists; give --force to overwrite it");
-    writeFile(dir / "rockhouse.img", render(300, 200, rockhouse), force);
-    writeFile(dir / "conan.img", render(100, 150, conan), force);
-    std::printf("wrote %s and %s\n", (dir / "rockhouse.img").c_str(), (dir / "conan.img").c_str());
+    if (!checkOutput(rockhouseFile, force, error) || !checkOutput(conanFile, force, error) ||
+        !writeFile(rockhouseFile, render(300, 200, rockhouse), error) ||
+        !writeFile(conanFile, render(100, 150, conan), error))
+        return 1;
+    std::printf("wrote %s and %s\n", rockhouseFile.c_str(), conanFile.c_str());
     return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    try {
-        return run(argc, argv);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "trovask-sample-art: %s\n", e.what());
-        return 1;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) == "--help") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
     }
+    fs::path dir;
+    bool force = false;
+    std::string error;
+    const int status = parseCommandLine(argc, argv, dir, force, error) ? writePictures(dir, force, error) : 2;
+    if (status != 0) std::fprintf(stderr, "trovask-sample-art: %s\n", error.c_str());
+    return status;
 }
