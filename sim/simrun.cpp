@@ -506,7 +506,7 @@ bool openOutputs(const RunOptions& opts, Outputs& out, std::vector<std::string>&
     if (opts.window) {
 #ifdef TROVASK_HAVE_SDL2
         std::string why;
-        out.window = LiveWindow::open(opts.fast, &why);
+        out.window = LiveWindow::open(opts.fast, why);
         if (!out.window) {
             errors.push_back(why);
             return false;

@@ -159,14 +159,14 @@ struct LiveWindow::State {
     }
 };
 
-std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string* error) {
+std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string& error) {
     // Ctrl-C in the terminal keeps ending the runner at once, even when an
     // application ignores the exit key.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Display pixels stay sharp when the window is scaled.
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        *error = sdlError("--window: no display for the window");
+        error = sdlError("--window: no display for the window");
         return nullptr;
     }
     auto s = std::make_unique<State>();
@@ -176,7 +176,7 @@ std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string* error) {
     const char* driver = SDL_GetCurrentVideoDriver();
     if (!std::getenv("SDL_VIDEODRIVER") && driver &&
         (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-        *error = "--window: no display to open the window on (is DISPLAY set?)";
+        error = "--window: no display to open the window on (is DISPLAY set?)";
         return nullptr;
     }
     s->name = programName();
@@ -185,7 +185,7 @@ std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string* error) {
                                  TAP_SCREEN_HEIGHT, SDL_WINDOW_RESIZABLE);
     if (s->window) s->renderer = SDL_CreateRenderer(s->window, -1, 0);
     if (!s->renderer) {
-        *error = sdlError("--window: cannot open the window");
+        error = sdlError("--window: cannot open the window");
         return nullptr;
     }
     SDL_RenderSetLogicalSize(s->renderer, TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT);
@@ -201,7 +201,7 @@ std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string* error) {
     s->display = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_ARGB1555, SDL_TEXTUREACCESS_STREAMING, TAP_SCREEN_WIDTH,
                                    TAP_SCREEN_HEIGHT);
     if (!s->background || !s->display) {
-        *error = sdlError("--window: cannot make the window's pictures");
+        error = sdlError("--window: cannot make the window's pictures");
         return nullptr;
     }
     SDL_UpdateTexture(s->background, nullptr, board.rgba.data(), TAP_SCREEN_WIDTH * 4);

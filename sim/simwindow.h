@@ -3,7 +3,7 @@
 // sim::runApplication uses it for --window.
 //
 //   std::string why;
-//   auto window = sim::LiveWindow::open(/*fast=*/false, &why);  // null: why says what failed
+//   auto window = sim::LiveWindow::open(/*fast=*/false, why);  // null: why says what failed
 //   sim::onSystemProc([&](std::uint64_t call) { window->onSystemProc(call); });
 //
 // Each call of onSystemProc shows the display as the viewer sees it (clear
@@ -32,8 +32,8 @@ namespace sim {
 class LiveWindow {
 public:
     // Opens a resizable window of 720 x 576 titled after the running program;
-    // null with a one-line reason in *error when there is no display or SDL fails.
-    static std::unique_ptr<LiveWindow> open(bool fast, std::string* error);
+    // null with a one-line reason in error when there is no display or SDL fails.
+    static std::unique_ptr<LiveWindow> open(bool fast, std::string& error);
     ~LiveWindow();
     LiveWindow(const LiveWindow&) = delete;
     LiveWindow& operator=(const LiveWindow&) = delete;
