@@ -406,7 +406,7 @@ TEST_F(ToolTest, BadInputGivesOneLineAndNonZeroExit) {
     Bytes badMagic(FNT_HEADER_SIZE, 0);
     badMagic[0] = 'F', badMagic[1] = 'N', badMagic[2] = 'T', badMagic[3] = '0';
     dir.write("magic.hdr", badMagic);
-    dir.write("few.fnt", {0, 3, 0, 1, 255, 255, 255, 0, 0, 0, 255, 255, 255});  // two glyphs only
+    dir.write("few.fnt", {0, 3, 0, 1, 255, 255, 255, 0, 0, 0, 255, 255, 255});  // one glyph, black on white
     const std::vector<std::uint8_t> rgba = samplePixels(false);
     Bytes png, jpg;
     ASSERT_TRUE(stbi_write_png_to_func(sim::stbcodecAppendBytes, &png, 8, 4, 4, rgba.data(), 8 * 4));
