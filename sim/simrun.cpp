@@ -1,6 +1,7 @@
 // simrun.cpp - the shared part of the application runners.
 #include "simrun.h"
 
+#include "simkeys.h"
 #include "simpng.h"
 #ifdef TROVASK_HAVE_SDL2
 #include "simwindow.h"
@@ -37,21 +38,6 @@ bool splitCall(const std::string& text, std::string& head, std::string& rest) {
     rest = text.substr(colon + 1);
     return true;
 }
-
-// The remote's keys by the names --key, --keys, --event and recordings use.
-struct NamedKey {
-    const char* name;
-    std::uint32_t code;
-};
-const NamedKey kKeyNames[] = {
-    {"0", RKEY_0}, {"1", RKEY_1}, {"2", RKEY_2}, {"3", RKEY_3}, {"4", RKEY_4},
-    {"5", RKEY_5}, {"6", RKEY_6}, {"7", RKEY_7}, {"8", RKEY_8}, {"9", RKEY_9},
-    {"up", RKEY_UP}, {"down", RKEY_DOWN}, {"left", RKEY_LEFT}, {"right", RKEY_RIGHT},
-    {"ok", RKEY_OK}, {"exit", RKEY_EXIT}, {"menu", RKEY_MENU}, {"info", RKEY_INFO},
-    {"red", RKEY_RED}, {"green", RKEY_GREEN}, {"yellow", RKEY_YELLOW}, {"blue", RKEY_BLUE},
-    {"vol+", RKEY_VOL_UP}, {"vol-", RKEY_VOL_DOWN}, {"ch+", RKEY_CH_UP}, {"ch-", RKEY_CH_DOWN},
-    {"mute", RKEY_MUTE}, {"power", RKEY_POWER},
-};
 
 const char* const kRecordingHeader = "# trovask events 1: CALL EVENT PARAM, one event delivered per line";
 
@@ -306,13 +292,10 @@ std::string optionsHelp(const std::vector<Option>& options) {
 std::string runOptionsHelp() {
     RunOptions unused;
     return optionsHelp(runOptions(unused)) +
-           "Keys in the window, as the remote control's: 0-9 digits, arrows, Enter = ok,\n"
-           "  Escape or Backspace = exit, F1-F4 or R G Y B = red green yellow blue, M = menu,\n"
-           "  I = info, + (or =) and - = vol+ vol-, PageUp PageDown = ch+ ch-, S = mute,\n"
-           "  P = power; closing the window delivers exit in every later call.\n"
-           "Key names (--key, --keys, --event PARAM): 0-9 (a single digit is the digit key; 0x5 is the\n"
-           "  number 5), up down left right ok exit menu info red green yellow blue vol+ vol- ch+ ch-\n"
-           "  mute power.\n";
+           "Keys in the window and on the web page, as the remote control's (the key names that\n"
+           "--key, --keys, --event PARAM and recordings take; a single digit is the digit key, 0x5 is\n"
+           "the number 5); closing the window delivers exit in every later call:\n" +
+           remoteKeysHelp(100, "  ");
 }
 
 ParseStatus parseOption(const std::vector<Option>& options, const std::vector<std::string>& args, std::size_t& i,
@@ -354,11 +337,10 @@ bool parseNumber(const std::string& text, std::uint64_t max, std::uint64_t& valu
 }
 
 bool parseKey(const std::string& text, std::uint32_t& code) {
-    for (const NamedKey& k : kKeyNames)
-        if (text == k.name) {
-            code = k.code;
-            return true;
-        }
+    if (const RemoteKeyEntry* k = remoteKeyNamed(text)) {
+        code = k->code;
+        return true;
+    }
     std::uint64_t v = 0;
     if (!parseNumber(text, 0xFFFFFFFFu, v)) return false;
     code = static_cast<std::uint32_t>(v);
@@ -366,9 +348,8 @@ bool parseKey(const std::string& text, std::uint32_t& code) {
 }
 
 std::string keyName(std::uint32_t code) {
-    for (const NamedKey& k : kKeyNames)
-        if (k.code == code) return k.name;
-    return hex(code);
+    const RemoteKeyEntry* k = remoteKeyOfCode(code);
+    return k != nullptr ? k->name : hex(code);
 }
 
 bool parseEvent(const std::string& call, const std::string& event, const std::string& param, ScriptEvent& out,

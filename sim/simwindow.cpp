@@ -3,6 +3,7 @@
 
 #include "remote_keys.h"
 #include "simhost.h"
+#include "simkeys.h"
 #include "simpng.h"
 #include "simrun.h"
 
@@ -29,33 +30,32 @@ constexpr auto kMaxLag = 5 * kField;
 // How often the title's figures are renewed.
 constexpr auto kTitleEvery = std::chrono::milliseconds(500);
 
-struct KeyOfRemote {
+// The keyboard's keys that are no character, by the names of the key table
+// (simkeys.h); a character key goes by its character.
+struct NamedKeycode {
     SDL_Keycode key;
-    std::uint32_t code;
+    const char* name;
 };
 
-const KeyOfRemote kKeys[] = {
-    {SDLK_0, RKEY_0}, {SDLK_1, RKEY_1}, {SDLK_2, RKEY_2}, {SDLK_3, RKEY_3},
-    {SDLK_4, RKEY_4}, {SDLK_5, RKEY_5}, {SDLK_6, RKEY_6}, {SDLK_7, RKEY_7},
-    {SDLK_8, RKEY_8}, {SDLK_9, RKEY_9},
-    {SDLK_KP_0, RKEY_0}, {SDLK_KP_1, RKEY_1}, {SDLK_KP_2, RKEY_2}, {SDLK_KP_3, RKEY_3},
-    {SDLK_KP_4, RKEY_4}, {SDLK_KP_5, RKEY_5}, {SDLK_KP_6, RKEY_6}, {SDLK_KP_7, RKEY_7},
-    {SDLK_KP_8, RKEY_8}, {SDLK_KP_9, RKEY_9},
-    {SDLK_UP, RKEY_UP}, {SDLK_DOWN, RKEY_DOWN}, {SDLK_LEFT, RKEY_LEFT},
-    {SDLK_RIGHT, RKEY_RIGHT},
-    {SDLK_RETURN, RKEY_OK}, {SDLK_KP_ENTER, RKEY_OK},
-    {SDLK_ESCAPE, RKEY_EXIT}, {SDLK_BACKSPACE, RKEY_EXIT},
-    {SDLK_m, RKEY_MENU}, {SDLK_i, RKEY_INFO},
-    {SDLK_F1, RKEY_RED}, {SDLK_F2, RKEY_GREEN}, {SDLK_F3, RKEY_YELLOW},
-    {SDLK_F4, RKEY_BLUE},
-    {SDLK_r, RKEY_RED}, {SDLK_g, RKEY_GREEN}, {SDLK_y, RKEY_YELLOW},
-    {SDLK_b, RKEY_BLUE},
-    // '+' sits on the '=' key of many keyboards and on a key of its own on others.
-    {SDLK_PLUS, RKEY_VOL_UP}, {SDLK_EQUALS, RKEY_VOL_UP}, {SDLK_KP_PLUS, RKEY_VOL_UP},
-    {SDLK_MINUS, RKEY_VOL_DOWN}, {SDLK_KP_MINUS, RKEY_VOL_DOWN},
-    {SDLK_PAGEUP, RKEY_CH_UP}, {SDLK_PAGEDOWN, RKEY_CH_DOWN},
-    {SDLK_s, RKEY_MUTE}, {SDLK_p, RKEY_POWER},
+const NamedKeycode kNamedKeys[] = {
+    {SDLK_RETURN, "Enter"}, {SDLK_ESCAPE, "Escape"}, {SDLK_BACKSPACE, "Backspace"},
+    {SDLK_UP, "Up"}, {SDLK_DOWN, "Down"}, {SDLK_LEFT, "Left"}, {SDLK_RIGHT, "Right"},
+    {SDLK_PAGEUP, "Page Up"}, {SDLK_PAGEDOWN, "Page Down"},
+    {SDLK_F1, "F1"}, {SDLK_F2, "F2"}, {SDLK_F3, "F3"}, {SDLK_F4, "F4"},
+    {SDLK_KP_0, "Keypad 0"}, {SDLK_KP_1, "Keypad 1"}, {SDLK_KP_2, "Keypad 2"}, {SDLK_KP_3, "Keypad 3"},
+    {SDLK_KP_4, "Keypad 4"}, {SDLK_KP_5, "Keypad 5"}, {SDLK_KP_6, "Keypad 6"}, {SDLK_KP_7, "Keypad 7"},
+    {SDLK_KP_8, "Keypad 8"}, {SDLK_KP_9, "Keypad 9"},
+    {SDLK_KP_ENTER, "Keypad Enter"}, {SDLK_KP_PLUS, "Keypad +"}, {SDLK_KP_MINUS, "Keypad -"},
 };
+
+// The key table's name of a keyboard key: SDL's keycode of a character key
+// is the character itself (a letter in lower case).
+std::string keyboardName(SDL_Keycode key) {
+    for (const NamedKeycode& k : kNamedKeys)
+        if (k.key == key) return k.name;
+    if (key > ' ' && key < 0x7F) return std::string(1, static_cast<char>(key >= 'a' && key <= 'z' ? key - 'a' + 'A' : key));
+    return "";
+}
 
 std::string sdlError(const char* what) { return std::string(what) + ": " + SDL_GetError(); }
 
@@ -226,9 +226,8 @@ void LiveWindow::onSystemProc(std::uint64_t call) {
 bool LiveWindow::closed() const { return state_->closed; }
 
 std::uint32_t windowRemoteKey(std::int32_t sdlKey) {
-    for (const KeyOfRemote& k : kKeys)
-        if (k.key == sdlKey) return k.code;
-    return 0;
+    const std::string name = keyboardName(sdlKey);
+    return name.empty() ? 0 : remoteKeyOfKeyboard(name);
 }
 
 }  // namespace sim

@@ -16,10 +16,8 @@
 // the pass (the call's number), passes per second, how many calls waited for
 // the field clock (0 when fast), heap in use and the last key.
 //
-// Keyboard -> remote: 0-9 (also keypad) digits; arrows; Enter = ok;
-// Escape, Backspace = exit; F1-F4 or R G Y B = red green yellow blue;
-// M = menu; I = info; + (or =) and - = vol+ vol-; PageUp PageDown = ch+ ch-;
-// S = mute; P = power. A held key repeats, as a remote's does.
+// The keyboard presses the remote's keys as the key table of simkeys.h says
+// (also --help's); a held key repeats, as a remote's does.
 #ifndef TROVASK_SIM_SIMWINDOW_H
 #define TROVASK_SIM_SIMWINDOW_H
 
@@ -50,8 +48,8 @@ private:
     std::unique_ptr<State> state_;
 };
 
-// The remote key code of a keyboard key (an SDL_Keycode), 0 for a key the
-// remote does not have.
+// The remote key code of a keyboard key (an SDL_Keycode) by the key table,
+// 0 for a key the remote does not have.
 std::uint32_t windowRemoteKey(std::int32_t sdlKey);
 
 }  // namespace sim

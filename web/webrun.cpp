@@ -1,6 +1,7 @@
 // webrun.cpp - the application runner of the web page.
 #include "webrun.h"
 
+#include "simkeys.h"
 #include "simpng.h"
 #include "simrun.h"
 
@@ -15,6 +16,7 @@
 EM_ASYNC_JS(void, trovask_js_pass, (std::uint32_t call, const std::uint8_t* rgba, double heapBytes), {
     await Module.trovaskPass(call, rgba, heapBytes);
 });
+EM_JS(void, trovask_js_keys, (const char* table), { Module.trovaskKeys(JSON.parse(UTF8ToString(table))); });
 EM_JS(std::uint32_t, trovask_js_next_key, (), { return Module.trovaskNextKey() >>> 0; });
 EM_JS(void, trovask_js_finished, (const char* summary, int status, const std::uint8_t* rgba, double heapBytes), {
     Module.trovaskFinished(UTF8ToString(summary), status, rgba, heapBytes);
@@ -23,6 +25,8 @@ EM_JS(void, trovask_js_finished, (const char* summary, int status, const std::ui
 namespace sim {
 
 int webRun(const char* name, int argc, char** argv, std::int32_t (*entry)(), EventHandler handler) {
+    // The page's keys come from the runners' own table, so they cannot differ.
+    trovask_js_keys(remoteKeysJson().c_str());
     std::string disk = "/disk";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];

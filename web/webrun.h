@@ -13,6 +13,8 @@
 // embedded in the program).
 //
 // What the page provides on its module object (web/page/trovask.js):
+//   trovaskKeys(table)                              the remote's keys before the
+//       run, as sim::remoteKeysJson gives them: [{name, code, keyboard}, ...]
 //   trovaskPass(call, rgba, heapBytes) -> Promise   the display of this call as
 //       720 x 576 RGBA bytes (clear pixels over the checkerboard) at rgba;
 //       resolves when the call may go on

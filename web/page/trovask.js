@@ -12,37 +12,17 @@
 // goes on with the pause button, Space, or window.trovask.resume().
 "use strict";
 
-// The remote's keys and their codes (host/remote_keys.h).
-const TROVASK_KEYS = {
-  "0": 0x10000, "1": 0x10001, "2": 0x10002, "3": 0x10003, "4": 0x10004,
-  "5": 0x10005, "6": 0x10006, "7": 0x10007, "8": 0x10008, "9": 0x10009,
-  up: 0x10100, down: 0x10101, left: 0x10102, right: 0x10103,
-  ok: 0x10104, exit: 0x10105, menu: 0x10106, info: 0x10107,
-  red: 0x10200, green: 0x10201, yellow: 0x10202, blue: 0x10203,
-  "vol+": 0x10300, "vol-": 0x10301, "ch+": 0x10302, "ch-": 0x10303,
-  mute: 0x10304, power: 0x10305,
-};
-
-// The remote key of a keyboard key, as the live window maps it; null for a
-// key the remote does not have. The keypad is told apart by its code, so it
-// works with Num Lock off too.
-function trovaskRemoteKeyOf(event) {
+// The name a keyboard key goes by in the remote's key table (sim/simkeys.h):
+// a character key by its character, the keypad's with "Keypad " before. The
+// keypad is told apart by its code, so it works with Num Lock off too.
+function trovaskKeyboardName(event) {
   const pad = /^Numpad([0-9])$/.exec(event.code);
-  if (pad) return pad[1];
-  if (event.code === "NumpadEnter") return "ok";
-  if (event.code === "NumpadAdd") return "vol+";
-  if (event.code === "NumpadSubtract") return "vol-";
-  const k = event.key;
-  if (/^[0-9]$/.test(k)) return k;
-  const byKey = {
-    ArrowUp: "up", ArrowDown: "down", ArrowLeft: "left", ArrowRight: "right",
-    Enter: "ok", Escape: "exit", Backspace: "exit",
-    F1: "red", F2: "green", F3: "yellow", F4: "blue",
-    "+": "vol+", "=": "vol+", "-": "vol-", PageUp: "ch+", PageDown: "ch-",
-  };
-  if (byKey[k]) return byKey[k];
-  const byLetter = { m: "menu", i: "info", r: "red", g: "green", y: "yellow", b: "blue", s: "mute", p: "power" };
-  return byLetter[k.length === 1 ? k.toLowerCase() : ""] || null;
+  if (pad) return "Keypad " + pad[1];
+  const padKeys = { NumpadEnter: "Keypad Enter", NumpadAdd: "Keypad +", NumpadSubtract: "Keypad -" };
+  if (padKeys[event.code]) return padKeys[event.code];
+  const named = { ArrowUp: "Up", ArrowDown: "Down", ArrowLeft: "Left", ArrowRight: "Right", PageUp: "Page Up", PageDown: "Page Down" };
+  if (named[event.key]) return named[event.key];
+  return event.key.length === 1 ? event.key.toUpperCase() : event.key;
 }
 
 function trovaskPage(createApp, appName) {
@@ -59,6 +39,20 @@ function trovaskPage(createApp, appName) {
   // state starts anew. A run that was replaced is left waiting for ever.
   let run = null;
   let diskFiles = null;          // [{name, bytes}] of the viewer's own disk, or null
+  // The remote's keys, from the program (trovaskKeys): code by name, and
+  // the remote key's name by the keyboard key's.
+  const keyCodes = Object.create(null);
+  const keyOfKeyboard = Object.create(null);
+
+  function takeKeys(table) {
+    const help = [];
+    for (const k of table) {
+      keyCodes[k.name] = k.code;
+      for (const key of k.keyboard) keyOfKeyboard[key] = k.name;
+      help.push(`${k.keyboard.join(", ")} = ${k.name}`);
+    }
+    $("keyboard-keys").textContent = help.concat("Space = pause").join(" · ");
+  }
   const state = { pass: 0, paused: false, finished: false, summary: "", status: null, lastKey: "–", heap: 0 };
   const rate = { since: performance.now(), passes: 0, value: 0 };
 
@@ -110,6 +104,9 @@ function trovaskPage(createApp, appName) {
         showStatus();
         return new Promise((resolve) => { me.waiting = resolve; });
       },
+      trovaskKeys(table) {
+        if (run === me) takeKeys(table);
+      },
       trovaskNextKey() {
         return me.keys.length ? me.keys.shift() : 0;
       },
@@ -145,8 +142,8 @@ function trovaskPage(createApp, appName) {
   }
 
   function press(name) {
-    if (!run || state.finished || !(name in TROVASK_KEYS)) return;
-    run.keys.push(TROVASK_KEYS[name]);
+    if (!run || state.finished || !(name in keyCodes)) return;
+    run.keys.push(keyCodes[name]);
     state.lastKey = name;
     showStatus();
   }
@@ -167,7 +164,7 @@ function trovaskPage(createApp, appName) {
       return;
     }
     if (event.target instanceof HTMLInputElement) return;
-    const name = trovaskRemoteKeyOf(event);
+    const name = keyOfKeyboard[trovaskKeyboardName(event)];
     if (!name) return;
     event.preventDefault();   // F1 is no help page here, Backspace no way back
     press(name);
