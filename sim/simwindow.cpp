@@ -73,7 +73,6 @@ struct LiveWindow::State {
     bool fast = false;
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
-    SDL_Texture* background = nullptr;
     SDL_Texture* display = nullptr;
     bool closed = false;
     Clock::time_point nextField;
@@ -91,20 +90,20 @@ struct LiveWindow::State {
 
     void release() {
         if (display) SDL_DestroyTexture(display);
-        if (background) SDL_DestroyTexture(background);
         if (renderer) SDL_DestroyRenderer(renderer);
         if (window) SDL_DestroyWindow(window);
-        display = background = nullptr;
+        display = nullptr;
         renderer = nullptr;
         window = nullptr;
     }
 
+    // The display as the snapshots and the web page show it: the same
+    // picture, the same expansion of each 5-bit channel, the same checkerboard.
     void show() {
-        const std::vector<std::uint16_t> pixels = displaySnapshot();
-        SDL_UpdateTexture(display, nullptr, pixels.data(), TAP_ROW_BYTES);
+        const Picture shown = pictureOverCheckerboard(pictureOfDisplay());
+        SDL_UpdateTexture(display, nullptr, shown.rgba.data(), shown.width * 4);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
-        SDL_RenderCopy(renderer, background, nullptr, nullptr);
         SDL_RenderCopy(renderer, display, nullptr, nullptr);
         SDL_RenderPresent(renderer);
     }
@@ -190,22 +189,13 @@ std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string& error) {
     }
     SDL_RenderSetLogicalSize(s->renderer, TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT);
 
-    // An all-clear picture over the checkerboard is the checkerboard itself,
-    // the same one the pictures of the display use.
-    Picture clear{TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT, std::vector<std::uint8_t>(std::size_t{TAP_SCREEN_WIDTH} * TAP_SCREEN_HEIGHT * 4)};
-    const Picture board = pictureOverCheckerboard(clear);
-    s->background = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, TAP_SCREEN_WIDTH,
-                                      TAP_SCREEN_HEIGHT);
-    // Display pixels are exactly ARGB1555: the opaque bit on top, then 5 bits
-    // each of red, green and blue, so a clear pixel lets the background through.
-    s->display = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_ARGB1555, SDL_TEXTUREACCESS_STREAMING, TAP_SCREEN_WIDTH,
+    // RGBA32 is the byte order of a Picture's pixels, whatever the host's.
+    s->display = SDL_CreateTexture(s->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, TAP_SCREEN_WIDTH,
                                    TAP_SCREEN_HEIGHT);
-    if (!s->background || !s->display) {
-        error = sdlError("--window: cannot make the window's pictures");
+    if (!s->display) {
+        error = sdlError("--window: cannot make the window's picture");
         return nullptr;
     }
-    SDL_UpdateTexture(s->background, nullptr, board.rgba.data(), TAP_SCREEN_WIDTH * 4);
-    SDL_SetTextureBlendMode(s->display, SDL_BLENDMODE_BLEND);
 
     s->nextField = s->rateSince = Clock::now();
     s->show();

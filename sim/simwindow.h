@@ -6,8 +6,9 @@
 //   auto window = sim::LiveWindow::open(/*fast=*/false, why);  // null: why says what failed
 //   sim::onSystemProc([&](std::uint64_t call) { window->onSystemProc(call); });
 //
-// Each call of onSystemProc shows the display as the viewer sees it (clear
-// pixels, opaque bit 0, over the grey checkerboard of pictureOverCheckerboard),
+// Each call of onSystemProc shows the display as the viewer sees it, the
+// picture of the snapshots and the web page pixel for pixel
+// (pictureOverCheckerboard(pictureOfDisplay()): clear pixels over the grey checkerboard),
 // scaled to fit the window with its shape kept; waits for the next field at
 // 50 fields per second unless fast; and hands every key pressed since the
 // previous call to sim::eventAt as a key event (0x100) of this very call.

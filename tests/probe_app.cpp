@@ -23,6 +23,13 @@ extern "C" std::int32_t TAP_Main(void) {
     void* block = TAP_MemAlloc(4096);
     const std::uint16_t bars[] = {0xFFFF, 0xFFE0, 0x83FF, 0x83E0, 0xFC1F, 0xFC00, 0x801F, 0x8000};
     for (int i = 0; i < 8; ++i) fillRect(i * 90, 0, 90, 400, bars[i]);
+    // Every level of each channel, 22 pixels wide, so a picture that widens
+    // 5 bits to 8 in another way than the snapshots differs somewhere.
+    for (int level = 0; level < 32; ++level) {
+        fillRect(level * 22, 340, 22, 20, static_cast<std::uint16_t>(0x8000 | level << 10));
+        fillRect(level * 22, 360, 22, 20, static_cast<std::uint16_t>(0x8000 | level << 5));
+        fillRect(level * 22, 380, 22, 20, static_cast<std::uint16_t>(0x8000 | level));
+    }
     // Clear pixels, whatever their colour bits: the background shows through.
     fillRect(0, 400, 360, 176, 0x0000);
     fillRect(360, 400, 360, 176, 0x7FFF);

@@ -4,7 +4,8 @@
 #   keys OUTDIR PROBE            the title shows passes, heap and the last key; every pass waits
 #                                for the field clock; every key of the
 #                                table reaches the application as its remote key; Backspace and
-#                                Escape end it; a screenshot shows the colours and the background
+#                                Escape end it; a screenshot shows the background, and its colours
+#                                are --snapshot's pixel for pixel
 #   close OUTDIR PROBE X_CLOSE   --fast waits for no field; a resized window keeps the picture's
 #                                shape; closing the window delivers exit in every later call
 #   quilmaro OUTDIR QUILMARO     the test application runs until a key and ends on it with
@@ -42,7 +43,7 @@ if [ "${1:-}" != "--inner" ]; then
   fi
   "$ROOT/scripts/deps.sh" xvfb xauth xdotool imagemagick >/dev/null 2>&1 ||
     skip "xvfb, xauth, xdotool and imagemagick cannot be installed here"
-  for tool in xvfb-run xauth xdotool import identify; do
+  for tool in xvfb-run xauth xdotool import identify convert compare; do
     command -v "$tool" >/dev/null || skip "$tool is missing"
   done
   exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" --inner "$@"
@@ -128,6 +129,7 @@ figures='\| pass ([1-9][0-9]*) \| [0-9]+\.[0-9] passes/s \| paced ([0-9]+) \|'
 case "$case" in
 keys)
   start "$1" --window --exits 2
+  program="$1"
   title_matches "$figures heap 4096 bytes \| last key: none$" 30 || fail "title without figures: '$title'"
   [ "${BASH_REMATCH[2]}" = "${BASH_REMATCH[1]}" ] || fail "not every pass waited for the field clock: '$title'"
   import -window "$wid" "$out/window_probe.png" || fail "no screenshot"
@@ -139,6 +141,13 @@ keys)
     [ "$(pixel "$out/window_probe.png" "$1" "$2")" = "$3" ] ||
       fail "screenshot pixel ($1, $2) is $(pixel "$out/window_probe.png" "$1" "$2"), expected $3"
   done
+  # Its opaque part (bars and every level of each channel) is --snapshot's, pixel for pixel.
+  "$program" --frames 2 --snapshot "2:$out/probe_snapshot.png" >/dev/null 2>&1 || fail "no snapshot"
+  for f in window_probe probe_snapshot; do
+    convert "$out/$f.png" -crop 720x400+0+0 +repage -alpha off "$out/${f}_opaque.png" || fail "cannot crop $f.png"
+  done
+  differ=$(compare -metric AE "$out/window_probe_opaque.png" "$out/probe_snapshot_opaque.png" null: 2>&1)
+  [ "$differ" = 0 ] || fail "$differ pixels of the screenshot differ from --snapshot's"
   xdotool key Return
   title_matches "last key: ok$" 30 || fail "the title does not show the last key: '$title'"
   # Pairs of a key as xdotool names it and the remote key code it must deliver; 'a' and
