@@ -31,7 +31,9 @@ echo "== WebAssembly build (build-web/)"
 # as on every host.
 # Node 18 and later fetch the program's WebAssembly with their own fetch,
 # which the loader of this emscripten cannot use on a file name.
-emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -DCMAKE_BUILD_TYPE=Release -DTROVASK_TOOLS=OFF \
+# Any compiler warning fails the build, as in the cross build: size_t is 32
+# bits here too, and clang warns of things gcc does not.
+emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -DCMAKE_BUILD_TYPE=Release -DTROVASK_TOOLS=OFF -DTROVASK_WERROR=ON \
   -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON \
   "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" \
   -DTROVASK_NATIVE_RUNNER="$ROOT/build-web-native/app/quilmaro" \

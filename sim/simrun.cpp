@@ -264,6 +264,7 @@ std::vector<Option> runOptions(RunOptions& opts) {
              o.window = true;
              return true;
 #else
+             (void)o;
              error = kNoWindow;
              return false;
 #endif
