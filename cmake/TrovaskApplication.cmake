@@ -5,6 +5,7 @@
 #       PROGRAM "HELLO" AUTHOR "A. Developer" DESCRIPTION "Says hello" ID 0x80000106
 #       [LIBRARIES Trovask::loadimage ...] [DISK folder])
 #   trovask_add_test(test_hello SOURCES test_hello.cpp LIBS hello_app [REFERENCES folder])
+#   trovask_replay_test(Hello.RecordedSession hello hello_session)
 #
 # Variables it relies on, set by TrovaskConfig.cmake or by this repository's
 # host/ and sim/: TROVASK_HEADER_TEMPLATE, TROVASK_RUNNER_TEMPLATE,
@@ -84,7 +85,7 @@ endfunction()
 #    generated: every runner option, DISK as its default disk.
 # n_image (n.elf, n.tap, n.map, n.syms): the receiver's image, in a build for
 #    the receiver's CPU.
-# n.html: its web page, in this repository's WebAssembly build (DISK embedded).
+# n.html: its web page, in a WebAssembly build (DISK embedded).
 function(trovask_add_application)
   cmake_parse_arguments(A "" "NAME;PROGRAM;AUTHOR;DESCRIPTION;ID;DISK" "SOURCES;LIBRARIES" ${ARGN})
   foreach(required NAME SOURCES PROGRAM AUTHOR DESCRIPTION ID)
@@ -143,7 +144,7 @@ function(trovask_add_application)
     target_link_libraries(${A_NAME} PRIVATE ${A_NAME}_app Trovask::sim)
   endif()
 
-  # In a WebAssembly build of this repository: its page, the main generated too.
+  # In a WebAssembly build: its page, the main generated too.
   if(COMMAND trovask_web_page)
     set(page_main ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_page.cpp)
     configure_file(${TROVASK_PAGE_MAIN_TEMPLATE} ${page_main} @ONLY)
@@ -205,4 +206,17 @@ const char* const testkit::kReferenceDir = \"${references}\";
   trovask_warnings(${name})
   target_link_libraries(${name} PRIVATE ${T_LIBS} Trovask::testkit GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+endfunction()
+
+# trovask_replay_test(name runner recording): replays recordings/RECORDING.txt
+# (beside the CMakeLists that adds the test; made with the runner's --record)
+# with the runner and compares the display at every call with
+# recordings/RECORDING.digests. After an intended change of what is drawn,
+# TROVASK_UPDATE_REFS=1 ctest -R name rewrites the digests.
+function(trovask_replay_test name runner recording)
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} "-DEMU=${CMAKE_CROSSCOMPILING_EMULATOR}" -DEXE=$<TARGET_FILE:${runner}>
+            -DRECORDING=${CMAKE_CURRENT_SOURCE_DIR}/recordings/${recording}.txt
+            -DDIGESTS=${CMAKE_CURRENT_SOURCE_DIR}/recordings/${recording}.digests
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/trovask_replay_check.cmake)
 endfunction()

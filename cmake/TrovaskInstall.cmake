@@ -5,14 +5,18 @@
 #   PREFIX/lib/cmake/Trovask/         find_package(Trovask): targets Trovask::trovask,
 #                                     ::port, ::host, ::loadimage, ::sim, ::stb (the
 #                                     simulator's picture codecs), ::simload, ::testkit,
-#                                     and trovask_add_application
-#   PREFIX/share/trovask/             header record and runner templates, start-up
-#                                     routine, linker script, the MIPS toolchain file,
-#                                     the new project's template
-#   PREFIX/bin/                       the tools, trovask-new, taprun (MIPS builds)
+#                                     ::webrun (WebAssembly), trovask_add_application,
+#                                     trovask_add_test, trovask_replay_test
+#   PREFIX/share/trovask/             header record, runner and page templates, start-up
+#                                     routine, linker script, the toolchain files for the
+#                                     receiver and WebAssembly, the new project's template
+#   PREFIX/bin/                       the desk tools and trovask-new; taprun in a build
+#                                     for the receiver's CPU
 #
-# A cross build for the receiver's CPU installs the same into
-# PREFIX/mips-linux-gnu/, where the installed toolchain file finds it.
+# A cross build for the receiver's CPU installs its half into
+# PREFIX/mips-linux-gnu/, a WebAssembly build into PREFIX/wasm32-emscripten/,
+# where the installed toolchain files find them (scripts/kit.sh does all three).
+# The target trovask_kit builds exactly what is installed.
 include(CMakePackageConfigHelpers)
 include(GNUInstallDirs)
 
@@ -32,9 +36,39 @@ endif()
 if(TARGET trovask_simload)
   list(APPEND _trovask_kit trovask_simload)
 endif()
+if(TARGET trovask_webrun)
+  list(APPEND _trovask_kit trovask_webrun)
+endif()
+# What a project of its own needs of every target: the language level of the
+# headers. Receiver code is built with link-time optimisation in Release;
+# its objects keep their machine code too, so a project linking them with
+# another compiler (clang) or without that optimisation still links. The
+# file names the libraries hold (in the test kit's messages) start at
+# trovask/, not at this machine's source folder.
+foreach(target IN LISTS _trovask_kit)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    target_compile_features(${target} INTERFACE cxx_std_17)
+  else()
+    target_compile_features(${target} PUBLIC cxx_std_17)
+    target_compile_options(${target} PRIVATE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=trovask/)
+    get_target_property(ipo ${target} INTERPROCEDURAL_OPTIMIZATION_RELEASE)
+    if(ipo AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-ffat-lto-objects>)
+    endif()
+  endif()
+endforeach()
 install(TARGETS ${_trovask_kit} EXPORT TrovaskTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${TROVASK_INSTALL_INCLUDEDIR})
+# Debugging information names the folders of the build: the installed
+# libraries go without it.
+if(CMAKE_STRIP AND NOT EMSCRIPTEN)
+  install(CODE "file(GLOB _trovask_libs \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/libtrovask*.a\")
+    foreach(_trovask_lib IN LISTS _trovask_libs)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug \"\${_trovask_lib}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()")
+endif()
 install(EXPORT TrovaskTargets NAMESPACE Trovask:: DESTINATION ${TROVASK_INSTALL_CMAKEDIR})
 
 file(GLOB _trovask_headers
@@ -43,18 +77,39 @@ file(GLOB _trovask_headers
 if(TROVASK_KIT_TESTKIT)
   list(APPEND _trovask_headers ${PROJECT_SOURCE_DIR}/tests/testkit.h)
 endif()
+if(TARGET trovask_webrun)
+  list(APPEND _trovask_headers ${PROJECT_SOURCE_DIR}/web/webrun.h)
+endif()
 install(FILES ${_trovask_headers} DESTINATION ${TROVASK_INSTALL_INCLUDEDIR})
 
 install(FILES ${TROVASK_HEADER_TEMPLATE} ${TROVASK_RUNNER_TEMPLATE} ${TROVASK_STARTUP_SOURCE} ${TROVASK_LINKER_SCRIPT}
-              ${PROJECT_SOURCE_DIR}/cmake/mips-linux-gnu.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/mips-linux-gnu.cmake ${PROJECT_SOURCE_DIR}/cmake/wasm32-emscripten.cmake
+              ${PROJECT_SOURCE_DIR}/web/page_main.cpp.in
         DESTINATION ${TROVASK_INSTALL_DATADIR})
-install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/template/ DESTINATION ${TROVASK_INSTALL_DATADIR}/template)
-install(PROGRAMS ${PROJECT_SOURCE_DIR}/kit/trovask-new DESTINATION ${CMAKE_INSTALL_BINDIR})
-foreach(tool trovask-img trovask-font trovask-sample-art taprun)
+install(FILES ${PROJECT_SOURCE_DIR}/web/page/app.html ${PROJECT_SOURCE_DIR}/web/page/trovask.js
+              ${PROJECT_SOURCE_DIR}/web/page/trovask.css
+        DESTINATION ${TROVASK_INSTALL_DATADIR}/page)
+if(NOT CMAKE_CROSSCOMPILING)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/template/ DESTINATION ${TROVASK_INSTALL_DATADIR}/template)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/kit/trovask-new DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+# The desk's tools run on the desk; what a build for the receiver's CPU adds
+# is what runs under qemu-mips: taprun.
+set(_trovask_kit_programs)
+if(CMAKE_CROSSCOMPILING)
+  set(_trovask_programs taprun)
+else()
+  set(_trovask_programs trovask-img trovask-font trovask-sample-art)
+endif()
+foreach(tool IN LISTS _trovask_programs)
   if(TARGET ${tool})
     install(TARGETS ${tool} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+    list(APPEND _trovask_kit_programs ${tool})
   endif()
 endforeach()
+# cmake --build DIR --target trovask_kit: everything the install takes, nothing else.
+add_custom_target(trovask_kit)
+add_dependencies(trovask_kit ${_trovask_kit} ${_trovask_kit_programs})
 
 # What the simulated receiver was built with, so the package asks for the same.
 get_target_property(_trovask_sim_links trovask_sim LINK_LIBRARIES)
@@ -67,5 +122,6 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TrovaskConfig.cmake.in
   PATH_VARS TROVASK_INSTALL_DATADIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TrovaskConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TrovaskConfig.cmake ${PROJECT_BINARY_DIR}/TrovaskConfigVersion.cmake
-              ${PROJECT_SOURCE_DIR}/cmake/TrovaskApplication.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/TrovaskApplication.cmake ${PROJECT_SOURCE_DIR}/cmake/TrovaskWeb.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/trovask_replay_check.cmake
         DESTINATION ${TROVASK_INSTALL_CMAKEDIR})

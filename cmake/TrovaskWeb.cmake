@@ -1,24 +1,43 @@
 # The receiver in a web page, for emscripten builds: included before the
-# applications' folders, so each of them can give itself a page.
+# applications' folders in this repository, and by TrovaskConfig.cmake in a
+# project of its own, so that trovask_add_application gives each
+# application its page.
+include_guard(GLOBAL)
 
-# Where the pages land; open index.html there.
-set(TROVASK_PAGE_DIR ${PROJECT_BINARY_DIR}/web/page)
-# The main of an application's page, which trovask_add_application fills in.
-set(TROVASK_PAGE_MAIN_TEMPLATE ${PROJECT_SOURCE_DIR}/web/page_main.cpp.in)
+if(DEFINED TROVASK_KIT_DATADIR)
+  # The installed kit: the pages land in the build folder's page/, beside
+  # the page's script and style.
+  set(TROVASK_PAGE_DIR ${CMAKE_BINARY_DIR}/page)
+  set(_trovask_page_files ${TROVASK_KIT_DATADIR}/page)
+  set(TROVASK_PAGE_MAIN_TEMPLATE ${TROVASK_KIT_DATADIR}/page_main.cpp.in)
+  foreach(file trovask.js trovask.css)
+    configure_file(${_trovask_page_files}/${file} ${TROVASK_PAGE_DIR}/${file} COPYONLY)
+  endforeach()
+  # A page without a disk of its own starts on an empty one.
+  set(_trovask_page_disk ${CMAKE_BINARY_DIR}/page_empty_disk)
+  file(MAKE_DIRECTORY ${_trovask_page_disk})
+else()
+  # This repository: web/ copies the page's own files and the index.
+  set(TROVASK_PAGE_DIR ${PROJECT_BINARY_DIR}/web/page)
+  set(_trovask_page_files ${PROJECT_SOURCE_DIR}/web/page)
+  set(TROVASK_PAGE_MAIN_TEMPLATE ${PROJECT_SOURCE_DIR}/web/page_main.cpp.in)
+  set(_trovask_page_disk ${PROJECT_SOURCE_DIR}/data)
+endif()
 
 # trovask_web_page(NAME SOURCES ... LIBS ... [DISK folder]): NAME.js (the
-# program, its WebAssembly inside, the disk embedded at /disk; default: the
-# project's data/) and NAME.html. The sources hold a main that calls
-# sim::webRun (web/webrun.h); trovask_add_application makes one for every
-# application, so this is called by hand only for a main of another kind.
+# program, its WebAssembly inside, the disk embedded at /disk; default: this
+# repository's data/, an empty disk in a project of its own) and NAME.html in
+# TROVASK_PAGE_DIR. The sources hold a main that calls sim::webRun
+# (webrun.h); trovask_add_application makes one for every application, so
+# this is called by hand only for a main of another kind.
 function(trovask_web_page name)
   cmake_parse_arguments(P "" "DISK" "SOURCES;LIBS" ${ARGN})
   if(NOT DEFINED P_DISK)
-    set(P_DISK ${PROJECT_SOURCE_DIR}/data)
+    set(P_DISK ${_trovask_page_disk})
   endif()
   add_executable(${name}_web ${P_SOURCES})
   trovask_warnings(${name}_web)
-  target_link_libraries(${name}_web PRIVATE ${P_LIBS} trovask_webrun)
+  target_link_libraries(${name}_web PRIVATE ${P_LIBS} Trovask::webrun)
   set_target_properties(${name}_web PROPERTIES OUTPUT_NAME ${name} SUFFIX .js
     RUNTIME_OUTPUT_DIRECTORY ${TROVASK_PAGE_DIR} TROVASK_PAGE ON)
   # Asyncify lets TAP_SystemProc sleep until the page's next pass, so the
@@ -34,6 +53,5 @@ function(trovask_web_page name)
   file(GLOB disk_files ${P_DISK}/*)
   set_property(TARGET ${name}_web APPEND PROPERTY LINK_DEPENDS ${disk_files})
   set(TROVASK_APP ${name})
-  configure_file(${PROJECT_SOURCE_DIR}/web/page/app.html ${TROVASK_PAGE_DIR}/${name}.html @ONLY)
+  configure_file(${_trovask_page_files}/app.html ${TROVASK_PAGE_DIR}/${name}.html @ONLY)
 endfunction()
-

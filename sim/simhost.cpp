@@ -122,13 +122,10 @@ void memFree(void* block) {
 
 // ---- disk -------------------------------------------------------------------
 
+// The runners always name a disk; a test that names none sees the current folder.
 std::filesystem::path defaultDisk() {
     if (const char* env = std::getenv("TROVASK_DISK"); env != nullptr && *env != '\0') return env;
-#ifdef TROVASK_DATA_DIR
-    return TROVASK_DATA_DIR;
-#else
     return ".";
-#endif
 }
 
 struct Disk {

@@ -2,7 +2,7 @@
 // behind the TAP_ services, with a small API to configure and inspect them.
 //
 // Everything works without a set-up call: the heap is unlimited, the disk is
-// the project's data folder (or $TROVASK_DISK), the display planes are filled
+// $TROVASK_DISK or the current folder, the display planes are filled
 // with 0 and no events are scripted. sim::reset() returns to those defaults.
 // Where the host interface promises nothing (a read's result, bytes past a
 // file's end, unused results and words, a fresh block's bytes, alignment

@@ -639,6 +639,10 @@ int runnerMain(const char* name, const char* summary, int argc, char** argv, std
     opts.disk = disk;
     const int status = parseRunnerCommandLine(name, usage.c_str(), argc, argv, opts);
     if (status >= 0) return status;
+    if (opts.disk.empty()) {
+        std::fprintf(stderr, "%s: no disk: give --disk DIR (the application was built without a DISK of its own)\n", name);
+        return 2;
+    }
     return finishRun(name, runApplication(opts, entry, handler));
 }
 

@@ -13,8 +13,7 @@ int main(int argc, char** argv) {
         "usage: taprun IMAGE.tap [options]\n"
         "Maps the application image at its link address, writes the simulated services into its\n"
         "start table, calls its start-up routine (word 0) and prints a summary.\n"
-        "An image carries no disk of its own: name the application's with --disk DIR (without it,\n"
-        "$TROVASK_DISK or the data/ folder of the tree taprun was built in).\n"
+        "An image carries no disk of its own: --disk DIR names the application's (required).\n"
         "Exit status: 0 when TAP_Main returned 0, no heap block is live, every file asked for\n"
         "was written and no service was misused; 1 otherwise, 2 for a usage error or a file\n"
         "that is no application image.\n";
@@ -34,6 +33,10 @@ int main(int argc, char** argv) {
     if (status >= 0) return status;
     if (imageFile.empty()) {
         std::fprintf(stderr, "taprun: no image file given (see --help)\n");
+        return 2;
+    }
+    if (opts.disk.empty()) {
+        std::fprintf(stderr, "taprun: no disk: give --disk DIR (an image carries no disk of its own)\n");
         return 2;
     }
 

@@ -4,7 +4,7 @@
 // canvas read back pixel for pixel and compared with the native runner's dump
 // of the same pass.
 //
-//   node browser_test.js CASE PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME]
+//   node browser_test.js CASE PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME] [PAGE_NAME]
 //
 // CASE: quilmaro  the display at chosen passes equals the native runner's,
 //                 the exit key of the remote ends it with the summary shown,
@@ -14,7 +14,10 @@
 //       keys      every key of the keyboard table and every remote button
 //                 reaches a probe application as its code, other keys nothing;
 //       exit      the page named instead of the runner runs and ends on the
-//                 remote's exit key.
+//                 remote's exit key;
+//       app       the page named after the runner (a project of the kit's):
+//                 right from the keyboard, down and exit from the remote
+//                 show at every pass what the native runner's keys do.
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium).
 "use strict";
 
@@ -23,7 +26,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 
-const [caseName, pageDir, workDir, nativeRunner] = process.argv.slice(2);
+const [caseName, pageDir, workDir, nativeRunner, pageName] = process.argv.slice(2);
 const W = 720, H = 576;
 
 function fail(message) {
@@ -388,10 +391,35 @@ async function exitCase(page) {
   console.log(`ok: ${name} ends on the remote's exit key after ${state.pass} passes`);
 }
 
+// Any application's page against its native runner, pass for pass, on the
+// disk each has embedded.
+async function appCase(page) {
+  const passes = [1, 2, 3];
+  runNative(["--keys", "right,down", ...[...passes, "end"].flatMap((n) => ["--dump", `${n}:${workDir}/${pageName}-${n}.dump`])]);
+  const dumps = {};
+  for (const n of [...passes, "end"]) dumps[n] = fs.readFileSync(`${workDir}/${pageName}-${n}.dump`);
+  if (opaqueCount(dumps[1]) === 0) fail(`${pageName} shows nothing at pass 1: nothing to compare`);
+  if (dumps[2].equals(dumps[1]) || dumps[3].equals(dumps[2])) fail(`${pageName} should move on the keys right and down`);
+
+  await page.open(path.join(pageDir, `${pageName}.html`), `?pause=${passes.join(",")}`);
+  for (const n of passes) {
+    await page.pausedAt(n);
+    compareWithDump(await page.canvasPixels(), dumps[n], `${pageName} at pass ${n}`);
+    if (n === 1) await page.key("ArrowRight", "ArrowRight", 39);
+    if (n === 2) await page.click("down");
+    if (n === 3) await page.click("exit");
+    await page.resume();
+  }
+  await page.waitFor("trovask.state.finished", "the end of TAP_Main");
+  expectSummary(await page.evaluate("trovask.state"), `${pageName}: 3 passes, TAP_Main returned 0`);
+  compareWithDump(await page.canvasPixels(), dumps.end, `${pageName} after TAP_Main returned`);
+  console.log(`ok: ${pageName}'s page shows what its native runner shows, pass for pass`);
+}
+
 async function main() {
-  const cases = { quilmaro: quilmaroCase, menudemo: menudemoCase, keys: keysCase, exit: exitCase };
-  if (!cases[caseName] || !pageDir || !workDir || (caseName !== "keys" && !nativeRunner)) {
-    console.error("usage: browser_test.js quilmaro|menudemo|keys|exit PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME]");
+  const cases = { quilmaro: quilmaroCase, menudemo: menudemoCase, keys: keysCase, exit: exitCase, app: appCase };
+  if (!cases[caseName] || !pageDir || !workDir || (caseName !== "keys" && !nativeRunner) || (caseName === "app" && !pageName)) {
+    console.error("usage: browser_test.js quilmaro|menudemo|keys|exit|app PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME] [PAGE_NAME]");
     process.exit(2);
   }
   const chromium = findChromium();

@@ -1,4 +1,5 @@
-# cmake -DEXE=runner [-DEMU=emulator] -DRECORDING=NAME.txt -DDIGESTS=NAME.digests -DWORK=folder -P replay_check.cmake
+# cmake -DEXE=runner [-DEMU=emulator] -DRECORDING=NAME.txt -DDIGESTS=NAME.digests -DWORK=folder -P trovask_replay_check.cmake
+# (trovask_replay_test in TrovaskApplication.cmake; installed with the kit)
 # Replays a recorded session and fails unless the run exits 0 and the display
 # digest of every call equals the stored one. With TROVASK_UPDATE_REFS=1 in
 # the environment the stored digests are rewritten instead.

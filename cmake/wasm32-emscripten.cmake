@@ -1,0 +1,19 @@
+# Toolchain for the web pages of a project built with the installed kit:
+# emscripten's own toolchain file, and find_package(Trovask) finding the
+# kit's WebAssembly build in PREFIX/wasm32-emscripten/.
+#
+#   cmake -S . -B build-web -DCMAKE_TOOLCHAIN_FILE=PREFIX/share/trovask/wasm32-emscripten.cmake
+#
+# (emcmake cmake -S . -B build-web -DCMAKE_FIND_ROOT_PATH=PREFIX/wasm32-emscripten does the same.)
+find_program(_trovask_emcc emcc)
+if(NOT _trovask_emcc)
+  message(FATAL_ERROR "emcc not found: install emscripten (apt-get install emscripten)")
+endif()
+get_filename_component(_trovask_emcc "${_trovask_emcc}" REALPATH)
+get_filename_component(_trovask_emscripten "${_trovask_emcc}" DIRECTORY)
+include("${_trovask_emscripten}/cmake/Modules/Platform/Emscripten.cmake")
+
+get_filename_component(_trovask_kit_web "${CMAKE_CURRENT_LIST_DIR}/../../wasm32-emscripten" ABSOLUTE)
+if(EXISTS "${_trovask_kit_web}/lib/cmake/Trovask/TrovaskConfig.cmake")
+  list(APPEND CMAKE_FIND_ROOT_PATH ${_trovask_kit_web})
+endif()

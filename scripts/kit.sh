@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# kit.sh PREFIX [--web | --no-web] - builds the kit for applications of
+# their own, in Release and without the tests, and installs it into PREFIX:
+# the desk half (headers, libraries, test kit, tools, trovask-new, CMake
+# package) into PREFIX, the receiver's half (the libraries for its CPU and
+# taprun, run under qemu-mips) into PREFIX/mips-linux-gnu, and the WebAssembly
+# half (the libraries and the web runner for pages) into
+# PREFIX/wasm32-emscripten when emscripten is installed or --web asks for it.
+#
+#   ./scripts/kit.sh ~/trovask
+#
+# The build folders are build-kit/, build-kit-cross/ and build-kit-web/;
+# TROVASK_KIT_BUILD, TROVASK_KIT_CROSS_BUILD and TROVASK_KIT_WEB_BUILD name
+# others, and a folder already configured is built as it is (CI hands over
+# the trees its earlier stages built).
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+die() {
+  echo "kit.sh: $*" >&2
+  exit 2
+}
+prefix=""
+web=auto
+for arg in "$@"; do
+  case "$arg" in
+    --web) web=yes ;;
+    --no-web) web=no ;;
+    -h | --help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -*) die "unknown option $arg (usage: kit.sh PREFIX [--web | --no-web])" ;;
+    *) [[ -z "$prefix" ]] || die "one PREFIX only, not also $arg"; prefix="$arg" ;;
+  esac
+done
+[[ -n "$prefix" ]] || die "expected PREFIX (usage: kit.sh PREFIX [--web | --no-web])"
+mkdir -p "$prefix" || die "cannot create $prefix"
+prefix="$(cd "$prefix" && pwd)"
+
+CROSS_PACKAGES=(g++-mips-linux-gnu qemu-user)
+"$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}" "${CROSS_PACKAGES[@]}"
+if [[ "$web" == yes ]]; then
+  "$ROOT/scripts/deps.sh" emscripten
+elif [[ "$web" == auto ]]; then
+  if command -v emcc >/dev/null; then web=yes; else web=no; fi
+fi
+
+# half DIR DEST CONFIGURE...: configures DIR once (its output kept in
+# DIR/configure.log), builds what the kit takes and installs it into DEST.
+half() {
+  local dir="$1" dest="$2"
+  shift 2
+  if [[ ! -f "$dir/CMakeCache.txt" ]]; then
+    mkdir -p "$dir"
+    "$@" -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release >"$dir/configure.log" 2>&1 ||
+      { cat "$dir/configure.log" >&2; die "configuring $dir failed"; }
+  fi
+  cmake --build "$dir" -j "$JOBS" --target trovask_kit -- --no-print-directory >/dev/null
+  cmake --install "$dir" --prefix "$dest" >/dev/null
+}
+
+echo "== the desk's half (${TROVASK_KIT_BUILD:-$ROOT/build-kit}) into $prefix"
+half "${TROVASK_KIT_BUILD:-$ROOT/build-kit}" "$prefix" cmake
+echo "== the receiver's half (${TROVASK_KIT_CROSS_BUILD:-$ROOT/build-kit-cross}) into $prefix/mips-linux-gnu"
+half "${TROVASK_KIT_CROSS_BUILD:-$ROOT/build-kit-cross}" "$prefix/mips-linux-gnu" \
+  cmake -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mips-linux-gnu.cmake" -DTROVASK_TESTS=OFF -DTROVASK_TOOLS=OFF
+if [[ "$web" == yes ]]; then
+  # emscripten's own SDL2 would be downloaded: the pages go without it.
+  echo "== the WebAssembly half (${TROVASK_KIT_WEB_BUILD:-$ROOT/build-kit-web}) into $prefix/wasm32-emscripten"
+  export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
+  half "${TROVASK_KIT_WEB_BUILD:-$ROOT/build-kit-web}" "$prefix/wasm32-emscripten" \
+    emcmake cmake -DTROVASK_TESTS=OFF -DTROVASK_TOOLS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON
+fi
+echo "kit: $prefix (new project: $prefix/bin/trovask-new DIR NAME)"
