@@ -61,14 +61,6 @@ endforeach()
 install(TARGETS ${_trovask_kit} EXPORT TrovaskTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${TROVASK_INSTALL_INCLUDEDIR})
-# Debugging information names the folders of the build: the installed
-# libraries go without it.
-if(CMAKE_STRIP AND NOT EMSCRIPTEN)
-  install(CODE "file(GLOB _trovask_libs \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/libtrovask*.a\")
-    foreach(_trovask_lib IN LISTS _trovask_libs)
-      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug \"\${_trovask_lib}\" COMMAND_ERROR_IS_FATAL ANY)
-    endforeach()")
-endif()
 install(EXPORT TrovaskTargets NAMESPACE Trovask:: DESTINATION ${TROVASK_INSTALL_CMAKEDIR})
 
 file(GLOB _trovask_headers
@@ -107,6 +99,19 @@ foreach(tool IN LISTS _trovask_programs)
     list(APPEND _trovask_kit_programs ${tool})
   endif()
 endforeach()
+# Debugging information names the folders of the build: what is installed
+# goes without it.
+if(CMAKE_STRIP AND NOT EMSCRIPTEN)
+  set(_trovask_installed "${CMAKE_INSTALL_LIBDIR}/libtrovask*.a")
+  foreach(tool IN LISTS _trovask_kit_programs)
+    list(APPEND _trovask_installed "${CMAKE_INSTALL_BINDIR}/${tool}")
+  endforeach()
+  list(TRANSFORM _trovask_installed PREPEND "\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/")
+  install(CODE "file(GLOB _trovask_files ${_trovask_installed})
+    foreach(_trovask_file IN LISTS _trovask_files)
+      execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug \"\${_trovask_file}\" COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()")
+endif()
 # cmake --build DIR --target trovask_kit: everything the install takes, nothing else.
 add_custom_target(trovask_kit)
 add_dependencies(trovask_kit ${_trovask_kit} ${_trovask_kit_programs})

@@ -13,12 +13,13 @@ source "$(dirname "$0")/common.sh"
 # keep them working.
 echo "== native build and tests (build/)"
 build "$ROOT/build" -DTROVASK_BENCH=ON
-ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS"
+# The kit's tests (label kit) run in the kit stage, with every half at hand.
+ctest --test-dir "$ROOT/build" --output-on-failure -j "$JOBS" -LE kit
 
 # The per-pixel back end (grPutImage and grClearScreen through grSetPixel)
 # must carry the whole suite as well: one more native build, tests only.
 echo "== per-pixel back end, native build and tests (build-legacy/)"
-build "$ROOT/build-legacy" -DTROVASK_GR_BACKEND=legacy
+build "$ROOT/build-legacy" -DTROVASK_GR_BACKEND=legacy -DTROVASK_KIT_TESTS=OFF
 ctest --test-dir "$ROOT/build-legacy" --output-on-failure -j "$JOBS"
 
 # Every heap block goes straight to malloc here, so AddressSanitizer sees each
@@ -33,10 +34,11 @@ UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
 # suite under qemu-mips, the application image and the cross-host comparison.
 "$ROOT/scripts/cross.sh"
 
-# The kit from outside: installed into a temporary prefix, a new project
-# written, built and run there natively and for the receiver's CPU.
-"$ROOT/scripts/kit-test.sh"
-
 # The browser: everything built for WebAssembly, the whole suite under node,
 # and the web pages tested in headless Chromium against native runners.
 "$ROOT/scripts/web.sh"
+
+# The kit from outside: installed from the trees above, a new project
+# written, built and run with g++ and clang++, for the receiver's CPU and as
+# a web page.
+"$ROOT/scripts/kit-test.sh"

@@ -1,0 +1,223 @@
+#!/usr/bin/env bash
+# kit_test.sh STEP - one step of the kit as a new user meets it, run by CTest
+# (kit/CMakeLists.txt) with these in the environment:
+#   KIT_PREFIX  where the kit is installed      KIT_WORK    the steps' folder
+#   KIT_SOURCE  this repository                 KIT_BUILD   the desk's build
+#   TROVASK_KIT_CROSS_BUILD, TROVASK_KIT_WEB_BUILD  the receiver's and the web build
+#                                                   (their steps are skipped without them)
+# Steps, in the order the fixtures give:
+#   install   the three halves into KIT_PREFIX (a fresh one)
+#   paths     no installed file holds the path of the source or a build folder
+#   new       trovask-new writes the project cardshow; a non-empty folder, a bad
+#             name and a missing argument are refused in one line; no line of the
+#             project comes out of app/
+#   header    texts that do not fit the header record fail the configure step,
+#             naming the argument; the longest that fit are taken
+#   gcc       configured, built and tested with g++ (build-gcc/): the runner, its
+#             window (under Xvfb, where it can be had), a runner without DISK
+#             refusing to run without --disk
+#   clang     the same project configured, built and tested with clang++ (build-clang/)
+#   receiver  built with the installed MIPS toolchain file (build-mips/): the image's
+#             header record and start table, its tests under qemu-mips, the image run by
+#             taprun with the display of the desk runner; taprun without --disk refused
+#   web       built with the installed WebAssembly toolchain file (build-web/): the
+#             page in headless Chromium shows what the desk runner shows, pass for pass
+# Exit status 0 passed, 1 failed, 77 skipped.
+set -euo pipefail
+step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|receiver|web}"
+: "${KIT_PREFIX:?}" "${KIT_WORK:?}" "${KIT_SOURCE:?}" "${KIT_BUILD:?}"
+JOBS="${TROVASK_JOBS:-2}"
+EMU=(qemu-mips -L /usr/mips-linux-gnu)
+prefix="$KIT_PREFIX"
+project="$KIT_WORK/projects/cardshow"
+cross="${TROVASK_KIT_CROSS_BUILD:-}"
+web="${TROVASK_KIT_WEB_BUILD:-}"
+
+fail() {
+  echo "FAILED ($step): $*" >&2
+  exit 1
+}
+skip() {
+  echo "SKIP ($step): $*"
+  exit 77
+}
+ok() { echo "ok ($step): $*"; }
+# quietly COMMAND...: runs it with its output kept, shown when it fails.
+quietly() {
+  local log
+  log="$(mktemp "$KIT_WORK/log.XXXXXX")"
+  "$@" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; fail "$*"; }
+  rm -f "$log"
+}
+# desk COMPILER DIR: configures and builds the project with CC and CXX, runs its tests.
+desk() {
+  local cc="$1" cxx="$2" dir="$3"
+  command -v "$cxx" >/dev/null || skip "$cxx is missing (./scripts/deps.sh ${cc/gcc/g++})"
+  rm -rf "$dir"
+  quietly env CC="$cc" CXX="$cxx" cmake -S "$project" -B "$dir" -DCMAKE_PREFIX_PATH="$prefix"
+  quietly cmake --build "$dir" -j "$JOBS"
+  quietly ctest --test-dir "$dir" --output-on-failure
+  grep -q "^CMAKE_CXX_COMPILER:[A-Z]*=.*$cxx" "$dir/CMakeCache.txt" || fail "$dir was not built with $cxx"
+  ok "built with $cxx; its tests pass: $(ctest --test-dir "$dir" -N | tail -n 1)"
+}
+runner_args=(--frames 4 --event 2:0x100:0x10103)
+
+mkdir -p "$KIT_WORK"
+case "$step" in
+install)
+  rm -rf "$prefix"
+  quietly cmake --install "$KIT_BUILD" --prefix "$prefix"
+  ok "the desk's half from $KIT_BUILD"
+  if [[ -n "$cross" ]]; then
+    quietly cmake --install "$cross" --prefix "$prefix/mips-linux-gnu"
+    ok "the receiver's half from $cross"
+  fi
+  if [[ -n "$web" ]]; then
+    quietly cmake --install "$web" --prefix "$prefix/wasm32-emscripten"
+    ok "the WebAssembly half from $web"
+  fi
+  ;;
+
+paths)
+  for dir in "$KIT_SOURCE" "$KIT_BUILD" $cross $web; do
+    for form in "$dir" "$(readlink -f "$dir")"; do
+      found="$(grep -rlF -- "$form" "$prefix" || true)"
+      [[ -z "$found" ]] || fail "these installed files hold $form: $found"
+    done
+  done
+  ok "no file of $prefix holds the source or a build folder ($(find "$prefix" -type f | wc -l) files)"
+  ;;
+
+new)
+  rm -rf "$KIT_WORK/projects"
+  TROVASK_AUTHOR="A. Developer" TROVASK_ID=0x80001234 quietly "$prefix/bin/trovask-new" "$project" cardshow
+  for bad in "$project cardshow" "$KIT_WORK/projects/x 9lives" "$KIT_WORK/projects/y"; do
+    # shellcheck disable=SC2086
+    if err="$("$prefix/bin/trovask-new" $bad 2>&1 >/dev/null)"; then fail "trovask-new $bad succeeded"; fi
+    [[ "$(wc -l <<<"$err")" -eq 1 ]] || fail "trovask-new $bad: not one line: $err"
+  done
+  [[ ! -e "$KIT_WORK/projects/x" ]] || fail "trovask-new wrote a folder for a bad name"
+  ok "trovask-new writes a project and refuses a non-empty folder and bad arguments"
+  # No line of the project's code is one of this repository's applications
+  # (lines short enough to be a library call or a brace aside).
+  copied="$(comm -12 \
+    <(find "$project" -type f \( -name '*.cpp' -o -name '*.h' -o -name CMakeLists.txt \) -exec sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' {} + | awk 'length >= 40' | sort -u) \
+    <(find "$KIT_SOURCE/app" -type f -exec sed -e 's/^[[:space:]]*//' -e 's/[[:space:]]*$//' {} + | sort -u))"
+  [[ -z "$copied" ]] || fail "the project holds lines of app/: $copied"
+  ok "no line of the project comes out of app/"
+  ;;
+
+header)
+  # CMake wraps its messages: the words are compared, not the lines.
+  args="$KIT_WORK/args"
+  rm -rf "$args"
+  cp -r "$project" "$args"
+  long() { printf "$1%.0s" $(seq "$2"); }
+  cases=(
+    "PROGRAM \"$(long P 64)\"|is 64 characters; its record member holds 63"
+    "AUTHOR \"$(long A 64)\"|is 64 characters; its record member holds 63"
+    "DESCRIPTION \"$(long D 128)\"|is 128 characters; its record member holds 127"
+    "DESCRIPTION \"caf\xc3\xa9\"|must be printable ASCII"
+    "ID 0x100000000|is not a number of 32 bits"
+    "ID 4294967296|is not a number of 32 bits"
+    "PROGRAM \"$(long P 63)\" AUTHOR \"$(long A 63)\" DESCRIPTION \"$(long D 127)\" ID 0xFFFFFFFF|"
+  )
+  for case in "${cases[@]}"; do
+    text="$(printf '%b' "${case%%|*}")"
+    expected="${case#*|}"
+    sed -e "s|^  PROGRAM .*|  PROGRAM \"CARDSHOW\" AUTHOR \"A. Developer\" DESCRIPTION \"A TROVASK application\" ID 0x80001234 $text|" \
+      "$project/CMakeLists.txt" >"$args/CMakeLists.txt"
+    rm -rf "$args/build"
+    if err="$(cmake -S "$args" -B "$args/build" -DCMAKE_PREFIX_PATH="$prefix" 2>&1)"; then
+      [[ -z "$expected" ]] || fail "accepted: $text"
+    else
+      [[ -n "$expected" ]] || fail "refused: $text: $err"
+      grep -qF -- "$expected" <<<"$(tr -s ' \n' '  ' <<<"$err")" || fail "no clear error for $text: $err"
+    fi
+  done
+  ok "too long, not ASCII or past 32 bits fail at configure time; the longest that fit are taken"
+  ;;
+
+gcc)
+  desk gcc g++ "$project/build-gcc"
+  out="$("$project/build-gcc/cardshow" "${runner_args[@]}")" || fail "the runner: $out"
+  grep -q '^cardshow: 4 passes, TAP_Main returned 0$' <<<"$out" || fail "the runner's summary: $out"
+  ok "the runner runs on the project's own disk"
+  if command -v xvfb-run >/dev/null && command -v xauth >/dev/null; then
+    out="$(timeout 120 xvfb-run -a "$project/build-gcc/cardshow" --window --fast --keys right,down,exit)" ||
+      fail "the runner in the window: $out"
+    grep -q '^cardshow: 3 passes, TAP_Main returned 0$' <<<"$out" || fail "the window's summary: $out"
+    ok "the runner shows the project in the window"
+  else
+    echo "note ($step): no xvfb-run and xauth here, the window is not tried"
+  fi
+  # Built without a DISK, the runner does not look for one: without --disk it refuses.
+  nodisk="$KIT_WORK/nodisk"
+  rm -rf "$nodisk"
+  cp -r "$project" "$nodisk"
+  sed -i -e 's/ DISK disk)/)/' "$nodisk/CMakeLists.txt"
+  rm -rf "$nodisk/build"
+  quietly cmake -S "$nodisk" -B "$nodisk/build" -DCMAKE_PREFIX_PATH="$prefix"
+  quietly cmake --build "$nodisk/build" -j "$JOBS" --target cardshow
+  if err="$("$nodisk/build/cardshow" --frames 2 2>&1)"; then fail "a runner without DISK ran without --disk: $err"; fi
+  [[ "$(wc -l <<<"$err")" -eq 1 && "$err" == *"--disk"* ]] || fail "a runner without DISK and --disk: not one line naming --disk: $err"
+  out="$("$nodisk/build/cardshow" --disk "$project/disk" --frames 2)" || fail "a runner without DISK, given --disk: $out"
+  ok "a runner built without DISK needs --disk: $err"
+  ;;
+
+clang)
+  desk clang clang++ "$project/build-clang"
+  ;;
+
+receiver)
+  [[ -n "$cross" ]] || skip "no build for the receiver's CPU (TROVASK_KIT_CROSS_BUILD)"
+  build="$project/build-mips"
+  rm -rf "$build"
+  quietly cmake -S "$project" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/trovask/mips-linux-gnu.cmake"
+  quietly cmake --build "$build" -j "$JOBS"
+  image="$build/cardshow.tap"
+  if [[ -x "$cross/tests/test_tapimage" ]]; then
+    TROVASK_TAP_FILE="$image" TROVASK_TAP_SYMBOLS="$build/cardshow.syms" TROVASK_TAP_ID=0x80001234 \
+    TROVASK_TAP_PROGRAM=CARDSHOW TROVASK_TAP_AUTHOR="A. Developer" TROVASK_TAP_DESCRIPTION="A TROVASK application" \
+      quietly "${EMU[@]}" "$cross/tests/test_tapimage" --gtest_brief=1
+    ok "cardshow.tap: header record and start table"
+  else
+    echo "note ($step): $cross has no tests/test_tapimage, the header record is not read back"
+  fi
+  quietly ctest --test-dir "$build" --output-on-failure
+  ok "its tests under qemu-mips: $(ctest --test-dir "$build" -N | tail -n 1)"
+  native="$project/build-gcc/cardshow"
+  "$native" "${runner_args[@]}" --dump 3:"$KIT_WORK/native.dump" --dump end:"$KIT_WORK/native_end.dump" >/dev/null ||
+    fail "the desk runner"
+  out="$("${EMU[@]}" "$prefix/mips-linux-gnu/bin/taprun" "$image" --disk "$project/disk" "${runner_args[@]}" \
+    --dump 3:"$KIT_WORK/tap.dump" --dump end:"$KIT_WORK/tap_end.dump")" || fail "taprun: $out"
+  grep -q '^taprun: 4 passes, TAP_Main returned 0$' <<<"$out" || fail "taprun's summary: $out"
+  cmp -s "$KIT_WORK/native.dump" "$KIT_WORK/tap.dump" || fail "the image's display at pass 3 differs from the desk runner's"
+  cmp -s "$KIT_WORK/native_end.dump" "$KIT_WORK/tap_end.dump" || fail "the image's display at the end differs from the desk runner's"
+  ok "taprun runs cardshow.tap under qemu-mips; its display equals the desk runner's"
+  if err="$("${EMU[@]}" "$prefix/mips-linux-gnu/bin/taprun" "$image" --frames 2 2>&1)"; then fail "taprun ran without --disk: $err"; fi
+  [[ "$(wc -l <<<"$err")" -eq 1 && "$err" == *"--disk"* ]] || fail "taprun without --disk: not one line naming --disk: $err"
+  ok "taprun without --disk: $err"
+  ;;
+
+web)
+  [[ -n "$web" ]] || skip "no WebAssembly build (TROVASK_KIT_WEB_BUILD)"
+  command -v emcc >/dev/null || skip "emscripten is missing (./scripts/deps.sh emscripten)"
+  build="$project/build-web"
+  rm -rf "$build"
+  quietly cmake -S "$project" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/trovask/wasm32-emscripten.cmake"
+  quietly cmake --build "$build" -j "$JOBS"
+  [[ -f "$build/page/cardshow.html" && -f "$build/page/cardshow.js" ]] || fail "no page/cardshow.html and page/cardshow.js in $build"
+  ok "the page $build/page/cardshow.html"
+  set +e
+  node "$KIT_SOURCE/web/test/browser_test.js" app "$build/page" "$KIT_WORK/browser" "$project/build-gcc/cardshow" cardshow
+  status=$?
+  set -e
+  exit "$status"
+  ;;
+
+*)
+  echo "kit_test.sh: unknown step $step" >&2
+  exit 2
+  ;;
+esac
