@@ -58,8 +58,8 @@ for c in "${cases[@]}"; do
     ( perPixel "${c%%:*}_$backend" "${c##*:}" >"$work/${c%%:*}_$backend" ) &
   done
 done
-( a="$(instructions /dev/null "$image_lo" "$image_hi" "$taprun" "$image" --frames 100)"
-  b="$(instructions /dev/null "$image_lo" "$image_hi" "$taprun" "$image" --frames 300)"
+( a="$(instructions /dev/null "$image_lo" "$image_hi" "$taprun" "$image" --disk "$ROOT/data" --frames 100)"
+  b="$(instructions /dev/null "$image_lo" "$image_hi" "$taprun" "$image" --disk "$ROOT/data" --frames 300)"
   echo $(( (b - a) / 200 )) >"$work/pass" ) &
 wait
 

@@ -35,15 +35,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "taprun: no image file given (see --help)\n");
         return 2;
     }
-    if (opts.disk.empty()) {
-        std::fprintf(stderr, "taprun: no disk: give --disk DIR (an image carries no disk of its own)\n");
-        return 2;
-    }
 
     sim::TapImage image;
     std::string why;
     if (!sim::tapLoad(imageFile, image, why)) {
         std::fprintf(stderr, "taprun: %s\n", why.c_str());
+        return 2;
+    }
+    if (opts.disk.empty()) {
+        sim::tapUnload(image);
+        std::fprintf(stderr, "taprun: no disk: give --disk DIR (an image carries no disk of its own)\n");
         return 2;
     }
     const sim::RunReport report = sim::runApplication(opts, image.start, image.eventHandler);
