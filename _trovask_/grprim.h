@@ -12,9 +12,10 @@
 // sends them to the Legacy operations. Both leave the same display.
 //
 //   grOpen(720, 576);
-//   Image* img = grCreateImage(20, 20, 0x801F);   // null when memory runs out
-//   grSetImageTransparency(img, 1, 0x801F);
-//   grPutImage(-5, 10, img);                      // clipped at the left edge
+//   Image* img = grCreateImage(20, 20, 0x801F);   // blue; null when memory runs out
+//   grSetPixelOnImage(img, 10, 10, 0x8000);       // one black pixel,
+//   grSetImageTransparency(img, 1, 0x8000);       // which the key leaves out
+//   grPutImage(-5, 10, img);                      // clipped at the left edge: 15 x 20 shown
 //   grDeleteImage(img);
 #ifndef TROVASK_GRPRIM_H
 #define TROVASK_GRPRIM_H

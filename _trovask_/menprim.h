@@ -13,7 +13,9 @@
 //   menuAddItem(m, "play", 40, 40, 0, MENU_TRIGGER_HOT, MENU_CONTENT_IMAGE, hot, nullptr, 0);
 //   menuAddItem(m, "play", 52, 48, 1, MENU_TRIGGER_COLD, MENU_CONTENT_TEXT, font, "Play", 0);  // the label,
 //   menuAddItem(m, "play", 52, 48, 1, MENU_TRIGGER_HOT, MENU_CONTENT_TEXT, font, "Play", 0);   // in both looks
-//   menuSetKeyPath(m, 0, -1, 1, -1, -1);            // key 2 leads from "play" to entry 1
+//   menuAddItem(m, "quit", 40, 100, 0, MENU_TRIGGER_COLD, MENU_CONTENT_IMAGE, cold, nullptr, 0);
+//   menuAddItem(m, "quit", 40, 100, 0, MENU_TRIGGER_HOT, MENU_CONTENT_IMAGE, hot, nullptr, 0);
+//   menuSetKeyPath(m, 0, -1, 1, -1, -1);            // key 2 leads from "play" (ID 0) to "quit" (ID 1)
 //   menuDoMenu(m, -1, -1, key);                     // once per input step: select, then draw
 //   menuRemoveAll(m);
 //   TAP_MemFree(m);

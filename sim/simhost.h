@@ -8,12 +8,14 @@
 // file's end, unused results and words, a fresh block's bytes, alignment
 // beyond 32-bit words) nothing reliable is on offer either.
 //
-//   sim::heapFailAt(3);                 // the 3rd allocation from now yields null
-//   sim::diskSetFolder("tests/disk");
+//   sim::TempFolder disk;               // a folder of its own, removed with its files
+//   disk.write("font.fnt", fontFile);
+//   sim::diskSetFolder(disk.path());
 //   sim::diskSetReadResult(sim::ReadResult::Items);  // TAP_Hdd_Fread yields what fread would
+//   sim::heapFailAt(3);                 // the 3rd allocation from now yields null
 //   sim::eventAt(1, TAP_EVENT_KEY, 42); // key 42 during the first TAP_SystemProc
-//   TAP_Main();
-//   sim::heapStats().liveBlocks;        // 0 when everything was released
+//   const std::int32_t result = TAP_Main();
+//   const std::uint64_t live = sim::heapStats().liveBlocks;  // 0 when everything was released
 #ifndef TROVASK_SIM_SIMHOST_H
 #define TROVASK_SIM_SIMHOST_H
 

@@ -11,9 +11,11 @@
 //
 //   sim::TapImage image;
 //   std::string why;
-//   if (!sim::tapLoad("quilmaro.tap", image, why)) { ... why ... }
-//   sim::runApplication(opts, image.start, image.eventHandler);
-//   sim::tapUnload(image);
+//   sim::RunReport report;
+//   if (sim::tapLoad("quilmaro.tap", image, why)) {  // else why says what is wrong, in one line
+//       report = sim::runApplication(opts, image.start, image.eventHandler);
+//       sim::tapUnload(image);
+//   }
 #ifndef TROVASK_SIM_SIMLOAD_H
 #define TROVASK_SIM_SIMLOAD_H
 

@@ -3,7 +3,8 @@
 // the header through one kind's decoder alone, and a sink for its writers.
 //
 //   sim::stbcodecSetBlockLimit(4096);   // no block of the next decode exceeds 4 KiB
-//   unsigned char* px = stbi_load_from_memory(...);
+//   int w = 0, h = 0, channels = 0;
+//   unsigned char* px = stbi_load_from_memory(file, size, &w, &h, &channels, 4);  // null: refused
 //   sim::stbcodecSetBlockLimit(0);      // no limit
 #ifndef TROVASK_SIM_STBCODEC_H
 #define TROVASK_SIM_STBCODEC_H
