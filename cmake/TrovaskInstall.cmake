@@ -67,7 +67,7 @@ file(GLOB _trovask_headers
   ${PROJECT_SOURCE_DIR}/_trovask_/*.h ${PROJECT_SOURCE_DIR}/hw/*.h ${PROJECT_SOURCE_DIR}/host/*.h
   ${PROJECT_SOURCE_DIR}/app/loadimage.h ${PROJECT_SOURCE_DIR}/app/charset.h ${PROJECT_SOURCE_DIR}/sim/*.h)
 if(TROVASK_KIT_TESTKIT)
-  list(APPEND _trovask_headers ${PROJECT_SOURCE_DIR}/tests/testkit.h)
+  list(APPEND _trovask_headers ${PROJECT_SOURCE_DIR}/tests/testkit.h ${PROJECT_SOURCE_DIR}/tests/sweep.h)
 endif()
 if(TARGET trovask_webrun)
   list(APPEND _trovask_headers ${PROJECT_SOURCE_DIR}/web/webrun.h)

@@ -2,6 +2,7 @@
 #include "fontmodel.h"
 
 #include "simhost.h"
+#include "sweep.h"
 
 #include <cstring>
 
@@ -163,16 +164,14 @@ Image* picture(fuzzkit::Bytes& in, std::int32_t width, std::int32_t height) {
 void sweepFailures(std::uint64_t requests, const std::function<Font*()>& build, const Expected& expected,
                    Image* picture, const char* what) {
     const std::uint64_t before = sim::heapStats().liveBlocks;
-    for (std::uint64_t k = 1; k <= requests; ++k) {
-        sim::heapFailAt(k);
+    testkit::refuseEachRequest(requests, [&](std::uint64_t, std::uint64_t) {
         Font* partial = build();
-        sim::heapFailAt(0);
         if (partial != nullptr) {
             check(partial, expected, picture, what);
             fntFreeFontMemory(partial);
         }
         fuzzkit::check(sim::heapStats().liveBlocks == before, "a failed allocation keeps no block");
-    }
+    });
 }
 
 }  // namespace fontmodel

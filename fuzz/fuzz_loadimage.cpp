@@ -8,6 +8,7 @@
 #include "fuzzkit.h"
 #include "loadimage.h"
 #include "simhost.h"
+#include "sweep.h"
 
 
 #include <cstdint>
@@ -74,10 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzkit::check(sim::heapStats().liveBlocks == 0 && sim::diskOpenFiles() == 0, "a load keeps only its image");
 
         // Both flags take the same allocations: one sweep serves.
-        for (std::uint64_t k = 1; transparency == 0 && k <= requests; ++k) {
-            sim::heapFailAt(k);
+        testkit::refuseEachRequest(transparency == 0 ? requests : 0, [&](std::uint64_t, std::uint64_t) {
             Image* partial = LoadImage(kName, transparency);
-            sim::heapFailAt(0);
             // Only a zero-byte pixel array may fail unseen: the image is then empty.
             if (partial != nullptr) {
                 fuzzkit::check(partial->width == 0 || partial->height == 0, "no image despite a failed allocation");
@@ -85,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
             fuzzkit::check(sim::heapStats().liveBlocks == 0 && sim::diskOpenFiles() == 0,
                            "a failed load keeps no block and no open file");
-        }
+        });
     }
 
     sim::diskSetPastEnd(sim::PastEnd::Junk);

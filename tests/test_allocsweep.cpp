@@ -192,19 +192,18 @@ TEST_F(AllocSweep, LoadingEachKindOfFileYieldsAllOrNothing) {
         bool font;
     };
     for (const Case& c : {Case{"rockhouse.img", 0, false}, Case{"conan.img", 1, false}, Case{"font.fnt", 0, true}}) {
-        SCOPED_TRACE(c.file);
-        sim::heapFailAt(0);
-        Image* image = c.font ? nullptr : LoadImage(c.file, c.transparency);
-        Font* font = c.font ? LoadFont(c.file, c.transparency) : nullptr;
-        const std::uint64_t requests = sim::heapRequests();
-        ASSERT_TRUE(image != nullptr || font != nullptr);
-        RecordProperty(std::string("allocations ") + c.file, std::to_string(requests));
-        const std::uint64_t held = sim::heapStats().liveBlocks;
-        const std::uint64_t refused = sim::heapStats().refused;
-        std::uint64_t absent = 0;
-        for (std::uint64_t k = 1; k <= requests; ++k) {
-            SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
-            sim::heapFailAt(k);
+        Image* image = nullptr;
+        Font* font = nullptr;
+        std::uint64_t held = 0, refused = 0, absent = 0;
+        const std::uint64_t requests = testkit::sweepAllocations(c.file, [&](std::uint64_t k, std::uint64_t) {
+            if (k == 0) {
+                image = c.font ? nullptr : LoadImage(c.file, c.transparency);
+                font = c.font ? LoadFont(c.file, c.transparency) : nullptr;
+                held = sim::heapStats().liveBlocks;
+                refused = sim::heapStats().refused;
+                return;
+            }
+            ASSERT_TRUE(image != nullptr || font != nullptr);
             if (c.font) {
                 Font* partial = LoadFont(c.file, c.transparency);
                 if (partial == nullptr) ++absent;
@@ -223,8 +222,9 @@ TEST_F(AllocSweep, LoadingEachKindOfFileYieldsAllOrNothing) {
             EXPECT_EQ(sim::heapStats().refused, refused + k);
             EXPECT_EQ(sim::heapStats().liveBlocks, held);
             EXPECT_EQ(sim::diskOpenFiles(), 0);
-        }
-        sim::heapFailAt(0);
+        });
+        ASSERT_TRUE(image != nullptr || font != nullptr) << c.file;
+        RecordProperty(std::string("allocations ") + c.file, std::to_string(requests));
         // Only the pixel array of an empty image can fail unseen.
         EXPECT_EQ(absent, requests - (font != nullptr ? emptyImagesOf(font) : image->width * image->height == 0));
         if (font != nullptr) fntFreeFontMemory(font);
@@ -234,36 +234,41 @@ TEST_F(AllocSweep, LoadingEachKindOfFileYieldsAllOrNothing) {
 
 // ---- fonts -------------------------------------------------------------------
 
-// Runs build with each of its allocations failing in turn: the font is whole
-// (the same as full) or absent, and nothing of a failed build stays live.
-void sweepFontBuild(const std::function<Font*()>& build, Font* full, std::uint64_t requests) {
-    const std::uint64_t held = sim::heapStats().liveBlocks;
-    std::uint64_t absent = 0;
-    for (std::uint64_t k = 1; k <= requests; ++k) {
-        SCOPED_TRACE("allocation " + std::to_string(k) + " of " + std::to_string(requests) + " fails");
-        sim::heapFailAt(k);
+// Builds once with nothing failing (*full, the caller's to free), then with
+// each of the build's allocations failing in turn: the font is whole (the
+// same as *full) or absent, and nothing of a failed build stays live. Yields
+// the number of allocations.
+std::uint64_t sweepFontBuild(const char* what, const std::function<Font*()>& build, Font** full) {
+    std::uint64_t held = 0, absent = 0;
+    const std::uint64_t requests = testkit::sweepAllocations(what, [&](std::uint64_t k, std::uint64_t) {
         Font* partial = build();
-        sim::heapFailAt(0);
+        if (k == 0) {
+            *full = partial;
+            held = sim::heapStats().liveBlocks;
+            return;
+        }
+        ASSERT_NE(*full, nullptr);
         if (partial == nullptr) ++absent;
         else {
-            EXPECT_TRUE(sameFont(partial, full));
+            EXPECT_TRUE(sameFont(partial, *full));
             fntFreeFontMemory(partial);
         }
         EXPECT_EQ(sim::heapStats().liveBlocks, held);
+    });
+    if (*full != nullptr) {
+        EXPECT_EQ(absent, requests - emptyImagesOf(*full)) << what;
     }
-    EXPECT_EQ(absent, requests - emptyImagesOf(full));
+    return requests;
 }
 
 TEST_F(AllocSweep, BuildingAndRebuildingTheDefaultFont) {
     Image* picture = LoadImage("font.fnt", 0);
     ASSERT_NE(picture, nullptr);
     auto build = [&] { return fntConvertImage2Font(picture, APP_CHARSET); };
-    sim::heapFailAt(0);
-    Font* built = build();
-    const std::uint64_t buildRequests = sim::heapRequests();
+    Font* built = nullptr;
+    const std::uint64_t buildRequests = sweepFontBuild("building", build, &built);
     ASSERT_NE(built, nullptr);
     RecordProperty("allocations", std::to_string(buildRequests));
-    sweepFontBuild(build, built, buildRequests);
 
     // The header block: one allocation, refused as a whole.
     sim::heapFailAt(1);
@@ -276,11 +281,9 @@ TEST_F(AllocSweep, BuildingAndRebuildingTheDefaultFont) {
     const std::vector<std::uint8_t> block{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     ASSERT_EQ(block.size(), std::size_t(FNT_HEADER_SIZE));
     auto rebuild = [&] { return fntConvertImageWithHeader(picture, block.data()); };
-    Font* rebuilt = rebuild();
-    const std::uint64_t rebuildRequests = sim::heapRequests();
+    Font* rebuilt = nullptr;
+    EXPECT_EQ(sweepFontBuild("rebuilding from the header", rebuild, &rebuilt), buildRequests);
     ASSERT_NE(rebuilt, nullptr);
-    EXPECT_EQ(rebuildRequests, buildRequests);
-    sweepFontBuild(rebuild, rebuilt, rebuildRequests);
 
     fntFreeFontMemory(rebuilt);
     fntFreeFontMemory(built);
@@ -369,30 +372,22 @@ TEST_F(AllocSweep, FillingAndEmptyingAMenu) {
     ASSERT_TRUE(p.cold != nullptr && p.hot != nullptr && p.font != nullptr);
     const std::uint64_t held = sim::heapStats().liveBlocks;
 
-    sim::heapFailAt(0);
-    const PanelResult whole = runPanel(p);
-    ASSERT_EQ(whole.items, 24u);
-    ASSERT_EQ(whole.textless, 0u);
-    const std::uint64_t requests = sim::heapRequests();
     // The menu; each item followed by its text copy if it has text (labels
     // and badges); then the relabelling's private copy and one per item of "Setup".
     const std::uint64_t filling = 1 + 24 + 12;
-    ASSERT_EQ(requests, filling + 1 + 4);
-
-    for (std::uint64_t k = 1; k <= requests; ++k) {
-        SCOPED_TRACE("allocation " + std::to_string(k) + " of " + std::to_string(requests) + " fails");
+    const std::uint64_t requests = testkit::sweepAllocations("the panel", [&](std::uint64_t k, std::uint64_t) {
         const std::uint64_t refused = sim::heapStats().refused;
-        sim::heapFailAt(k);
         const PanelResult r = runPanel(p);
-        sim::heapFailAt(0);
-        EXPECT_EQ(sim::heapStats().refused, refused + 1);
+        EXPECT_EQ(sim::heapStats().refused, refused + (k == 0 ? 0 : 1));
         EXPECT_EQ(sim::heapStats().liveBlocks, held);
-        // Without the menu nothing is built; a refused item or text copy costs
-        // exactly that item; a refused private copy leaves the whole entry
-        // without text, a refused item copy that item alone.
-        EXPECT_EQ(r.items, k == 1 ? 0u : k <= filling ? 23u : 24u);
-        EXPECT_EQ(r.textless, k <= filling ? 0u : k == filling + 1 ? 4u : 1u);
-    }
+        // Whole with nothing refused. Without the menu nothing is built; a
+        // refused item or text copy costs exactly that item; a refused
+        // private copy leaves the whole entry without text, a refused item
+        // copy that item alone.
+        EXPECT_EQ(r.items, k == 0 ? 24u : k == 1 ? 0u : k <= filling ? 23u : 24u);
+        EXPECT_EQ(r.textless, k == 0 || k <= filling ? 0u : k == filling + 1 ? 4u : 1u);
+    });
+    EXPECT_EQ(requests, filling + 1 + 4);
 
     fntFreeFontMemory(p.font);
     grDeleteImage(p.cold);

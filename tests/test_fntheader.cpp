@@ -300,16 +300,19 @@ TEST_F(FntHeaderTest, RunningOutOfMemoryAnywhereLeavesNothing) {
     b.glyph(0xB0, 9, 2);
     b.glyph(0xFF, 12, 5);
     const std::uint64_t before = sim::heapStats().liveBlocks;
-    sim::heapResetCounters();
-    Font* f = fntConvertImageWithHeader(pic, b.data());
+    Font* f = nullptr;
+    const std::uint64_t requests = testkit::sweepAllocations("rebuilding from the header", [&](std::uint64_t k, std::uint64_t) {
+        Font* built = fntConvertImageWithHeader(pic, b.data());
+        if (k == 0) {
+            f = built;
+            return;
+        }
+        EXPECT_EQ(built, nullptr);
+        if (built != nullptr) fntFreeFontMemory(built);
+        EXPECT_EQ(sim::heapStats().liveBlocks, before + fontkit::blocksOf(f));
+    });
     ASSERT_NE(f, nullptr);
-    const std::uint64_t requests = sim::heapRequests();
     EXPECT_EQ(requests, 1 + 6 * 2u);  // the record, four glyphs, the space glyph, the spacing image
-    for (std::uint64_t k = 1; k <= requests; ++k) {
-        sim::heapFailAt(k);
-        EXPECT_EQ(fntConvertImageWithHeader(pic, b.data()), nullptr) << "request " << k << " refused";
-        EXPECT_EQ(sim::heapStats().liveBlocks, before + fontkit::blocksOf(f)) << "request " << k << " refused";
-    }
     sim::heapFailAt(1);
     std::int32_t length = -1;
     EXPECT_EQ(fntGetHeader(f, &length), nullptr);

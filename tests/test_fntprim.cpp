@@ -211,18 +211,13 @@ TEST_F(FntBuildTest, RunningOutOfMemoryAnywhereLeavesNothing) {
     Image* pic = fontkit::picture(fontkit::columnsOf({12, 20, 16, 11, 13}));
     const char* charset = "ab a\xB0";
     const std::uint64_t before = sim::heapStats().liveBlocks;
-    sim::heapResetCounters();
-    Font* f = fntConvertImage2Font(pic, charset);
-    ASSERT_NE(f, nullptr);
-    const std::uint64_t requests = sim::heapRequests();
-    fntFreeFontMemory(f);
-    ASSERT_GT(requests, 10u);
-    for (std::uint64_t k = 1; k <= requests; ++k) {
-        sim::heapFailAt(k);
-        EXPECT_EQ(fntConvertImage2Font(pic, charset), nullptr) << "request " << k << " refused";
-        EXPECT_EQ(sim::heapStats().liveBlocks, before) << "request " << k << " refused";
-    }
-    sim::heapFailAt(0);
+    const std::uint64_t requests = testkit::sweepAllocations("building a font", [&](std::uint64_t k, std::uint64_t) {
+        Font* f = fntConvertImage2Font(pic, charset);
+        EXPECT_EQ(f == nullptr, k != 0);
+        if (f != nullptr) fntFreeFontMemory(f);
+        EXPECT_EQ(sim::heapStats().liveBlocks, before);
+    });
+    EXPECT_GT(requests, 10u);
     grDeleteImage(pic);
 }
 

@@ -119,11 +119,13 @@ TEST_F(GrTest, CreateYieldsNullAndKeepsNothingWhenItCannot) {
     EXPECT_EQ(grCreateImage(5, -1, 0), nullptr);
     EXPECT_EQ(grCreateImage(65536, 65536, 0), nullptr);  // 2^34 bytes: does not fit a request
     EXPECT_EQ(grCreateImage(0x7FFFFFFF, 2, 0), nullptr);
-    for (int k = 1; k <= 2; ++k) {
-        sim::heapFailAt(k);
-        EXPECT_EQ(grCreateImage(10, 10, 0), nullptr) << "allocation " << k << " failed";
-    }
-    sim::heapFailAt(0);
+    // The record and the pixels.
+    EXPECT_EQ(testkit::sweepAllocations("a 10 x 10 image", [](std::uint64_t k, std::uint64_t) {
+                  Image* img = grCreateImage(10, 10, 0);
+                  EXPECT_EQ(img == nullptr, k != 0);
+                  if (img != nullptr) grDeleteImage(img);
+              }),
+              2u);
     sim::heapSetLimit(1000);
     EXPECT_EQ(grCreateImage(20, 20, 0), nullptr);  // the record fits, the array does not
     EXPECT_EQ(sim::heapStats().liveBlocks, 0u);

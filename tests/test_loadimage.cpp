@@ -224,13 +224,14 @@ TEST_F(LoadImageTest, NoMemoryLeavesNothingBehind) {
     const Bytes file = imageFile(4, 3, Bytes(36, 0x40));
     disk.write("p.img", file);
     // Requests: the row buffer, the image record, its pixels.
-    for (std::uint64_t k = 1; k <= 3; ++k) {
-        sim::heapFailAt(k);
-        EXPECT_EQ(LoadImage("p.img", 0), nullptr) << "request " << k << " refused";
-        EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
-        EXPECT_EQ(sim::diskOpenFiles(), 0);
-    }
-    sim::heapFailAt(0);
+    EXPECT_EQ(testkit::sweepAllocations("loading a 4 x 3 image", [](std::uint64_t k, std::uint64_t) {
+                  Image* img = LoadImage("p.img", 0);
+                  EXPECT_EQ(img == nullptr, k != 0);
+                  if (img != nullptr) grDeleteImage(img);
+                  EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+                  EXPECT_EQ(sim::diskOpenFiles(), 0);
+              }),
+              3u);
     // A header of 65535 x 65535: the pixels cannot be had on any heap.
     EXPECT_EQ(load({0xFF, 0xFF, 0xFF, 0xFF, 1, 2, 3}, 0), nullptr);
     sim::heapSetLimit(1 << 20);

@@ -389,11 +389,8 @@ TEST_F(MenuTest, FillingSurvivesEveryFailedAllocation) {
         const char* text;
     };
     const Add fill[] = {{"a", nullptr}, {"b", "one"}, {"a", "two"}, {"c", nullptr}, {"b", nullptr}, {"d", "three"}};
-    std::uint64_t requests = 0;
-    for (std::uint64_t k = 1;; ++k) {
-        SCOPED_TRACE("allocation " + std::to_string(k) + " fails");
+    const std::uint64_t requests = testkit::sweepAllocations("filling", [&](std::uint64_t k, std::uint64_t) {
         menuRemoveAll(menu);
-        sim::heapFailAt(k);
         std::vector<std::string> names;  // distinct names in the order they arrived
         int refused = 0;
         for (const Add& a : fill) {
@@ -413,15 +410,9 @@ TEST_F(MenuTest, FillingSurvivesEveryFailedAllocation) {
                 EXPECT_STREQ(items().back()->text, a.text);
             }
         }
-        requests = sim::heapRequests();
-        sim::heapFailAt(0);
-        if (k > requests) {
-            EXPECT_EQ(refused, 0);
-            break;
-        }
-        EXPECT_EQ(refused, 1);
+        EXPECT_EQ(refused, k == 0 ? 0 : 1);
         EXPECT_EQ(menuGetHighestID(menu), std::int32_t(names.size()) - 1);
-    }
+    });
     EXPECT_EQ(requests, 9u);  // six items and three text copies
 }
 

@@ -26,6 +26,15 @@ void SimTest::TearDown() {
     EXPECT_EQ(sim::diskOpenFiles(), 0);
 }
 
+std::uint64_t sweepAllocations(const std::string& what,
+                               const std::function<void(std::uint64_t k, std::uint64_t n)>& attempt) {
+    return sweepAllocations([&](std::uint64_t k, std::uint64_t n) {
+        if (k == 0) return attempt(k, n);
+        SCOPED_TRACE(what + ": allocation " + std::to_string(k) + " of " + std::to_string(n) + " refused");
+        attempt(k, n);
+    });
+}
+
 AppTest::AppTest(Entry entry, sim::EventHandler handler, std::filesystem::path diskFolder)
     : disk(std::move(diskFolder)), entry_(entry), handler_(handler) {}
 
@@ -49,20 +58,26 @@ std::int32_t AppTest::run(const std::vector<std::uint32_t>& keys, std::uint64_t 
     const std::uint64_t count = sim::heapRequests();
     if (requests != nullptr) *requests = count;
     if (first != 0) return ::testing::AssertionFailure() << "TAP_Main returned " << first << " with no allocation failing";
-    for (std::uint64_t k = 1; k <= count; ++k) {
+    // The first run that goes wrong is the answer; the runs after it are skipped.
+    ::testing::AssertionResult outcome = ::testing::AssertionSuccess() << count << " allocations failed in turn";
+    bool failed = false;
+    refuseEachRequest(count, [&](std::uint64_t k, std::uint64_t) {
+        if (failed) return;
         const std::int32_t result = run(keys, k);
         const sim::HeapStats heap = sim::heapStats();
-        auto failure = [&] {
-            return ::testing::AssertionFailure() << "allocation " << k << " of " << count << " failing: ";
+        auto fail = [&] {
+            failed = true;
+            outcome = ::testing::AssertionFailure() << "allocation " << k << " of " << count << " failing: ";
+            return &outcome;
         };
-        if (result != 0) return failure() << "TAP_Main returned " << result;
-        if (heap.refused != 1) return failure() << heap.refused << " requests refused, not one";
-        if (heap.liveBlocks != 0) return failure() << heap.liveBlocks << " heap blocks left live";
-        if (sim::systemProcCalls() != keys.size() + 1)
-            return failure() << sim::systemProcCalls() << " calls of TAP_SystemProc, not " << keys.size() + 1;
-        if (!sim::displayIsClear()) return failure() << "the display is not clear at the end";
-    }
-    return ::testing::AssertionSuccess() << count << " allocations failed in turn";
+        if (result != 0) *fail() << "TAP_Main returned " << result;
+        else if (heap.refused != 1) *fail() << heap.refused << " requests refused, not one";
+        else if (heap.liveBlocks != 0) *fail() << heap.liveBlocks << " heap blocks left live";
+        else if (sim::systemProcCalls() != keys.size() + 1)
+            *fail() << sim::systemProcCalls() << " calls of TAP_SystemProc, not " << keys.size() + 1;
+        else if (!sim::displayIsClear()) *fail() << "the display is not clear at the end";
+    });
+    return outcome;
 }
 
 ::testing::AssertionResult matchesReference(const std::string& name, int x, int y, int w, int h) {

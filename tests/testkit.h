@@ -1,7 +1,8 @@
 // testkit.h - what an application's tests need, installed with the kit: a
 // fixture over the simulated host, one that runs an application's TAP_Main
-// with scripted keys and failed allocations, reference-picture comparison,
-// image files (and, through simhost.h, sim::TempFolder for disk folders).
+// with scripted keys and failed allocations, the allocation sweep (sweep.h),
+// reference-picture comparison, image files (and, through simhost.h,
+// sim::TempFolder for disk folders).
 //
 //   class HelloTest : public testkit::AppTest {
 //   protected:
@@ -14,6 +15,7 @@
 #define TROVASK_TESTS_TESTKIT_H
 
 #include "simhost.h"
+#include "sweep.h"
 
 #include <gtest/gtest.h>
 
@@ -42,6 +44,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 };
+
+// sweepAllocations (sweep.h) with every attempt that has a request refused
+// under a trace naming it: "what: allocation k of n refused".
+std::uint64_t sweepAllocations(const std::string& what,
+                               const std::function<void(std::uint64_t k, std::uint64_t n)>& attempt);
 
 // Runs one application's TAP_Main on a fresh simulated host per run; a test
 // fixture for its tests (derive from it, pass the entry points and the disk).
