@@ -19,7 +19,8 @@ TEST_F(SimloadExample, LoadsAndRunsTheImageOrSaysWhyNot) {
     sim::RunOptions opts;
     opts.frames = 2;
     opts.disk = testkit::sourceDir() / "data";
-    sim::scriptKeys(opts);
+    std::string error;
+    ASSERT_TRUE(sim::scriptKeys(opts, error)) << error;
 #ifdef TROVASK_TAP_FILE
     std::filesystem::copy_file(TROVASK_TAP_FILE, "quilmaro.tap");
 #else
