@@ -147,10 +147,10 @@ TEST_F(FntHeaderTest, RoundTripKeepsGlyphsWidthsColumnsAndFlags) {
         for (Image* g : rebuilt->glyphs)
             if (g != nullptr) images.push_back(g);
         ASSERT_EQ(images.size(), 8u);
-        for (Image* img : images) {
-            EXPECT_EQ(img->transparent, transparent);
+        for (std::size_t k = 0; k < images.size(); ++k) {
+            EXPECT_EQ(images[k]->transparent, transparent) << "image " << k << " (0: the spacing image)";
             if (transparent == 1) {
-                EXPECT_EQ(img->transparentColor, kBg);
+                EXPECT_EQ(images[k]->transparentColor, kBg) << "image " << k << " (0: the spacing image)";
             }
         }
     }

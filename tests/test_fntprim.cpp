@@ -29,6 +29,7 @@ TEST_F(FntBuildTest, WorkedExampleTwelveTwentySixteen) {
     const int starts[] = {0, 14, 36}, widths[] = {12, 20, 16};
     for (int k = 0; k < 3; ++k) {
         const int c = 'a' + k;
+        SCOPED_TRACE(testing::Message() << "glyph " << char(c));
         EXPECT_EQ(f->startColumns[c], starts[k]);
         EXPECT_EQ(f->widths[c], widths[k]);
         EXPECT_TRUE(fontkit::isCutFrom(f->glyphs[c], pic, starts[k], widths[k])) << char(c);
@@ -168,13 +169,13 @@ TEST_F(FntBuildTest, TransparencyReachesEveryImageAndGoesOffAgain) {
 
     fntSetFontTransparency(f, 1, 0x1234);
     EXPECT_EQ(f->transparent, 1);
-    for (Image* img : images) {
-        EXPECT_EQ(img->transparent, 1);
-        EXPECT_EQ(img->transparentColor, 0x1234);
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        EXPECT_EQ(images[k]->transparent, 1) << "image " << k;
+        EXPECT_EQ(images[k]->transparentColor, 0x1234) << "image " << k;
     }
     fntSetFontTransparency(f, 0, 0x1234);
     EXPECT_EQ(f->transparent, 0);
-    for (Image* img : images) EXPECT_EQ(img->transparent, 0);
+    for (std::size_t k = 0; k < images.size(); ++k) EXPECT_EQ(images[k]->transparent, 0) << "image " << k;
     fntFreeFontMemory(f);
     grDeleteImage(pic);
 }

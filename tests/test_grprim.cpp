@@ -59,7 +59,8 @@ TEST_F(GrTest, PutClipsOnEveryEdge) {
         EXPECT_EQ(drawnPixels(), c.cols * c.rows) << "at " << c.x << "," << c.y;
         EXPECT_EQ(sim::displayPixel(sx, sy), 0x8000 | (c.firstRow * 64 + c.firstCol)) << "at " << c.x << "," << c.y;
         EXPECT_EQ(sim::displayPixel(sx + c.cols - 1, sy + c.rows - 1),
-                  0x8000 | ((c.firstRow + c.rows - 1) * 64 + c.firstCol + c.cols - 1));
+                  0x8000 | ((c.firstRow + c.rows - 1) * 64 + c.firstCol + c.cols - 1))
+            << "at " << c.x << "," << c.y;
         grDeleteImage(img);
     }
 }
@@ -98,7 +99,7 @@ TEST_F(GrTest, NewImageHoldsItsFillInAllThirtyTwoBits) {
     EXPECT_EQ(img->height, 3);
     EXPECT_EQ(img->transparent, 0);
     for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x) EXPECT_EQ(grGetPixelOnImage(img, x, y), -0x12345678);
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(grGetPixelOnImage(img, x, y), -0x12345678) << "(" << x << ", " << y << ")";
     grSetPixelOnImage(img, 3, 2, 0x7FFFFFFF);
     EXPECT_EQ(img->pixels[2 * 4 + 3], 0x7FFFFFFF);
     grDeleteImage(img);

@@ -34,7 +34,7 @@ TEST_F(SimTest, PixelsAreTruncatedOnStoreAndZeroExtendedOnLoad) {
     for (const Case c : {Case{0x19000, 0x9000}, Case{-1, 65535}, Case{0x8000, 32768}, Case{0x7FFF, 0x7FFF}, Case{0, 0}}) {
         hwSetPixel(33, 44, c.colour);
         EXPECT_EQ(hwGetPixel(33, 44), c.read) << std::hex << c.colour;
-        EXPECT_EQ(sim::displayPixel(33, 44), c.read);
+        EXPECT_EQ(sim::displayPixel(33, 44), c.read) << std::hex << c.colour;
     }
 }
 

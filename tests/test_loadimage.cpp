@@ -51,6 +51,7 @@ TEST_F(LoadImageTest, ConvertsEveryPixelWithTheNearBlackRule) {
     Bytes pixels;
     for (const Case& c : cases) pixels.insert(pixels.end(), {c.r, c.g, c.b});
     for (std::uint8_t flag : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(testing::Message() << "flag " << int(flag));
         Image* img = load(imageFile(n, 1, pixels), flag);
         ASSERT_NE(img, nullptr);
         ASSERT_EQ(img->width, n);
@@ -99,6 +100,7 @@ TEST_F(LoadImageTest, ClearPixelsAreWrittenWhenPut) {
 
 TEST_F(LoadImageTest, ZeroSizesGiveEmptyImages) {
     for (auto [w, h] : {std::pair{0, 5}, std::pair{4, 0}, std::pair{0, 0}}) {
+        SCOPED_TRACE(testing::Message() << w << " x " << h);
         Image* img = load(imageFile(w, h, {}), 0);
         ASSERT_NE(img, nullptr) << w << "x" << h;
         EXPECT_EQ(img->width, w);
@@ -205,6 +207,7 @@ TEST_F(LoadImageTest, BytesAShortFileLacksCountAsZero) {
     sim::diskSetPastEnd(sim::PastEnd::Untouched);
     const Bytes pixels = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x80};
     for (std::uint8_t flag : {std::uint8_t{0}, std::uint8_t{1}}) {
+        SCOPED_TRACE(testing::Message() << "flag " << int(flag));
         Image* img = load(imageFile(2, 2, pixels), flag);
         ASSERT_NE(img, nullptr);
         EXPECT_EQ(grGetPixelOnImage(img, 1, 0), 0xFFFF);

@@ -105,8 +105,8 @@ TEST_F(MenuTest, IdsFollowNamesInArrivalOrder) {
     const std::vector<MenuItem*> all = items();
     ASSERT_EQ(all.size(), std::size(expected));
     for (std::size_t k = 0; k < all.size(); ++k) {
-        EXPECT_STREQ(all[k]->name, expected[k]);
-        EXPECT_EQ(all[k]->prev, k == 0 ? nullptr : all[k - 1]);
+        EXPECT_STREQ(all[k]->name, expected[k]) << "item " << k;
+        EXPECT_EQ(all[k]->prev, k == 0 ? nullptr : all[k - 1]) << "item " << k;
     }
     EXPECT_EQ(all.back()->next, nullptr);
 }
@@ -246,7 +246,7 @@ TEST_F(MenuTest, SettersApplyToEveryItemOfTheEntry) {
         for (const MenuItem* i : items()) before.push_back(fields(i));
 
         c.set(menu, 9, other);
-        for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(fields(items()[k]), before[k]);
+        for (std::size_t k = 0; k < before.size(); ++k) EXPECT_EQ(fields(items()[k]), before[k]) << "item " << k;
 
         c.set(menu, e, other);
         const std::vector<MenuItem*> all = items();
@@ -254,7 +254,7 @@ TEST_F(MenuTest, SettersApplyToEveryItemOfTheEntry) {
             if (all[k]->id == e) {
                 c.check(all[k], other);
             } else {
-                EXPECT_EQ(fields(all[k]), before[k]);
+                EXPECT_EQ(fields(all[k]), before[k]) << "item " << k;
             }
         }
     }

@@ -35,7 +35,7 @@ TEST_F(SimTest, HeapCountsBlocksBytesAndPeak) {
 
 TEST_F(SimTest, FreshBlocksAreNotZeroed) {
     auto* p = static_cast<std::uint8_t*>(TAP_MemAlloc(64));
-    for (int i = 0; i < 64; ++i) EXPECT_EQ(p[i], sim::kFreshFill);
+    for (int i = 0; i < 64; ++i) EXPECT_EQ(p[i], sim::kFreshFill) << "byte " << i;
     TAP_MemFree(p);
 }
 
@@ -149,6 +149,7 @@ TEST_F(SimTest, ByDefaultNothingOfAReadResultOrPastTheEndCanBeCountedOn) {
         ASSERT_NE(f, nullptr);
         bytes.assign(12, 0);
         for (auto [at, size, count] : {std::tuple{0, 1, 1}, std::tuple{1, 3, 2}, std::tuple{7, 5, 1}}) {
+            SCOPED_TRACE(testing::Message() << "read of " << size << " x " << count << " into byte " << at);
             const std::uint32_t got = TAP_Hdd_Fread(bytes.data() + at, std::uint32_t(size), std::uint32_t(count), f);
             const std::uint32_t delivered = std::uint32_t(std::max(0, std::min(5 - at, size * count)));
             EXPECT_NE(got, delivered);
@@ -183,6 +184,7 @@ TEST_F(SimTest, BlocksAreAlignedForWordsAndPointersOnly) {
     if (sim::heapPassThrough()) GTEST_SKIP() << "blocks come straight from malloc in this build";
     std::vector<void*> blocks;
     for (std::uint32_t size : {1u, 4u, 8u, 24u, 100u, 4096u}) {
+        SCOPED_TRACE(testing::Message() << "a block of " << size << " bytes");
         void* p = TAP_MemAlloc(size);
         const auto at = reinterpret_cast<std::uintptr_t>(p);
         EXPECT_EQ(at % alignof(void*), 0u);
@@ -250,7 +252,7 @@ TEST_F(SimTest, SPrintFormatsSignedIntegers) {
     char buf[40];
     for (int v : {620, 0, -1, 2147483647, -2147483647 - 1}) {
         TAP_SPrint(buf, "%d", v);
-        EXPECT_EQ(std::string(buf), std::to_string(v));
+        EXPECT_EQ(std::string(buf), std::to_string(v)) << v;
     }
     EXPECT_TRUE(sim::serviceMisuses().empty());
 }
@@ -341,8 +343,8 @@ TEST(SimPng, EveryKindOfPictureReadsAsRgba) {
         ASSERT_TRUE(sim::pictureRead(dir.path() / c.name, sim::PictureLimits{}, &pic, &info, why)) << why;
         EXPECT_EQ(info.format, c.format) << c.name;
         EXPECT_EQ(info.channels, c.channels) << c.name;
-        ASSERT_EQ(pic.width, w);
-        ASSERT_EQ(pic.height, h);
+        ASSERT_EQ(pic.width, w) << c.name;
+        ASSERT_EQ(pic.height, h) << c.name;
         for (std::size_t i = 0; i < rgba.size(); ++i) {
             const int want = i % 4 == 3 && !c.alpha ? 255 : rgba[i];
             EXPECT_NEAR(pic.rgba[i], want, c.tolerance) << c.name << " byte " << i;
@@ -368,6 +370,7 @@ TEST(SimPng, ResizeKeepsFlatColoursAndClearPixelsDoNotBleed) {
     ASSERT_EQ(half.width, 8);
     ASSERT_EQ(half.rgba.size(), 8u * 2 * 4);
     for (int y = 0; y < 2; ++y) {
+        SCOPED_TRACE(testing::Message() << "row " << y);
         const std::uint8_t* first = &half.rgba[std::size_t(y * 8) * 4];
         EXPECT_EQ(first[0], 255);
         EXPECT_EQ(first[3], 255);

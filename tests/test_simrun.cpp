@@ -117,7 +117,7 @@ TEST_F(RunnerKitTest, KeyOptionsScriptTheirEvents) {
         ASSERT_TRUE(parse(c.args, opts, error)) << error;
         EXPECT_EQ(eventsOf(opts), c.events);
         // The run is not given up before its last scripted event.
-        for (const sim::ScriptEvent& e : opts.events) EXPECT_GT(opts.giveUpAfter, e.call);
+        for (const sim::ScriptEvent& e : opts.events) EXPECT_GT(opts.giveUpAfter, e.call) << "the event of call " << e.call;
     }
 }
 

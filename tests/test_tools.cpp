@@ -115,6 +115,7 @@ TEST_F(ToolTest, PngToImageFileAndBackGivesTheReceiversColours) {
     EXPECT_EQ(Bytes(held.begin(), held.end()), expected);
 
     for (bool transparent : {false, true}) {
+        SCOPED_TRACE(transparent ? "topng --transparent" : "topng");
         std::vector<std::string> args = {"topng", path("p.img"), path(transparent ? "t.png" : "o.png")};
         if (transparent) args.push_back("--transparent");
         const Outcome back = run(TROVASK_IMG_TOOL, args);
@@ -441,7 +442,10 @@ TEST_F(ToolTest, BadInputGivesOneLineAndNonZeroExit) {
         {"from", path("ok.png"), path("x.img"), "--resize", "65535x65535"},
         {"frompng", path("ok.jpg"), path("x.img")},
     };
-    for (const auto& args : img) EXPECT_TRUE(failsWithOneLine(run(TROVASK_IMG_TOOL, args), "trovask-img"));
+    for (const auto& args : img) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        EXPECT_TRUE(failsWithOneLine(run(TROVASK_IMG_TOOL, args), "trovask-img"));
+    }
 #ifdef TROVASK_FONT_TOOL
     const std::vector<std::vector<std::string>> font = {
         {"strip", path("absent.ttf"), path("x.fnt")},
@@ -459,7 +463,10 @@ TEST_F(ToolTest, BadInputGivesOneLineAndNonZeroExit) {
         {"dump", path("absent.hdr")},
         {"preview", path("few.fnt"), path("x.png")},
     };
-    for (const auto& args : font) EXPECT_TRUE(failsWithOneLine(run(TROVASK_FONT_TOOL, args), "trovask-font"));
+    for (const auto& args : font) {
+        SCOPED_TRACE(testing::PrintToString(args));
+        EXPECT_TRUE(failsWithOneLine(run(TROVASK_FONT_TOOL, args), "trovask-font"));
+    }
     EXPECT_FALSE(fs::exists(path("x.fnt")));
     EXPECT_FALSE(fs::exists(path("x.hdr")));
 #endif
@@ -534,7 +541,7 @@ TEST_F(ToolTest, AnExistingOutputIsKeptUnlessForced) {
         std::vector<std::string> args = c.args;
         args.push_back(c.tool == TROVASK_ART_TOOL ? dir.path().string() : path(c.out));
         EXPECT_TRUE(failsWithOneLine(run(c.tool, args), fs::path(c.tool).filename().string())) << c.out;
-        EXPECT_EQ(slurp(path(c.out)), "keep");
+        EXPECT_EQ(slurp(path(c.out)), "keep") << c.out;
         args.push_back("--force");
         const Outcome forced = run(c.tool, args);
         EXPECT_EQ(forced.status, 0) << forced.err;
@@ -641,8 +648,8 @@ TEST_F(ToolTest, HeaderAndDumpRecordTheFont) {
     ASSERT_NE(built, nullptr);
     ASSERT_NE(rebuilt, nullptr);
     for (unsigned char code : std::string("0A!")) {
-        EXPECT_EQ(rebuilt->startColumns[code], built->startColumns[code]);
-        EXPECT_EQ(rebuilt->widths[code], built->widths[code]);
+        EXPECT_EQ(rebuilt->startColumns[code], built->startColumns[code]) << code;
+        EXPECT_EQ(rebuilt->widths[code], built->widths[code]) << code;
     }
     EXPECT_EQ(rebuilt->spacing, 5);
     EXPECT_EQ(rebuilt->transparent, 1);
