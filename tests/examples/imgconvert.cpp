@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <stb_image_write.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 namespace {
@@ -23,7 +25,9 @@ TEST(ImgconvertExample, FitsThePictureIntoTheScreenAndWritesTheFile) {
 #include "examples/imgconvert.inc"
     EXPECT_EQ(c.width, 720);
     EXPECT_EQ(c.height, 288);
-    const std::vector<std::uint8_t> written = toolkit::readBytes("photo.img");
+    EXPECT_EQ(error, "");
+    std::vector<std::uint8_t> written;
+    ASSERT_TRUE(toolkit::readBytes("photo.img", written, error)) << error;
     ASSERT_EQ(written.size(), 4u + 720u * 288u * 3u);
     EXPECT_EQ(written, c.file);
     EXPECT_EQ((std::vector<std::uint8_t>(written.begin(), written.begin() + 4)),

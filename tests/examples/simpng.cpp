@@ -27,7 +27,7 @@ TEST(SimpngExample, ReadsTheJpegAndWritesItsCopy) {
     EXPECT_EQ(pic.height, 16);
     sim::Picture copy;
     sim::PictureInfo copyInfo;
-    EXPECT_TRUE(sim::pictureRead("copy.png", sim::PictureLimits{}, &copy, &copyInfo, &why)) << why;
+    EXPECT_TRUE(sim::pictureRead("copy.png", sim::PictureLimits{}, &copy, &copyInfo, error)) << error;
     EXPECT_EQ(copy.rgba, pic.rgba);
     std::filesystem::current_path(before);
 }
