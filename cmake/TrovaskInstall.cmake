@@ -24,12 +24,22 @@ set(TROVASK_INSTALL_CMAKEDIR ${CMAKE_INSTALL_LIBDIR}/cmake/Trovask)
 set(TROVASK_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR}/trovask)
 set(TROVASK_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/trovask)
 
-# The test kit is installed where GoogleTest is a package of the system; the
-# cross build compiles GoogleTest from source and keeps it to itself.
+# The test kit is installed where GoogleTest is a package of the system, and
+# in the receiver's half with the GoogleTest it compiled from source (its
+# tests run under qemu-mips); the WebAssembly build keeps its GoogleTest to
+# itself.
 set(_trovask_kit trovask trovask_port trovask_host_api trovask_loadimage trovask_sim trovask_stb)
 set(TROVASK_KIT_TESTKIT OFF)
+set(TROVASK_KIT_OWN_GTEST OFF)
+set(_trovask_kit_gtest)
 if(TARGET trovask_testkit AND NOT CMAKE_CROSSCOMPILING)
   set(TROVASK_KIT_TESTKIT ON)
+elseif(TARGET trovask_testkit AND CMAKE_SYSTEM_PROCESSOR STREQUAL "mips")
+  set(TROVASK_KIT_TESTKIT ON)
+  set(TROVASK_KIT_OWN_GTEST ON)
+  set(_trovask_kit_gtest gtest gtest_main)
+endif()
+if(TROVASK_KIT_TESTKIT)
   list(APPEND _trovask_kit trovask_testkit)
 endif()
 # The image loader is left out where it cannot be built (WebAssembly).
@@ -61,6 +71,11 @@ endforeach()
 install(TARGETS ${_trovask_kit} EXPORT TrovaskTargets
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${TROVASK_INSTALL_INCLUDEDIR})
+if(TROVASK_KIT_OWN_GTEST)
+  install(TARGETS ${_trovask_kit_gtest} EXPORT TrovaskGTestTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
+  install(EXPORT TrovaskGTestTargets NAMESPACE GTest:: DESTINATION ${TROVASK_INSTALL_CMAKEDIR})
+  install(DIRECTORY ${TROVASK_GTEST_SOURCE}/googletest/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+endif()
 install(EXPORT TrovaskTargets NAMESPACE Trovask:: DESTINATION ${TROVASK_INSTALL_CMAKEDIR})
 
 file(GLOB _trovask_headers
@@ -102,7 +117,7 @@ endforeach()
 # Debugging information names the folders of the build: what is installed
 # goes without it.
 if(CMAKE_STRIP AND NOT EMSCRIPTEN)
-  set(_trovask_installed "${CMAKE_INSTALL_LIBDIR}/libtrovask*.a")
+  set(_trovask_installed "${CMAKE_INSTALL_LIBDIR}/libtrovask*.a" "${CMAKE_INSTALL_LIBDIR}/libgtest*.a")
   foreach(tool IN LISTS _trovask_kit_programs)
     list(APPEND _trovask_installed "${CMAKE_INSTALL_BINDIR}/${tool}")
   endforeach()
@@ -114,7 +129,7 @@ if(CMAKE_STRIP AND NOT EMSCRIPTEN)
 endif()
 # cmake --build DIR --target trovask_kit: everything the install takes, nothing else.
 add_custom_target(trovask_kit)
-add_dependencies(trovask_kit ${_trovask_kit} ${_trovask_kit_programs})
+add_dependencies(trovask_kit ${_trovask_kit} ${_trovask_kit_programs} ${_trovask_kit_gtest})
 
 # What the simulated receiver was built with, so the package asks for the same.
 get_target_property(_trovask_sim_links trovask_sim LINK_LIBRARIES)

@@ -2,8 +2,8 @@
 # kit.sh PREFIX [--web | --no-web] - builds the kit for applications of
 # their own, in Release and without the tests, and installs it into PREFIX:
 # the desk half (headers, libraries, test kit, tools, trovask-new, CMake
-# package) into PREFIX, the receiver's half (the libraries for its CPU and
-# taprun, run under qemu-mips) into PREFIX/mips-linux-gnu, and the WebAssembly
+# package) into PREFIX, the receiver's half (the libraries and the test kit
+# for its CPU, and taprun, run under qemu-mips) into PREFIX/mips-linux-gnu, and the WebAssembly
 # half (the libraries and the web runner for pages) into
 # PREFIX/wasm32-emscripten when emscripten is installed or --web asks for it.
 #
@@ -60,7 +60,7 @@ echo "== the desk's half (${TROVASK_KIT_BUILD:-$ROOT/build-kit}) into $prefix"
 half "${TROVASK_KIT_BUILD:-$ROOT/build-kit}" "$prefix" cmake
 echo "== the receiver's half (${TROVASK_KIT_CROSS_BUILD:-$ROOT/build-kit-cross}) into $prefix/mips-linux-gnu"
 half "${TROVASK_KIT_CROSS_BUILD:-$ROOT/build-kit-cross}" "$prefix/mips-linux-gnu" \
-  cmake -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mips-linux-gnu.cmake" -DTROVASK_TESTS=OFF -DTROVASK_TOOLS=OFF
+  cmake -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mips-linux-gnu.cmake" -DTROVASK_TOOLS=OFF
 if [[ "$web" == yes ]]; then
   # emscripten's own SDL2 would be downloaded: the pages go without it.
   echo "== the WebAssembly half (${TROVASK_KIT_WEB_BUILD:-$ROOT/build-kit-web}) into $prefix/wasm32-emscripten"
