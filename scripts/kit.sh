@@ -3,8 +3,8 @@
 # their own, in Release and without the tests, and installs it into PREFIX:
 # the desk half (headers, libraries, test kit, tools, trovask-new, CMake
 # package) into PREFIX, the receiver's half (the libraries and the test kit
-# for its CPU, and taprun, run under qemu-mips) into PREFIX/mips-linux-gnu, and the WebAssembly
-# half (the libraries and the web runner for pages) into
+# for its CPU, and taprun, run under qemu-mips) into PREFIX/mips-linux-gnu,
+# and the WebAssembly half (the libraries and the web runner for pages) into
 # PREFIX/wasm32-emscripten when emscripten is installed or --web asks for it.
 #
 #   ./scripts/kit.sh ~/trovask
