@@ -92,7 +92,8 @@ struct Option {
     std::function<bool(const std::string& value, std::string& error)> apply;
 };
 
-// The options every runner understands, in --help's order, each applying to opts.
+// The options every runner understands, in --help's order, each applying to
+// opts (which must outlive the table).
 std::vector<Option> runOptions(RunOptions& opts);
 // The --help lines of options: each name and value, its text beside them.
 std::string optionsHelp(const std::vector<Option>& options);
