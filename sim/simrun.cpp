@@ -233,7 +233,9 @@ std::vector<Option> runOptions(RunOptions& opts) {
              o.replaying = true;
              return readRecording(value, o.events, error);
          }},
-        {"--disk", "DIR", "the receiver's disk (default: the application's own)",
+        {"--disk", "DIR",
+         "the receiver's disk (default: the application's own DISK folder; needed\n"
+         "by a runner built without one, and by taprun)",
          [&o](const std::string& value, std::string& error) {
              std::error_code ec;
              if (!std::filesystem::is_directory(value, ec)) {

@@ -170,8 +170,8 @@ int exitStatus(const RunReport& report);
 int finishRun(const char* name, const RunReport& report);
 
 // The whole runner of an application, what its main calls: the shared
-// options, the run on disk (an empty path: the simulated host's default;
-// --disk names another) and the summary. summary is one line for --help.
+// options, the run on disk (--disk names another; with neither, a usage
+// error: exit status 2) and the summary. summary is one line for --help.
 // Yields the exit status.
 int runnerMain(const char* name, const char* summary, int argc, char** argv, std::int32_t (*entry)(),
                EventHandler handler, const std::filesystem::path& disk = {});
