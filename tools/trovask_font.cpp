@@ -290,10 +290,9 @@ bool render(FT_Face face, std::uint8_t code, Glyph& g, std::string& error) {
     for (int y = 0; y < g.rows; ++y) {
         const unsigned char* line = bm.buffer + std::ptrdiff_t(y) * bm.pitch;
         for (int x = 0; x < g.width; ++x) {
-            g.coverage[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] =
-                bm.pixel_mode == FT_PIXEL_MODE_GRAY
-                    ? static_cast<std::uint8_t>(line[x] * 255 / std::max(1, bm.num_grays - 1))
-                    : ((line[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0);
+            const int v = bm.pixel_mode == FT_PIXEL_MODE_GRAY ? line[x] * 255 / std::max(1, bm.num_grays - 1)
+                                                                : ((line[x / 8] >> (7 - x % 8)) & 1) * 255;
+            g.coverage[std::size_t(y) * std::size_t(g.width) + std::size_t(x)] = static_cast<std::uint8_t>(v);
         }
     }
     return true;
