@@ -1,0 +1,28 @@
+# cmake -DEXE=program [-DEMU=emulator] -DDOCS="a.md;b.md" -P help_in_docs.cmake
+# Runs the program with --help and fails unless every option its help lists
+# ("  --name VALUE  text") is named, value and all, as `--name VALUE` in one
+# of the documents.
+execute_process(COMMAND ${EMU} ${EXE} --help RESULT_VARIABLE code OUTPUT_VARIABLE help ERROR_VARIABLE err)
+if(NOT code EQUAL 0)
+  message(FATAL_ERROR "--help: exit status ${code}\n${err}")
+endif()
+set(docs "")
+foreach(doc ${DOCS})
+  file(READ ${doc} text)
+  string(APPEND docs "${text}")
+endforeach()
+string(REPLACE "\n" ";" lines "${help}")
+set(count 0)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^  (--[a-z-]+( [^ ]+)?)  ")
+    math(EXPR count "${count} + 1")
+    string(FIND "${docs}" "`${CMAKE_MATCH_1}`" at)
+    if(at EQUAL -1)
+      message(SEND_ERROR "--help lists ${CMAKE_MATCH_1}, which ${DOCS} do not name as `${CMAKE_MATCH_1}`")
+    endif()
+  endif()
+endforeach()
+if(count EQUAL 0)
+  message(FATAL_ERROR "no option found in --help:\n${help}")
+endif()
+message(STATUS "${count} options of --help, each in the docs")
