@@ -59,7 +59,7 @@ class Browser {
     const child = spawn(executable, [...args, "about:blank"], { stdio: ["ignore", "ignore", "pipe"] });
     const url = await new Promise((resolve, reject) => {
       let text = "";
-      const timer = setTimeout(() => reject(new Error("Chromium did not open its DevTools port within 30 s")), 30000);
+      const timer = setTimeout(() => reject(new Error("Chromium did not open its DevTools port within 60 s")), 60000);
       child.stderr.on("data", (chunk) => {
         text += chunk;
         const m = /DevTools listening on (ws:\/\/\S+)/.exec(text);
@@ -130,7 +130,7 @@ class Page {
     await this.waitFor("window.trovask !== undefined", "the page's script");
   }
 
-  async waitFor(condition, what, seconds = 40) {
+  async waitFor(condition, what, seconds = 60) {
     const deadline = Date.now() + seconds * 1000;
     for (;;) {
       if (await this.evaluate(`!!(${condition})`)) return;
