@@ -15,8 +15,7 @@ for pkg in "${NATIVE_PACKAGES[@]}"; do [ "$pkg" = libsdl2-dev ] || need+=("$pkg"
 "$ROOT/scripts/deps.sh" libsdl2-dev || echo "bench: libsdl2-dev could not be installed; the SDL2 comparison is skipped"
 
 dir="$ROOT/build-bench"
-cmake -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release -DTROVASK_BENCH=ON >/dev/null
-cmake --build "$dir" -j "$JOBS" --target trovask_bench trovask_bench_count -- --no-print-directory >/dev/null
+build bench
 
 echo "== machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(c++ --version | head -1)"
 # Nine short repetitions in random order, their median shown, on one CPU

@@ -1,12 +1,30 @@
-# common.sh - sourced by the scripts: the native packages and one configure+build step.
+# common.sh - sourced by the scripts: the native packages, the job count and
+# the configure+build step over the named configurations of CMakePresets.json.
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 NATIVE_PACKAGES=(cmake g++ make libgtest-dev libbenchmark-dev libstb-dev libfreetype-dev fonts-dejavu-core libsdl2-dev)
 # TROVASK_JOBS sets how many jobs the builds and tests run at once (default: every core).
 JOBS="${TROVASK_JOBS:-$(nproc 2>/dev/null || echo 2)}"
+# The presets name no job count: cmake --build and ctest take it from here.
+export CMAKE_BUILD_PARALLEL_LEVEL="$JOBS" CTEST_PARALLEL_LEVEL="$JOBS"
 
-# build DIR [cmake options...]: configures (once) and builds the project into DIR.
+# quiet: passes output on without make's progress and directory lines, so
+# that configure notes, warnings, errors and test results stand out.
+quiet() {
+  sed -u -E -e '/^\[ *[0-9]+%\] /d' -e '/^Consolidate compiler generated dependencies/d' \
+    -e '/^g?make(\[[0-9]+\])?: (Entering|Leaving) directory/d'
+}
+
+# in_root COMMAND...: runs a cmake or ctest command in the project folder,
+# where they find CMakePresets.json, its output through quiet.
+in_root() {
+  (cd "$ROOT" && "$@") 2>&1 | quiet
+}
+
+# build PRESET [TARGET...]: configures and builds the preset's tree, only the
+# TARGETs when given; the configure step's notes are shown.
 build() {
-  local dir="$1"; shift
-  cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
-  cmake --build "$dir" -j "$JOBS" -- --no-print-directory >/dev/null
+  local preset="$1"
+  shift
+  in_root cmake --preset "$preset"
+  in_root cmake --build --preset "$preset" ${1:+--target "$@"}
 }

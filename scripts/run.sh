@@ -6,7 +6,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}"
-build "$ROOT/build"
+build native
 # With --window the application runs live in a window until a key is pressed there.
 for arg in "$@"; do
   [ "$arg" = "--window" ] && exec "$ROOT/build/app/quilmaro" "$@"

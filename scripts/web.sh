@@ -2,9 +2,10 @@
 # web.sh - builds everything for WebAssembly (build-web/): the library, the
 # port, the simulated receiver and its runners, every test (run under node)
 # and the web pages of Quilmaro and the menu demonstration
-# (build-web/web/page/index.html). Then runs the tests, the browser test of
-# the pages in headless Chromium among them. A small native build
-# (build-web-native/) supplies the runners that the pages are compared with.
+# (build-web/web/page/index.html), the preset web. Then runs the tests, the
+# browser test of the pages in headless Chromium among them. The native
+# build's runners (build/, built here when missing) are what the pages are
+# compared with.
 #
 #   ./scripts/web.sh            # build and test
 #   ./scripts/web.sh --build    # build only
@@ -21,26 +22,20 @@ command -v chromium >/dev/null || "$ROOT/scripts/deps.sh" chromium ||
 # Debian's node modules (acorn for emscripten's optimiser, ws for the test)
 # live here; a node from elsewhere does not look there by itself.
 export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-echo "== native runners for the comparison (build-web-native/)"
-cmake -S "$ROOT" -B "$ROOT/build-web-native" -DTROVASK_TESTS=OFF -DTROVASK_TOOLS=OFF >/dev/null
-cmake --build "$ROOT/build-web-native" -j "$JOBS" --target quilmaro menudemo -- --no-print-directory >/dev/null
+echo "== native runners for the comparison (build/)"
+build native quilmaro menudemo
 
 echo "== WebAssembly build (build-web/)"
-# emscripten's own SDL2 would be downloaded: the web build goes without it, as
-# the cross build does (no live window). Pictures go through the stb headers,
-# as on every host.
-# Node 18 and later fetch the program's WebAssembly with their own fetch,
-# which the loader of this emscripten cannot use on a file name.
-# Any compiler warning fails the build, as in the cross build: size_t is 32
+# No live window, as in the cross build (emscripten's own SDL2 is never asked
+# for). Pictures go through the stb headers, as on every host. Node 18 and
+# later fetch the program's WebAssembly with their own fetch, which the loader
+# of this emscripten cannot use on a file name. Any compiler warning fails the
+# build, as in the cross build (the preset sets TROVASK_WERROR): size_t is 32
 # bits here too, and clang warns of things gcc does not.
-emcmake cmake -S "$ROOT" -B "$ROOT/build-web" -DCMAKE_BUILD_TYPE=Release -DTROVASK_TOOLS=OFF -DTROVASK_WERROR=ON \
-  -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON \
-  "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch" \
-  -DTROVASK_NATIVE_RUNNER="$ROOT/build-web-native/app/quilmaro" \
-  -DTROVASK_NATIVE_MENUDEMO="$ROOT/build-web-native/app/menudemo/menudemo" >/dev/null
-cmake --build "$ROOT/build-web" -j "$JOBS" -- --no-print-directory >/dev/null
+in_root emcmake cmake --preset web "-DCMAKE_CROSSCOMPILING_EMULATOR=$(command -v node);--no-experimental-fetch"
+in_root cmake --build --preset web
 echo "web pages: $ROOT/build-web/web/page/index.html"
 [ "${1:-}" = "--build" ] && exit 0
 
 echo "== tests under node and in the browser (build-web/)"
-ctest --test-dir "$ROOT/build-web" --output-on-failure -j "$JOBS"
+in_root ctest --preset web
