@@ -28,3 +28,18 @@ build() {
   in_root cmake --preset "$preset"
   in_root cmake --build --preset "$preset" ${1:+--target "$@"}
 }
+
+# compiler_cache on|off: while on, trees configured for the first time compile
+# through ccache (when it can be had), with its cache in build-ccache/ and
+# that setting kept in the tree, so that a later build by hand uses the same
+# cache. build-legacy/ differs from build/ only in the library's back end:
+# nearly every object of it comes out of the cache.
+compiler_cache() {
+  if [ "$1" = on ] && "$ROOT/scripts/deps.sh" ccache; then
+    local launcher="env;CCACHE_DIR=$ROOT/build-ccache;CCACHE_BASEDIR=$ROOT;CCACHE_NOHASHDIR=1;ccache"
+    export CMAKE_C_COMPILER_LAUNCHER="$launcher" CMAKE_CXX_COMPILER_LAUNCHER="$launcher"
+  else
+    [ "$1" = off ] || echo "note: ccache cannot be installed; build-legacy/ compiles everything again"
+    unset CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
+  fi
+}
