@@ -104,7 +104,8 @@ pixel() {
 }
 
 # screenshot_shows FILE SECONDS "X Y R,G,B"...: waits until a screenshot of the
-# window has these colours at these pixels (a resize takes effect some passes later).
+# window has these colours at these pixels (a first frame or a resize reaches the
+# screen some passes later).
 screenshot_shows() {
   local file="$1" end=$((SECONDS + $2)) probe x y want got
   shift 2
@@ -132,15 +133,11 @@ keys)
   program="$1"
   title_matches "$figures heap 4096 bytes \| last key: none$" 30 || fail "title without figures: '$title'"
   [ "${BASH_REMATCH[2]}" = "${BASH_REMATCH[1]}" ] || fail "not every pass waited for the field clock: '$title'"
-  import -window "$wid" "$out/window_probe.png" || fail "no screenshot"
-  [ "$(identify -format %wx%h "$out/window_probe.png")" = 720x576 ] || fail "screenshot is not 720x576"
   # Opaque bars in their own colours; clear pixels, whatever their colour bits, show the checkerboard.
-  for probe in "45 10 255,255,255" "135 10 255,255,0" "225 10 0,255,255" "675 10 0,0,0" \
-               "2 402 102,102,102" "10 402 153,153,153" "362 402 153,153,153" "370 402 102,102,102"; do
-    set -- $probe
-    [ "$(pixel "$out/window_probe.png" "$1" "$2")" = "$3" ] ||
-      fail "screenshot pixel ($1, $2) is $(pixel "$out/window_probe.png" "$1" "$2"), expected $3"
-  done
+  screenshot_shows "$out/window_probe.png" 30 "45 10 255,255,255" "135 10 255,255,0" "225 10 0,255,255" \
+    "675 10 0,0,0" "2 402 102,102,102" "10 402 153,153,153" "362 402 153,153,153" "370 402 102,102,102" ||
+    fail "screenshot $mismatch"
+  [ "$(identify -format %wx%h "$out/window_probe.png")" = 720x576 ] || fail "screenshot is not 720x576"
   # Its opaque part (bars and every level of each channel) is --snapshot's, pixel for pixel.
   "$program" --frames 2 --snapshot "2:$out/probe_snapshot.png" >/dev/null 2>&1 || fail "no snapshot"
   for f in window_probe probe_snapshot; do
