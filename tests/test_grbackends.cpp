@@ -84,6 +84,7 @@ ImagePtr randomImage(std::int32_t w, std::int32_t h, bool keyed, std::int32_t ke
 }
 
 using testkit::SimTest;
+using GrBackEnds = testkit::SimTest;
 
 // Runs on one display row (the parameter); split so the rows run in parallel.
 class PortRows : public SimTest, public ::testing::WithParamInterface<std::int32_t> {};
@@ -184,7 +185,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, BackEnds,
                              return std::to_string(p.param.w) + "x" + std::to_string(p.param.h);
                          });
 
-TEST_F(SimTest, ClearsOfBothBackEndsLeaveTheSameDisplay) {
+TEST_F(GrBackEnds, ClearsOfBothBackEndsLeaveTheSameDisplay) {
     const Screen screens[] = {{720, 576}, {719, 575}, {1, 576}, {720, 1}, {333, 17}, {0, 576}, {720, 0}, {-5, 10}};
     for (const Screen& s : screens) {
         grOpen(s.w, s.h);
@@ -198,7 +199,7 @@ TEST_F(SimTest, ClearsOfBothBackEndsLeaveTheSameDisplay) {
 
 // The public operations reach one of the two back ends: what they draw is
 // what both draw.
-TEST_F(SimTest, PublicPutAndClearDrawWhatTheBackEndsDraw) {
+TEST_F(GrBackEnds, PublicPutAndClearDrawWhatTheBackEndsDraw) {
     grOpen(720, 576);
     const ImagePtr owner = randomImage(50, 40, true, 0x7777, 5);
     Image* image = owner.get();

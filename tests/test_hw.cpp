@@ -6,11 +6,11 @@
 
 namespace {
 
-using testkit::SimTest;
+using HwPort = testkit::SimTest;
 
 std::uintptr_t addr(const void* p) { return reinterpret_cast<std::uintptr_t>(p); }
 
-TEST_F(SimTest, HwOpenBuildsTheInterlacedRowTable) {
+TEST_F(HwPort, HwOpenBuildsTheInterlacedRowTable) {
     hwOpen();
     const std::uintptr_t even = osdBaseInfo.evenPlane, odd = osdBaseInfo.oddPlane;
     EXPECT_EQ(even, addr(sim::planeEven()));
@@ -25,7 +25,7 @@ TEST_F(SimTest, HwOpenBuildsTheInterlacedRowTable) {
     }
 }
 
-TEST_F(SimTest, PixelsAreTruncatedOnStoreAndZeroExtendedOnLoad) {
+TEST_F(HwPort, PixelsAreTruncatedOnStoreAndZeroExtendedOnLoad) {
     hwOpen();
     struct Case {
         std::int32_t colour;
@@ -38,7 +38,7 @@ TEST_F(SimTest, PixelsAreTruncatedOnStoreAndZeroExtendedOnLoad) {
     }
 }
 
-TEST_F(SimTest, RowsZeroAndOneLieInDifferentPlanesAtTheSameOffset) {
+TEST_F(HwPort, RowsZeroAndOneLieInDifferentPlanesAtTheSameOffset) {
     hwOpen();
     hwSetPixel(5, 0, 0x1111);
     hwSetPixel(5, 1, 0x2222);
@@ -48,7 +48,7 @@ TEST_F(SimTest, RowsZeroAndOneLieInDifferentPlanesAtTheSameOffset) {
     EXPECT_EQ(sim::planeOdd()[287 * 720 + 719], 0x3333);
 }
 
-TEST_F(SimTest, HwUpdateChangesNothing) {
+TEST_F(HwPort, HwUpdateChangesNothing) {
     hwOpen();
     hwSetPixel(1, 2, 0x8421);
     const auto before = sim::displaySnapshot();

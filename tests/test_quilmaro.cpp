@@ -235,7 +235,7 @@ TEST_F(QuilmaroTest, FontPictureWithoutPixelsGivesNoFont) {
     fntFreeFontMemory(font);
 }
 
-TEST(QuilmaroCharSet, HoldsSeventyNineBytesEndingInDegreeAndAt) {
+TEST(AppCharset, HoldsSeventyNineBytesEndingInDegreeAndAt) {
     EXPECT_EQ(std::strlen(APP_CHARSET), 79u);
     EXPECT_EQ(static_cast<unsigned char>(APP_CHARSET[77]), 0xB0);
     EXPECT_EQ(APP_CHARSET[78], '@');

@@ -13,9 +13,9 @@
 
 namespace {
 
-using testkit::SimTest;
+using SimHost = testkit::SimTest;
 
-TEST_F(SimTest, HeapCountsBlocksBytesAndPeak) {
+TEST_F(SimHost, HeapCountsBlocksBytesAndPeak) {
     void* a = TAP_MemAlloc(100);
     void* b = TAP_MemAlloc(50);
     ASSERT_NE(a, nullptr);
@@ -33,13 +33,13 @@ TEST_F(SimTest, HeapCountsBlocksBytesAndPeak) {
     TAP_MemFree(c);
 }
 
-TEST_F(SimTest, FreshBlocksAreNotZeroed) {
+TEST_F(SimHost, FreshBlocksAreNotZeroed) {
     auto* p = static_cast<std::uint8_t*>(TAP_MemAlloc(64));
     for (int i = 0; i < 64; ++i) EXPECT_EQ(p[i], sim::kFreshFill) << "byte " << i;
     TAP_MemFree(p);
 }
 
-TEST_F(SimTest, BadFreesAreReportedNotFatal) {
+TEST_F(SimHost, BadFreesAreReportedNotFatal) {
     int local = 0;
     void* p = TAP_MemAlloc(8);
     TAP_MemFree(p);
@@ -50,7 +50,7 @@ TEST_F(SimTest, BadFreesAreReportedNotFatal) {
     sim::heapResetCounters();
 }
 
-TEST_F(SimTest, OverrunIsReportedWhenBlockIsFreed) {
+TEST_F(SimHost, OverrunIsReportedWhenBlockIsFreed) {
     if (sim::heapPassThrough()) GTEST_SKIP() << "the sanitizer watches overruns in this build";
     auto* p = static_cast<std::uint8_t*>(TAP_MemAlloc(8));
     p[8] = 0;  // one past the end
@@ -59,7 +59,7 @@ TEST_F(SimTest, OverrunIsReportedWhenBlockIsFreed) {
     sim::heapResetCounters();
 }
 
-TEST_F(SimTest, LimitAndFailureSwitchRefuseRequests) {
+TEST_F(SimHost, LimitAndFailureSwitchRefuseRequests) {
     sim::heapSetLimit(100);
     void* a = TAP_MemAlloc(60);
     EXPECT_NE(a, nullptr);
@@ -83,7 +83,7 @@ TEST_F(SimTest, LimitAndFailureSwitchRefuseRequests) {
     TAP_MemFree(third);
 }
 
-TEST_F(SimTest, DiskRefusesNamesThatCouldLeaveTheFolder) {
+TEST_F(SimHost, DiskRefusesNamesThatCouldLeaveTheFolder) {
     sim::TempFolder dir;
     std::filesystem::create_directories(dir.path() / "sub");
     dir.write("ok.img", {1, 2, 3});
@@ -105,7 +105,7 @@ TEST_F(SimTest, DiskRefusesNamesThatCouldLeaveTheFolder) {
     TAP_Hdd_Fclose(f);
 }
 
-TEST_F(SimTest, FreadYieldsWhatTheChosenConventionSays) {
+TEST_F(SimHost, FreadYieldsWhatTheChosenConventionSays) {
     sim::TempFolder dir;
     dir.write("five", {1, 2, 3, 4, 5});
     sim::diskSetFolder(dir.path());
@@ -136,7 +136,7 @@ TEST_F(SimTest, FreadYieldsWhatTheChosenConventionSays) {
     EXPECT_EQ(sim::diskOpenFiles(), 0);
 }
 
-TEST_F(SimTest, ByDefaultNothingOfAReadResultOrPastTheEndCanBeCountedOn) {
+TEST_F(SimHost, ByDefaultNothingOfAReadResultOrPastTheEndCanBeCountedOn) {
     sim::TempFolder dir;
     dir.write("five", {1, 2, 3, 4, 5});
     sim::diskSetFolder(dir.path());
@@ -169,7 +169,7 @@ TEST_F(SimTest, ByDefaultNothingOfAReadResultOrPastTheEndCanBeCountedOn) {
     EXPECT_GT(results.size(), 1u) << "TAP_SPrint's result is not the length, nor any one value";
 }
 
-TEST_F(SimTest, RequestsNearFourGibibytesNeverWrapRound) {
+TEST_F(SimHost, RequestsNearFourGibibytesNeverWrapRound) {
     // Beyond what any receiver holds: refused and counted, never a short block.
     for (std::uint32_t size : {0xFFFFFFFFu, 0xFFFFFFFCu, 0xFFFFFFF0u, 0x80000000u, (1u << 30) + 1}) {
         EXPECT_EQ(TAP_MemAlloc(size), nullptr) << size;
@@ -178,7 +178,7 @@ TEST_F(SimTest, RequestsNearFourGibibytesNeverWrapRound) {
     EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
 }
 
-TEST_F(SimTest, BlocksAreAlignedForWordsAndPointersOnly) {
+TEST_F(SimHost, BlocksAreAlignedForWordsAndPointersOnly) {
     // Wider alignment than the receiver promises is not on offer, so code
     // that needs it fails on the desk too.
     if (sim::heapPassThrough()) GTEST_SKIP() << "blocks come straight from malloc in this build";
@@ -195,7 +195,7 @@ TEST_F(SimTest, BlocksAreAlignedForWordsAndPointersOnly) {
     for (void* p : blocks) TAP_MemFree(p);
 }
 
-TEST_F(SimTest, BaseInfoReportsBothPlanesAsExact32BitAddresses) {
+TEST_F(SimHost, BaseInfoReportsBothPlanesAsExact32BitAddresses) {
     TapOsdBaseInfo info;
     std::memset(&info, 0x5A, sizeof info);
     TAP_Osd_GetBaseInfo(&info);
@@ -213,7 +213,7 @@ TEST_F(SimTest, BaseInfoReportsBothPlanesAsExact32BitAddresses) {
     EXPECT_FALSE(sim::displayIsClear());
 }
 
-TEST_F(SimTest, DumpIsDisplayOrderHighByteFirst) {
+TEST_F(SimHost, DumpIsDisplayOrderHighByteFirst) {
     sim::displaySetPixel(0, 0, 0x8001);
     sim::displaySetPixel(1, 1, 0xABCD);
     const auto dump = sim::displayDump();
@@ -230,7 +230,7 @@ std::uint32_t recordingHandler(std::uint16_t event, std::uint32_t param1) {
     return param1 + 1;
 }
 
-TEST_F(SimTest, EventsArriveDuringTheirCallInScriptOrder) {
+TEST_F(SimHost, EventsArriveDuringTheirCallInScriptOrder) {
     calls.clear();
     sim::setEventHandler(recordingHandler);
     sim::eventAt(2, 0x200, 5);
@@ -248,7 +248,7 @@ TEST_F(SimTest, EventsArriveDuringTheirCallInScriptOrder) {
     EXPECT_EQ(sim::journal(), (std::vector<std::string>{"ExitNormal", "SystemProc", "SystemProc", "SystemProc", "EnterNormal"}));
 }
 
-TEST_F(SimTest, SPrintFormatsSignedIntegers) {
+TEST_F(SimHost, SPrintFormatsSignedIntegers) {
     char buf[40];
     for (int v : {620, 0, -1, 2147483647, -2147483647 - 1}) {
         TAP_SPrint(buf, "%d", v);
@@ -259,7 +259,7 @@ TEST_F(SimTest, SPrintFormatsSignedIntegers) {
 
 // Anything but "%d" works with a desk printf, so the simulator refuses it
 // visibly: the text is "?" and the run reports the call.
-TEST_F(SimTest, SPrintFormatsNothingButOneInteger) {
+TEST_F(SimHost, SPrintFormatsNothingButOneInteger) {
     char buf[40];
     for (const char* format : {"Key: %d", "%s", "%x", "%d%d", ""}) {
         SCOPED_TRACE(format);

@@ -1,0 +1,25 @@
+# cmake -DROOT=source-folder "-DNOT_CODE=header;..." -P header_examples_check.cmake
+# Fails unless every header of the project whose leading comment holds a
+# usage example (lines "//   code", as header_example.cmake cuts them out)
+# has its test tests/examples/<name>.cpp; NOT_CODE names the headers whose
+# indented lines are tables, or code that runs only in a web page.
+cmake_minimum_required(VERSION 3.22)
+set(headers "")
+foreach(folder _trovask_ hw host app sim tests tools fuzz bench web kit docs/examples)
+  file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h")
+  list(APPEND headers ${found})
+endforeach()
+set(missing "")
+foreach(header IN LISTS headers)
+  if(header IN_LIST NOT_CODE)
+    continue()
+  endif()
+  file(STRINGS "${ROOT}/${header}" example REGEX "^//   " LIMIT_COUNT 1)
+  get_filename_component(name "${header}" NAME_WE)
+  if(example AND NOT EXISTS "${ROOT}/tests/examples/${name}.cpp")
+    list(APPEND missing "${header}")
+  endif()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "usage examples without a test in tests/examples/: ${missing}")
+endif()
