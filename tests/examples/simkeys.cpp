@@ -10,6 +10,9 @@
 namespace {
 
 TEST(SimkeysExample, PrintsEveryKeyWithItsConstantAndCode) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "GoogleTest cannot capture the standard output in a WebAssembly build";
+#endif
     testing::internal::CaptureStdout();
 #include "examples/simkeys.inc"
     std::fflush(stdout);
