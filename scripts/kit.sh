@@ -9,7 +9,8 @@
 #
 #   ./scripts/kit.sh ~/trovask
 #
-# The build folders are build-kit/, build-kit-cross/ and build-kit-web/;
+# The build folders are build-kit/, build-kit-cross/ and build-kit-web/,
+# configured from the presets kit, kit-cross and kit-web of CMakePresets.json;
 # TROVASK_KIT_BUILD, TROVASK_KIT_CROSS_BUILD and TROVASK_KIT_WEB_BUILD name
 # others, and a folder already configured is built as it is (CI hands over
 # the trees its earlier stages built).
@@ -42,30 +43,31 @@ elif [[ "$web" == auto ]]; then
   if command -v emcc >/dev/null; then web=yes; else web=no; fi
 fi
 
-# half DIR DEST CONFIGURE...: configures DIR once (its output kept in
-# DIR/configure.log), builds what the kit takes and installs it into DEST.
+# half PRESET DIR DEST [emcmake]: configures DIR once from the preset (its
+# output kept in DIR/configure.log), builds what the kit takes and installs
+# it into DEST.
 half() {
-  local dir="$1" dest="$2"
-  shift 2
+  local preset="$1" dir="$2" dest="$3"
+  shift 3
   if [[ ! -f "$dir/CMakeCache.txt" ]]; then
     mkdir -p "$dir"
-    "$@" -S "$ROOT" -B "$dir" -DCMAKE_BUILD_TYPE=Release >"$dir/configure.log" 2>&1 ||
+    (cd "$ROOT" && "$@" cmake --preset "$preset" -B "$dir") >"$dir/configure.log" 2>&1 ||
       { cat "$dir/configure.log" >&2; die "configuring $dir failed"; }
   fi
   cmake --build "$dir" -j "$JOBS" --target trovask_kit -- --no-print-directory >/dev/null
   cmake --install "$dir" --prefix "$dest" >/dev/null
 }
 
-echo "== the desk's half (${TROVASK_KIT_BUILD:-$ROOT/build-kit}) into $prefix"
-half "${TROVASK_KIT_BUILD:-$ROOT/build-kit}" "$prefix" cmake
-echo "== the receiver's half (${TROVASK_KIT_CROSS_BUILD:-$ROOT/build-kit-cross}) into $prefix/mips-linux-gnu"
-half "${TROVASK_KIT_CROSS_BUILD:-$ROOT/build-kit-cross}" "$prefix/mips-linux-gnu" \
-  cmake -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mips-linux-gnu.cmake" -DTROVASK_TOOLS=OFF
+native="${TROVASK_KIT_BUILD:-$ROOT/build-kit}"
+cross="${TROVASK_KIT_CROSS_BUILD:-$ROOT/build-kit-cross}"
+web_build="${TROVASK_KIT_WEB_BUILD:-$ROOT/build-kit-web}"
+echo "== the desk's half ($native) into $prefix"
+half kit "$native" "$prefix"
+echo "== the receiver's half ($cross) into $prefix/mips-linux-gnu"
+half kit-cross "$cross" "$prefix/mips-linux-gnu"
 if [[ "$web" == yes ]]; then
-  # emscripten's own SDL2 would be downloaded: the pages go without it.
-  echo "== the WebAssembly half (${TROVASK_KIT_WEB_BUILD:-$ROOT/build-kit-web}) into $prefix/wasm32-emscripten"
+  echo "== the WebAssembly half ($web_build) into $prefix/wasm32-emscripten"
   export NODE_PATH="/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}"
-  half "${TROVASK_KIT_WEB_BUILD:-$ROOT/build-kit-web}" "$prefix/wasm32-emscripten" \
-    emcmake cmake -DTROVASK_TESTS=OFF -DTROVASK_TOOLS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_SDL2=ON
+  half kit-web "$web_build" "$prefix/wasm32-emscripten" emcmake
 fi
 echo "kit: $prefix (new project: $prefix/bin/trovask-new DIR NAME)"
