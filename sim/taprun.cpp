@@ -1,8 +1,10 @@
 // taprun - loads a receiver's application image (quilmaro.tap) into the
 // simulated receiver as the receiver does and runs it from its start-up
-// routine. Built only for the receiver's CPU (run it under qemu-mips).
+// routine on a stack of its own. Built only for the receiver's CPU (run it
+// under qemu-mips).
 #include "simload.h"
 #include "simrun.h"
+#include "simstack.h"
 
 #include <cstdio>
 #include <string>
@@ -12,15 +14,24 @@ int main(int argc, char** argv) {
     const char* const usage =
         "usage: taprun IMAGE.tap [options]\n"
         "Maps the application image at its link address, writes the simulated services into its\n"
-        "start table, calls its start-up routine (word 0) and prints a summary.\n"
+        "start table, calls its start-up routine (word 0) on a stack of its own and prints a\n"
+        "summary, with the deepest use of that stack (the services run on taprun's own).\n"
         "An image carries no disk of its own: --disk DIR names the application's (required).\n"
         "Exit status: 0 when TAP_Main returned 0, no heap block is live, every file asked for\n"
-        "was written and no service was misused; 1 otherwise, 2 for a usage error or a file\n"
-        "that is no application image.\n";
+        "was written, no service was misused and the stack stayed within --stack-limit; 1\n"
+        "otherwise, 2 for a usage error or a file that is no application image.\n";
     sim::RunOptions opts;
     std::string imageFile;
+    std::uint64_t stackLimit = 0;
     // Options of taprun's own go into this table, ahead of the shared ones.
-    const std::vector<sim::Option> own;
+    const std::vector<sim::Option> own = {
+        {"--stack-limit", "BYTES", "fail the run when the image's stack use passes BYTES",
+         [&](const std::string& value, std::string& error) {
+             if (sim::parseNumber(value, sim::kImageStackBytes, stackLimit) && stackLimit > 0) return true;
+             error = "a number of bytes from 1 to " + std::to_string(sim::kImageStackBytes);
+             return false;
+         }},
+    };
     const int status = sim::parseRunnerCommandLine("taprun", usage, argc, argv, opts, own,
         [&](const std::string& arg, std::string& error) {
             if (!imageFile.empty()) {
@@ -47,7 +58,21 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "taprun: no disk: give --disk DIR (an image carries no disk of its own)\n");
         return 2;
     }
+    if (!sim::stackAttach(image, why)) {
+        std::fprintf(stderr, "taprun: %s\n", why.c_str());
+        sim::tapUnload(image);
+        return 2;
+    }
     const sim::RunReport report = sim::runApplication(opts, image.start, image.eventHandler);
+    const std::uint32_t peak = sim::stackPeak();
+    sim::stackDetach(image);
     sim::tapUnload(image);
-    return sim::finishRun("taprun", report);
+
+    sim::printSummary(stdout, "taprun", report);
+    const bool over = stackLimit != 0 && peak > stackLimit;
+    std::printf("stack: peak %u bytes of %u", static_cast<unsigned>(peak), static_cast<unsigned>(sim::kImageStackBytes));
+    if (over) std::printf(", over the limit of %u", static_cast<unsigned>(stackLimit));
+    std::printf("\n");
+    std::fflush(stdout);
+    return over ? 1 : sim::exitStatus(report);
 }

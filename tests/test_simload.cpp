@@ -2,6 +2,7 @@
 // writes into the start table, and a run of quilmaro.tap through it.
 #include "simload.h"
 #include "simrun.h"
+#include "simstack.h"
 #include "tapimage.h"
 #include "testkit.h"
 
@@ -123,6 +124,37 @@ TEST_F(SimLoad, ImageRunsTwiceFromItsStartRoutine) {
         EXPECT_EQ(sim::journal().front(), "ExitNormal");
         EXPECT_EQ(sim::handlerResults(), std::vector<std::uint32_t>{0}) << "run " << run;
     }
+}
+
+// On a stack of its own the image's figure is its own: the host's work in
+// the services (here pictures and digests) runs elsewhere.
+TEST_F(SimLoad, StackPeakIsTheImagesWhateverTheServicesDo) {
+    ASSERT_TRUE(load(theImage())) << why;
+    ASSERT_TRUE(sim::stackAttach(image, why)) << why;
+    sim::TapImage again = image;
+    EXPECT_FALSE(sim::stackAttach(again, why));
+    testkit::TempDir out;
+    sim::RunOptions quiet;
+    quiet.events.push_back({12, TAP_EVENT_KEY, 7});
+    sim::RunOptions busy = quiet;
+    busy.digests = out.path() / "digests.txt";
+    for (std::uint64_t call = 3; call <= 12; call += 3) busy.captures.push_back({call, out.path() / ("p" + std::to_string(call) + ".png"), true});
+    std::uint32_t peaks[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        const sim::RunReport report = sim::runApplication(run == 0 ? quiet : busy, image.start, image.eventHandler);
+        EXPECT_EQ(sim::exitStatus(report), 0) << "run " << run;
+        EXPECT_EQ(sim::handlerResults(), std::vector<std::uint32_t>{0}) << "run " << run;
+        peaks[run] = sim::stackPeak();
+    }
+    EXPECT_GT(peaks[0], 0u);
+    EXPECT_LT(peaks[0], 4096u);
+    EXPECT_EQ(peaks[1], peaks[0]);
+
+    sim::stackDetach(image);
+    const auto* mapped = reinterpret_cast<const std::uint8_t*>(std::uintptr_t{TAP_IMAGE_LINK_ADDRESS});
+    EXPECT_EQ(wordOf(mapped, TAP_START_SYSTEM_PROC), reinterpret_cast<std::uintptr_t>(TAP_SystemProc));
+    EXPECT_EQ(wordOf(mapped, TAP_START_SPRINT), reinterpret_cast<std::uintptr_t>(TAP_SPrint));
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(image.start), wordOf(mapped, TAP_START_ENTRY));
 }
 
 }  // namespace

@@ -1,0 +1,234 @@
+// simstack.cpp - the image's own stack and the gates between it and the host's.
+//
+// The image and the host take turns as two contexts: a call across (the image
+// calling a service, the host calling the image's event handler from
+// TAP_SystemProc) leaves a message and switches; the side switched to runs
+// the call and switches back with its return, serving any call the other side
+// makes meanwhile, so calls nest as on one stack.
+#include "simstack.h"
+
+#include "tapimage.h"
+
+#include <sys/mman.h>
+#include <ucontext.h>
+#include <unistd.h>
+
+#include <cstdarg>
+
+namespace sim {
+namespace {
+
+// A call for the other context: run(context).
+struct Work {
+    void (*run)(void* context);
+    void* context;
+};
+
+struct Message {
+    bool isReturn;
+    const Work* work;
+};
+
+ucontext_t _hostContext;
+ucontext_t _imageContext;
+Message _message;
+
+std::uint8_t* _mapping;     // the guard page, then the stack
+std::size_t _mappingBytes;
+std::uint32_t* _stackLow;   // lowest word of the stack
+std::uintptr_t _stackTop;   // the frame from which the start routine is called
+std::uint32_t _peak;
+
+std::int32_t (*_imageStart)();
+EventHandler _imageHandler;
+std::uint32_t _services[TAP_START_FIRST_FREE - TAP_START_MEM_ALLOC];  // the start table's, restored at detach
+std::int32_t _startResult;
+
+// Leaves work for the other context and switches to it; serves its calls
+// until it returns from this one.
+void callAcross(ucontext_t* self, ucontext_t* other, const Work& work) {
+    _message = {false, &work};
+    for (;;) {
+        swapcontext(self, other);
+        if (_message.isReturn) return;
+        const Work* nested = _message.work;
+        nested->run(nested->context);
+        _message = {true, nullptr};
+    }
+}
+
+template <typename F>
+void onHost(F& f) {
+    const Work work{[](void* c) { (*static_cast<F*>(c))(); }, &f};
+    callAcross(&_imageContext, &_hostContext, work);
+}
+
+// Where the image's fresh context begins: the start routine is called from
+// here, so the stack's top is this frame.
+void imageBegins() {
+    _stackTop = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    _startResult = _imageStart();
+    _message = {true, nullptr};
+    // Not resumed. swapcontext, not setcontext: the host has called it
+    // already, so no lazy binding of a new library function runs here, on
+    // the image's stack.
+    swapcontext(&_imageContext, &_hostContext);
+}
+
+// The gates, one per service, written into the start table.
+void* gateMemAlloc(std::uint32_t size) {
+    void* r = nullptr;
+    auto f = [&] { r = TAP_MemAlloc(size); };
+    onHost(f);
+    return r;
+}
+void gateMemFree(void* block) {
+    auto f = [&] { TAP_MemFree(block); };
+    onHost(f);
+}
+TapFile* gateHddFopen(const char* name) {
+    TapFile* r = nullptr;
+    auto f = [&] { r = TAP_Hdd_Fopen(name); };
+    onHost(f);
+    return r;
+}
+std::uint32_t gateHddFread(void* buf, std::uint32_t size, std::uint32_t count, TapFile* file) {
+    std::uint32_t r = 0;
+    auto f = [&] { r = TAP_Hdd_Fread(buf, size, count, file); };
+    onHost(f);
+    return r;
+}
+void gateHddFclose(TapFile* file) {
+    auto f = [&] { TAP_Hdd_Fclose(file); };
+    onHost(f);
+}
+void gateOsdGetBaseInfo(TapOsdBaseInfo* info) {
+    auto f = [&] { TAP_Osd_GetBaseInfo(info); };
+    onHost(f);
+}
+// The host formats "%d" with one integer and nothing more, so one word is all
+// it can use; it is taken from the argument words the caller always reserves.
+int gateSPrint(char* buf, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    const int value = va_arg(args, int);
+    va_end(args);
+    int r = 0;
+    auto f = [&] { r = TAP_SPrint(buf, format, value); };
+    onHost(f);
+    return r;
+}
+void gateSystemProc() {
+    auto f = [] { TAP_SystemProc(); };
+    onHost(f);
+}
+void gateExitNormal() {
+    auto f = [] { TAP_ExitNormal(); };
+    onHost(f);
+}
+void gateEnterNormal() {
+    auto f = [] { TAP_EnterNormal(); };
+    onHost(f);
+}
+
+template <typename Function>
+std::uint32_t word(Function* f) {
+    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(f));
+}
+
+std::uint32_t* startTable(const TapImage& image) {
+    return reinterpret_cast<std::uint32_t*>(std::uintptr_t{image.base} + TAP_START_TABLE_OFFSET);
+}
+
+// The start table's words are big-endian, as the receiver's CPU.
+std::uint32_t getWord(const TapImage& image, std::uint32_t w) {
+    const auto* at = reinterpret_cast<const std::uint8_t*>(startTable(image) + w);
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+void putWord(const TapImage& image, std::uint32_t w, std::uint32_t value) {
+    auto* at = reinterpret_cast<std::uint8_t*>(startTable(image) + w);
+    at[0] = static_cast<std::uint8_t>(value >> 24);
+    at[1] = static_cast<std::uint8_t>(value >> 16);
+    at[2] = static_cast<std::uint8_t>(value >> 8);
+    at[3] = static_cast<std::uint8_t>(value);
+}
+
+// What runApplication calls as the entry: the start routine on the image's
+// stack, filled with the pattern first.
+std::int32_t startOnImageStack() {
+    const std::size_t words = kImageStackBytes / 4;
+    for (std::size_t k = 0; k < words; ++k) _stackLow[k] = kStackPattern;
+    getcontext(&_imageContext);
+    _imageContext.uc_stack.ss_sp = _stackLow;
+    _imageContext.uc_stack.ss_size = kImageStackBytes;
+    _imageContext.uc_link = nullptr;
+    makecontext(&_imageContext, imageBegins, 0);
+    // The fresh context runs imageBegins, not this work; it only returns.
+    const Work begin{[](void*) {}, nullptr};
+    callAcross(&_hostContext, &_imageContext, begin);
+
+    std::size_t k = 0;
+    while (k < words && _stackLow[k] == kStackPattern) ++k;
+    const auto lowest = reinterpret_cast<std::uintptr_t>(_stackLow + k);
+    _peak = lowest < _stackTop ? static_cast<std::uint32_t>(_stackTop - lowest) : 0;
+    return _startResult;
+}
+
+// What the host calls as the event handler: the image's, on the image's stack.
+std::uint32_t handlerOnImageStack(std::uint16_t event, std::uint32_t param1) {
+    std::uint32_t r = 0;
+    auto f = [&] { r = _imageHandler(event, param1); };
+    const Work work{[](void* c) { (*static_cast<decltype(f)*>(c))(); }, &f};
+    callAcross(&_hostContext, &_imageContext, work);
+    return r;
+}
+
+}  // namespace
+
+bool stackAttach(TapImage& image, std::string& why) {
+    if (_mapping != nullptr) {
+        why = "an image is on its own stack already";
+        return false;
+    }
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t bytes = page + kImageStackBytes;
+    void* got = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (got == MAP_FAILED) {
+        why = "the image's stack of " + std::to_string(kImageStackBytes) + " bytes cannot be mapped";
+        return false;
+    }
+    _mapping = static_cast<std::uint8_t*>(got);
+    _mappingBytes = bytes;
+    mprotect(_mapping, page, PROT_NONE);
+    _stackLow = reinterpret_cast<std::uint32_t*>(_mapping + page);
+    _peak = 0;
+
+    _imageStart = image.start;
+    _imageHandler = image.eventHandler;
+    image.start = startOnImageStack;
+    image.eventHandler = handlerOnImageStack;
+    const std::uint32_t gates[] = {
+        word(gateMemAlloc), word(gateMemFree),        word(gateHddFopen), word(gateHddFread),
+        word(gateHddFclose), word(gateOsdGetBaseInfo), word(gateSPrint),  word(gateSystemProc),
+        word(gateExitNormal), word(gateEnterNormal),
+    };
+    for (std::uint32_t w = TAP_START_MEM_ALLOC; w < TAP_START_FIRST_FREE; ++w) {
+        _services[w - TAP_START_MEM_ALLOC] = getWord(image, w);
+        putWord(image, w, gates[w - TAP_START_MEM_ALLOC]);
+    }
+    return true;
+}
+
+std::uint32_t stackPeak() { return _peak; }
+
+void stackDetach(TapImage& image) {
+    if (_mapping == nullptr) return;
+    for (std::uint32_t w = TAP_START_MEM_ALLOC; w < TAP_START_FIRST_FREE; ++w)
+        putWord(image, w, _services[w - TAP_START_MEM_ALLOC]);
+    image.start = _imageStart;
+    image.eventHandler = _imageHandler;
+    munmap(_mapping, _mappingBytes);
+    _mapping = nullptr;
+}
+
+}  // namespace sim

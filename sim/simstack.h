@@ -1,0 +1,46 @@
+// simstack.h - runs a loaded receiver's image on a stack of its own and
+// measures the deepest use of it. The stack is filled with a pattern before
+// each run; the image's start routine and event handler run on it, while the
+// simulated services run on the caller's stack, entered through gates that
+// stackAttach writes into start-table words 11-20. So the figure is the
+// image's own code (application, library, port) plus, at each call of a
+// service, the gate's frame (kStackGateBytes at most), not the desk's
+// implementation of the service.
+//
+//   sim::TapImage image;
+//   if (!sim::tapLoad(file, image, why) || !sim::stackAttach(image, why)) { ... why ... }
+//   const sim::RunReport report = sim::runApplication(opts, image.start, image.eventHandler);
+//   const std::uint32_t deepest = sim::stackPeak();   // bytes, of sim::kImageStackBytes
+//   sim::stackDetach(image);
+//   sim::tapUnload(image);
+#ifndef TROVASK_SIM_SIMSTACK_H
+#define TROVASK_SIM_SIMSTACK_H
+
+#include "simload.h"
+
+#include <cstdint>
+#include <string>
+
+namespace sim {
+
+// Size of the image's stack; below it an unmapped page stops an overflow.
+constexpr std::uint32_t kImageStackBytes = 256u << 10;
+// What fills the stack before a run; a word still holding it was never written.
+constexpr std::uint32_t kStackPattern = 0x5A7AC6E5u;
+
+// Puts the loaded image on a stack of its own: replaces image.start and
+// image.eventHandler by host functions that run them there, and words 11-20 of
+// its start table by gates to the services. One image at a time; false with
+// a one-line reason in why when the stack cannot be mapped or an image is
+// attached already.
+bool stackAttach(TapImage& image, std::string& why);
+// Bytes of the image's stack used at the deepest during the last run: from
+// its top down to the lowest word no longer holding kStackPattern.
+std::uint32_t stackPeak();
+// Restores image.start, image.eventHandler and the start table's services
+// and unmaps the stack.
+void stackDetach(TapImage& image);
+
+}  // namespace sim
+
+#endif
