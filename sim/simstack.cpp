@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstring>
 
 namespace sim {
 namespace {
@@ -156,8 +157,7 @@ void putWord(const TapImage& image, std::uint32_t w, std::uint32_t value) {
 // What runApplication calls as the entry: the start routine on the image's
 // stack, filled with the pattern first.
 std::int32_t startOnImageStack() {
-    const std::size_t words = kImageStackBytes / 4;
-    for (std::size_t k = 0; k < words; ++k) _stackLow[k] = kStackPattern;
+    std::memset(_stackLow, kStackPatternByte, kImageStackBytes);
     getcontext(&_imageContext);
     _imageContext.uc_stack.ss_sp = _stackLow;
     _imageContext.uc_stack.ss_size = kImageStackBytes;
@@ -167,9 +167,16 @@ std::int32_t startOnImageStack() {
     const Work begin{[](void*) {}, nullptr};
     callAcross(&_hostContext, &_imageContext, begin);
 
-    std::size_t k = 0;
-    while (k < words && _stackLow[k] == kStackPattern) ++k;
-    const auto lowest = reinterpret_cast<std::uintptr_t>(_stackLow + k);
+    // Whole blocks first, then word by word: the run is counted under qemu-mips.
+    static std::uint8_t untouched[256];
+    std::memset(untouched, kStackPatternByte, sizeof untouched);
+    const auto* low = reinterpret_cast<const std::uint8_t*>(_stackLow);
+    std::size_t at = 0;
+    while (at + sizeof untouched <= kImageStackBytes && std::memcmp(low + at, untouched, sizeof untouched) == 0)
+        at += sizeof untouched;
+    while (at < kImageStackBytes && low[at] == kStackPatternByte) ++at;
+    at &= ~std::size_t{3};
+    const auto lowest = reinterpret_cast<std::uintptr_t>(low + at);
     _peak = lowest < _stackTop ? static_cast<std::uint32_t>(_stackTop - lowest) : 0;
     return _startResult;
 }

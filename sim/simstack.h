@@ -4,8 +4,8 @@
 // simulated services run on the caller's stack, entered through gates that
 // stackAttach writes into start-table words 11-20. So the figure is the
 // image's own code (application, library, port) plus, at each call of a
-// service, the gate's frame (kStackGateBytes at most), not the desk's
-// implementation of the service.
+// service, the gate's frame (64 to 88 bytes in the MIPS build), not what the
+// desk's implementation of the service needs.
 //
 //   sim::TapImage image;
 //   if (!sim::tapLoad(file, image, why) || !sim::stackAttach(image, why)) { ... why ... }
@@ -25,8 +25,9 @@ namespace sim {
 
 // Size of the image's stack; below it an unmapped page stops an overflow.
 constexpr std::uint32_t kImageStackBytes = 256u << 10;
-// What fills the stack before a run; a word still holding it was never written.
-constexpr std::uint32_t kStackPattern = 0x5A7AC6E5u;
+// What fills every byte of the stack before a run; the peak ends at the lowest
+// word holding anything else.
+constexpr std::uint8_t kStackPatternByte = 0xA5;
 
 // Puts the loaded image on a stack of its own: replaces image.start and
 // image.eventHandler by host functions that run them there, and words 11-20 of
@@ -35,7 +36,7 @@ constexpr std::uint32_t kStackPattern = 0x5A7AC6E5u;
 // attached already.
 bool stackAttach(TapImage& image, std::string& why);
 // Bytes of the image's stack used at the deepest during the last run: from
-// its top down to the lowest word no longer holding kStackPattern.
+// its top down to the lowest word no longer holding kStackPatternByte.
 std::uint32_t stackPeak();
 // Restores image.start, image.eventHandler and the start table's services
 // and unmaps the stack.
