@@ -45,6 +45,10 @@ function(trovask_target_code target)
     set_property(TARGET ${target} PROPERTY INTERPROCEDURAL_OPTIMIZATION_RELEASE ON)
   endif()
   trovask_loop_alignment(${target})
+  # Each function's frame size, beside its object file (FILE.su), for trovask-cost.
+  if(TROVASK_TAP_IMAGE)
+    target_compile_options(${target} PRIVATE -fstack-usage)
+  endif()
 endfunction()
 
 # The receiver's image needs the receiver's CPU and the GNU linker's script.

@@ -2,17 +2,18 @@
 # mips-cost.sh [BUILD-DIR] - what drawing costs on the receiver's CPU: exact
 # dynamic MIPS instruction counts, per pixel for full-screen puts (opaque and
 # keyed), the 20 x 20 sprite and a clear, each with the row and the per-pixel
-# back end, and per frame pass of Quilmaro's application image, with the
-# clock that pass needs to fit a 20 ms field.
+# back end, and Quilmaro's application image per frame pass and per function,
+# with the clock a pass needs to fit a 20 ms field (sim/trovask-cost).
 #
 # BUILD-DIR is a cross build (default build-cross/, made by ./scripts/cross.sh).
 # Counting: qemu-mips logs every translation block it translates (in_asm)
 # and every block it runs (exec, nochain: one line per run); each run counts
 # the block's instructions. A case is counted as the difference between the
 # driver with the loop and without it (trovask_bench_count CASE 0), so the
-# set-up, the C library and qemu's start-up drop out. A pass of Quilmaro
-# counts only instructions inside the loaded image (application, library and
-# port), not the simulated host's services, over passes 101 to 300.
+# set-up, the C library and qemu's start-up drop out. Quilmaro's profile is
+# trovask-cost's on 300 passes: its mean and most over passes 101 to 300
+# count only instructions inside the loaded image (application, library and
+# port), the simulated host's services apart.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 dir="${1:-$ROOT/build-cross}"
@@ -24,9 +25,6 @@ for f in "$count" "$taprun" "$image"; do
 done
 command -v qemu-mips >/dev/null || { echo "mips-cost: qemu-mips is missing: ./scripts/deps.sh qemu-user" >&2; exit 1; }
 emu=(qemu-mips -L /usr/mips-linux-gnu)
-# The image is loaded at its link address (host/tap.ld).
-image_lo=20000000
-image_hi="$(printf '%08x' $(( 0x$image_lo + $(stat -c %s "$image") )))"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -58,9 +56,8 @@ for c in "${cases[@]}"; do
     ( perPixel "${c%%:*}_$backend" "${c##*:}" >"$work/${c%%:*}_$backend" ) &
   done
 done
-( a="$(instructions /dev/null "$image_lo" "$image_hi" "$taprun" "$image" --disk "$ROOT/data" --frames 100)"
-  b="$(instructions /dev/null "$image_lo" "$image_hi" "$taprun" "$image" --disk "$ROOT/data" --frames 300)"
-  echo $(( (b - a) / 200 )) >"$work/pass" ) &
+"$ROOT/sim/trovask-cost" --taprun "$taprun" --passes 101-300 --top 15 "$image" --disk "$ROOT/data" --frames 300 \
+  >"$work/quilmaro" &
 wait
 
 echo "== MIPS instructions per pixel ($dir, qemu-mips, exact dynamic counts)"
@@ -70,8 +67,6 @@ for c in "${cases[@]}"; do
   awk -v n="$name" -v r="$(cat "$work/${name}_rows")" -v l="$(cat "$work/${name}_legacy")" \
     'BEGIN { printf "%-22s %10.2f %10.2f %12.2f\n", n, r, l, l / r }'
 done
-pass="$(cat "$work/pass")"
 echo
-echo "== Quilmaro, one frame pass in the application image (passes 101 to 300)"
-awk -v i="$pass" 'BEGIN {
-  printf "%d MIPS instructions per pass: fits a 20 ms field at %.1f MHz or more (one instruction per cycle)\n", i, i / 20000 }'
+echo "== Quilmaro's application image, 300 passes (trovask-cost; mean and most over passes 101 to 300)"
+cat "$work/quilmaro"

@@ -438,7 +438,14 @@ bool parseReadResult(const std::string& name, ReadResult& result) {
 std::uint16_t* planeEven() { return display().even; }
 std::uint16_t* planeOdd() { return display().odd; }
 
+// Both go through memset and memcmp where they can: every run starts and ends
+// with them, and under qemu-mips (where runs are counted) a loop per pixel costs.
 void displayFill(std::uint16_t value) {
+    if ((value >> 8) == (value & 0xFF)) {
+        std::memset(display().even, value & 0xFF, kPlaneBytes);
+        std::memset(display().odd, value & 0xFF, kPlaneBytes);
+        return;
+    }
     std::fill_n(display().even, kPlaneBytes / 2, value);
     std::fill_n(display().odd, kPlaneBytes / 2, value);
 }
@@ -455,8 +462,13 @@ std::vector<std::uint16_t> displaySnapshot() {
 }
 
 bool displayIsClear() {
-    const auto pixels = displaySnapshot();
-    return std::all_of(pixels.begin(), pixels.end(), [](std::uint16_t p) { return p == 0; });
+    static const std::uint8_t clearRow[kRowBytes] = {};
+    for (const std::uint16_t* plane : {display().even, display().odd}) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(plane);
+        for (std::size_t at = 0; at < kPlaneBytes; at += kRowBytes)
+            if (std::memcmp(bytes + at, clearRow, kRowBytes) != 0) return false;
+    }
+    return true;
 }
 
 std::vector<std::uint8_t> displayDump() {
