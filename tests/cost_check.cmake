@@ -1,9 +1,11 @@
-# cmake -DCOST=trovask-cost -DTAPRUN=taprun -DIMAGE=app.tap -DWORK=folder -P cost_check.cmake
+# cmake -DCOST=trovask-cost -DTAPRUN=taprun -DIMAGE=app.tap -DEMU=qemu-mips;-L;sysroot -DWORK=folder
+#       -P cost_check.cmake
 # Profiles three passes of the image on an empty disk (short: no pictures to
-# load) and checks that the profile adds up:
-# the functions' counts and the passes' counts each sum to the image's whole
-# count, the passes and the service calls are those of the run, and the
-# application's functions are named with their frame sizes.
+# load) and checks that the profile adds up: the image's whole count is that
+# of a plain count of the same run (count_image.awk), the functions' counts
+# and the passes' counts each sum to it, the passes and the service calls are
+# those of the run, and the application's functions are named with their
+# frame sizes.
 cmake_minimum_required(VERSION 3.22)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/disk)
@@ -20,6 +22,20 @@ string(JSON whole GET "${json}" image_instructions)
 string(JSON passes GET "${json}" passes)
 if(NOT passes EQUAL 3 OR whole LESS_EQUAL 0)
   message(FATAL_ERROR "${passes} passes, ${whole} instructions:\n${json}")
+endif()
+
+file(SIZE ${IMAGE} bytes)
+math(EXPR hi "0x20000000 + ${bytes}" OUTPUT_FORMAT HEXADECIMAL)
+string(SUBSTRING "${hi}" 2 -1 hi)
+string(TOLOWER "${hi}" hi)
+# qemu logs the image's blocks alone here (-dfilter), so the log stays small.
+execute_process(COMMAND ${EMU} -d in_asm,exec,nochain -dfilter 0x20000000..0x${hi} -D ${WORK}/plain.log ${TAPRUN} ${IMAGE} --disk ${WORK}/disk --frames 3
+                OUTPUT_QUIET RESULT_VARIABLE code)
+execute_process(COMMAND awk -v lo=20000000 -v hi=${hi} -f ${CMAKE_CURRENT_LIST_DIR}/count_image.awk ${WORK}/plain.log
+                OUTPUT_VARIABLE plain OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(REMOVE ${WORK}/plain.log)
+if(NOT code EQUAL 0 OR NOT plain EQUAL whole)
+  message(FATAL_ERROR "a plain count of the same run (exit status ${code}) gives ${plain} instructions in the image, the profile ${whole}")
 endif()
 
 string(JSON n LENGTH "${json}" functions)
