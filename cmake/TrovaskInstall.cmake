@@ -9,9 +9,11 @@
 #                                     trovask_add_test, trovask_replay_test
 #   PREFIX/share/trovask/             header record, runner and page templates, start-up
 #                                     routine, linker script, the toolchain files for the
-#                                     receiver and WebAssembly, the new project's template
-#   PREFIX/bin/                       the desk tools and trovask-new; taprun in a build
-#                                     for the receiver's CPU
+#                                     receiver and WebAssembly, the new project's template;
+#                                     in a build for the receiver's CPU stack-usage/,
+#                                     the frame sizes of the library's functions
+#   PREFIX/bin/                       the desk tools, trovask-new, trovask-debug and
+#                                     trovask-cost; taprun in a build for the receiver's CPU
 #
 # A cross build for the receiver's CPU installs its half into
 # PREFIX/mips-linux-gnu/, a WebAssembly build into PREFIX/wasm32-emscripten/,
@@ -130,6 +132,19 @@ endif()
 # cmake --build DIR --target trovask_kit: everything the install takes, nothing else.
 add_custom_target(trovask_kit)
 add_dependencies(trovask_kit ${_trovask_kit} ${_trovask_kit_programs} ${_trovask_kit_gtest})
+# gdb and the cost profile on an image: desk scripts that drive taprun under
+# qemu-mips. The receiver's half gives the frame sizes of its code for the profile.
+if(NOT CMAKE_CROSSCOMPILING)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/sim/trovask-debug ${PROJECT_SOURCE_DIR}/sim/trovask-cost
+          DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
+if(TROVASK_TAP_IMAGE)
+  foreach(library trovask trovask_port trovask_loadimage)
+    get_target_property(_trovask_objects ${library} BINARY_DIR)
+    install(DIRECTORY ${_trovask_objects}/CMakeFiles/${library}.dir/ DESTINATION ${TROVASK_INSTALL_DATADIR}/stack-usage/${library}
+            FILES_MATCHING PATTERN "*.su")
+  endforeach()
+endif()
 
 # What the simulated receiver was built with, so the package asks for the same.
 get_target_property(_trovask_sim_links trovask_sim LINK_LIBRARIES)
