@@ -462,11 +462,11 @@ std::vector<std::uint16_t> displaySnapshot() {
 }
 
 bool displayIsClear() {
-    static const std::uint8_t clearRow[kRowBytes] = {};
+    static const std::uint8_t clearRow[TAP_ROW_BYTES] = {};
     for (const std::uint16_t* plane : {display().even, display().odd}) {
         const auto* bytes = reinterpret_cast<const std::uint8_t*>(plane);
-        for (std::size_t at = 0; at < kPlaneBytes; at += kRowBytes)
-            if (std::memcmp(bytes + at, clearRow, kRowBytes) != 0) return false;
+        for (std::size_t at = 0; at < kPlaneBytes; at += TAP_ROW_BYTES)
+            if (std::memcmp(bytes + at, clearRow, TAP_ROW_BYTES) != 0) return false;
     }
     return true;
 }
