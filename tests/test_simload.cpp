@@ -133,7 +133,7 @@ TEST_F(SimLoad, StackPeakIsTheImagesWhateverTheServicesDo) {
     ASSERT_TRUE(sim::stackAttach(image, why)) << why;
     sim::TapImage again = image;
     EXPECT_FALSE(sim::stackAttach(again, why));
-    testkit::TempDir out;
+    sim::TempFolder out;
     sim::RunOptions quiet;
     quiet.events.push_back({12, TAP_EVENT_KEY, 7});
     sim::RunOptions busy = quiet;
