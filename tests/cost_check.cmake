@@ -1,4 +1,4 @@
-# cmake -DCOST=trovask-cost -DTAPRUN=taprun -DIMAGE=app.tap -DEMU=qemu-mips;-L;sysroot -DWORK=folder
+# cmake -DCOST=trovask-cost -DTAPRUN=taprun -DIMAGE=app.tap -DSTACK_USAGE=app.cpp.su -DEMU=qemu-mips;-L;sysroot -DWORK=folder
 #       -P cost_check.cmake
 # Profiles three passes of the image on an empty disk (short: no pictures to
 # load) and checks that the profile adds up: the image's whole count is that
@@ -59,8 +59,12 @@ foreach(name TAP_Main grPutImage TAP_EventHandler)
     message(FATAL_ERROR "${name} is not in the profile: ${named}")
   endif()
 endforeach()
-if(NOT frame_TAP_Main GREATER 0)
-  message(FATAL_ERROR "TAP_Main's frame from -fstack-usage is '${frame_TAP_Main}'")
+# TAP_Main's frame is the one -fstack-usage gave for this image's own
+# object, whatever the other applications of the build tree have.
+file(STRINGS ${STACK_USAGE} usage REGEX " TAP_Main\\(\\)\t")
+string(REGEX REPLACE "^.*\t([0-9]+)\t.*$" "\\1" expected_frame "${usage}")
+if(NOT frame_TAP_Main GREATER 0 OR NOT frame_TAP_Main EQUAL expected_frame)
+  message(FATAL_ERROR "TAP_Main's frame in the profile is '${frame_TAP_Main}', in ${STACK_USAGE} '${expected_frame}'")
 endif()
 
 string(JSON n LENGTH "${json}" pass_image_instructions)
