@@ -132,9 +132,12 @@ void gateEnterNormal() {
     onHost(f);
 }
 
+// The start table holds 32-bit words: false when f lies beyond them.
 template <typename Function>
-std::uint32_t word(Function* f) {
-    return static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(f));
+bool word(Function* f, std::uint32_t& value) {
+    const auto address = reinterpret_cast<std::uintptr_t>(f);
+    value = static_cast<std::uint32_t>(address);
+    return address == value;
 }
 
 std::uint32_t* startTable(const TapImage& image) {
@@ -197,6 +200,15 @@ bool stackAttach(TapImage& image, std::string& why) {
         why = "an image is on its own stack already";
         return false;
     }
+    std::uint32_t gates[TAP_START_FIRST_FREE - TAP_START_MEM_ALLOC];
+    const bool fit = word(gateMemAlloc, gates[0]) && word(gateMemFree, gates[1]) && word(gateHddFopen, gates[2]) &&
+                     word(gateHddFread, gates[3]) && word(gateHddFclose, gates[4]) &&
+                     word(gateOsdGetBaseInfo, gates[5]) && word(gateSPrint, gates[6]) &&
+                     word(gateSystemProc, gates[7]) && word(gateExitNormal, gates[8]) && word(gateEnterNormal, gates[9]);
+    if (!fit) {
+        why = "the gates to the services lie above 4 GiB, beyond the start table's 32-bit words";
+        return false;
+    }
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t bytes = page + kImageStackBytes;
     void* got = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -214,11 +226,6 @@ bool stackAttach(TapImage& image, std::string& why) {
     _imageHandler = image.eventHandler;
     image.start = startOnImageStack;
     image.eventHandler = handlerOnImageStack;
-    const std::uint32_t gates[] = {
-        word(gateMemAlloc), word(gateMemFree),        word(gateHddFopen), word(gateHddFread),
-        word(gateHddFclose), word(gateOsdGetBaseInfo), word(gateSPrint),  word(gateSystemProc),
-        word(gateExitNormal), word(gateEnterNormal),
-    };
     for (std::uint32_t w = TAP_START_MEM_ALLOC; w < TAP_START_FIRST_FREE; ++w) {
         _services[w - TAP_START_MEM_ALLOC] = getWord(image, w);
         putWord(image, w, gates[w - TAP_START_MEM_ALLOC]);

@@ -23,7 +23,8 @@
 
 namespace sim {
 
-// Size of the image's stack; below it an unmapped page stops an overflow.
+// Size of the image's stack; below it an unmapped page stops an overflow
+// (the run ends with a segmentation fault there).
 constexpr std::uint32_t kImageStackBytes = 256u << 10;
 // What fills every byte of the stack before a run; the peak ends at the lowest
 // word holding anything else.
@@ -32,8 +33,8 @@ constexpr std::uint8_t kStackPatternByte = 0xA5;
 // Puts the loaded image on a stack of its own: replaces image.start and
 // image.eventHandler by host functions that run them there, and words 11-20 of
 // its start table by gates to the services. One image at a time; false with
-// a one-line reason in why when the stack cannot be mapped or an image is
-// attached already.
+// a one-line reason in why when the stack cannot be mapped, an image is
+// attached already or the gates lie beyond the start table's 32-bit words.
 bool stackAttach(TapImage& image, std::string& why);
 // Bytes of the image's stack used at the deepest during the last run: from
 // its top down to the lowest word no longer holding kStackPatternByte.
