@@ -166,6 +166,9 @@ function(trovask_add_application)
     trovask_target_code(${A_NAME}_image)
     # Only the header record and the start-up routine differ from the desk.
     target_compile_definitions(${A_NAME}_image PRIVATE TROVASK_TAP_IMAGE)
+    # Debugging information whatever the build type, for gdb on the image
+    # (trovask-debug): it stays in NAME.elf, the code is the same without it.
+    target_compile_options(${A_NAME}_image PRIVATE -g)
     target_include_directories(${A_NAME}_image PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
     # No start files and no C++ run time: the string functions come from the C
     # library, helpers the compiler calls from libgcc. The script fails the
