@@ -138,11 +138,26 @@ if(NOT CMAKE_CROSSCOMPILING)
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/sim/trovask-debug ${PROJECT_SOURCE_DIR}/sim/trovask-cost
           DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# Each library's .su files become one, LIBRARY.su, without the folders of
+# the source (the kit holds no path of this machine).
 if(TROVASK_TAP_IMAGE)
+  set(_trovask_stack_usage [[
+file(GLOB_RECURSE _su "@objects@/CMakeFiles/@library@.dir/*.su")
+set(_lines "")
+foreach(_file IN LISTS _su)
+  file(STRINGS "${_file}" _file_lines)
+  foreach(_line IN LISTS _file_lines)
+    string(REGEX REPLACE "^[^	]*/" "" _line "${_line}")
+    string(APPEND _lines "${_line}
+")
+  endforeach()
+endforeach()
+file(WRITE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@TROVASK_INSTALL_DATADIR@/stack-usage/@library@.su" "${_lines}")
+]])
   foreach(library trovask trovask_port trovask_loadimage)
-    get_target_property(_trovask_objects ${library} BINARY_DIR)
-    install(DIRECTORY ${_trovask_objects}/CMakeFiles/${library}.dir/ DESTINATION ${TROVASK_INSTALL_DATADIR}/stack-usage/${library}
-            FILES_MATCHING PATTERN "*.su")
+    get_target_property(objects ${library} BINARY_DIR)
+    string(CONFIGURE "${_trovask_stack_usage}" _trovask_code @ONLY)
+    install(CODE "${_trovask_code}")
   endforeach()
 endif()
 

@@ -19,7 +19,8 @@
 #   clang     the same project configured, built and tested with clang++ (build-clang/)
 #   receiver  built with the installed MIPS toolchain file (build-mips/): the image's
 #             header record and start table, its tests under qemu-mips, the image run by
-#             taprun with the display of the desk runner; taprun without --disk refused
+#             taprun with the display of the desk runner; taprun without --disk refused;
+#             trovask-debug (gdb) and trovask-cost on the image
 #   web       built with the installed WebAssembly toolchain file (build-web/): the
 #             page in headless Chromium shows what the desk runner shows, pass for pass
 # Exit status 0 passed, 1 failed, 77 skipped.
@@ -198,6 +199,23 @@ receiver)
   if err="$("${EMU[@]}" "$prefix/mips-linux-gnu/bin/taprun" "$image" --frames 2 2>&1)"; then fail "taprun ran without --disk: $err"; fi
   [[ "$(wc -l <<<"$err")" -eq 1 && "$err" == *"--disk"* ]] || fail "taprun without --disk: not one line naming --disk: $err"
   ok "taprun without --disk: $err"
+  # gdb and the cost profile on the image, with the kit's scripts.
+  if command -v gdb-multiarch >/dev/null; then
+    printf 'break TAP_Main\ncontinue\nbacktrace 1\ndelete\ncontinue\n' >"$KIT_WORK/session.gdb"
+    out="$("$prefix/bin/trovask-debug" --batch "$KIT_WORK/session.gdb" "$image" --disk "$project/disk" --frames 4 2>&1)" ||
+      fail "trovask-debug: $out"
+    grep -q '^#0  TAP_Main () at .*/app.cpp:[0-9]*$' <<<"$out" || fail "trovask-debug did not stop in TAP_Main of app.cpp: $out"
+    grep -q '^\[Inferior 1 (process [0-9]*) exited normally\]$' <<<"$out" || fail "trovask-debug: the run did not end: $out"
+    ok "trovask-debug: gdb stops in cardshow.tap's TAP_Main (app.cpp) and runs it to the end"
+  else
+    echo "note ($step): gdb-multiarch is missing, trovask-debug is not tried"
+  fi
+  out="$("$prefix/bin/trovask-cost" --json "$KIT_WORK/cost.json" "$image" --disk "$project/disk" --frames 4 2>&1)" ||
+    fail "trovask-cost: $out"
+  grep -q '^passes: 4; instructions per pass in the image: first [0-9]*, mean [0-9]*' <<<"$out" || fail "trovask-cost's passes: $out"
+  grep -q '^TAP_Main  *[0-9]* *[0-9.]*% *[0-9][0-9]*$' <<<"$out" || fail "trovask-cost has no TAP_Main with its frame size: $out"
+  grep -q '"functions": \[' "$KIT_WORK/cost.json" || fail "trovask-cost wrote no functions to its JSON file"
+  ok "trovask-cost profiles cardshow.tap per pass and per function, with frame sizes"
   ;;
 
 web)
