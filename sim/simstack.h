@@ -8,10 +8,13 @@
 // desk's implementation of the service needs.
 //
 //   sim::TapImage image;
-//   if (!sim::tapLoad(file, image, why) || !sim::stackAttach(image, why)) { ... why ... }
-//   const sim::RunReport report = sim::runApplication(opts, image.start, image.eventHandler);
-//   const std::uint32_t deepest = sim::stackPeak();   // bytes, of sim::kImageStackBytes
-//   sim::stackDetach(image);
+//   std::string why;
+//   std::uint32_t deepest = 0;  // bytes of the image's stack, of sim::kImageStackBytes
+//   if (sim::tapLoad("quilmaro.tap", image, why) && sim::stackAttach(image, why)) {  // else why says why
+//       sim::runApplication(opts, image.start, image.eventHandler);
+//       deepest = sim::stackPeak();
+//       sim::stackDetach(image);
+//   }
 //   sim::tapUnload(image);
 #ifndef TROVASK_SIM_SIMSTACK_H
 #define TROVASK_SIM_SIMSTACK_H
