@@ -174,6 +174,8 @@ TEST_F(MenuDrawTest, FirstHotItemKeyPathsAndHotkeys) {
 // Three entries A (0), B (1), C (2), each a cold and a hot look of its own
 // colour at its own place; B also has an extra look. Key paths: A -2-> B,
 // A -3-> B, A -4-> C, B -1-> A, C -2-> 5 (no such entry). C has hotkey 3.
+// D (3), a cold item alone at (-5, -5), 10 x 10, holds the points where a
+// pointer coordinate is -1.
 class MenuStepTest : public MenuDrawTest {
 protected:
     static constexpr std::int32_t kCold[] = {kRed, kGreen, kBlue};
@@ -186,6 +188,7 @@ protected:
             add(names[e], 20 * e, 0, 0, MENU_TRIGGER_COLD, solid(10, 10, kCold[e]));
             add(names[e], 20 * e, 0, 0, MENU_TRIGGER_HOT, solid(10, 10, kHot));
         }
+        add("D", -5, -5, 0, MENU_TRIGGER_COLD, solid(10, 10, kGrey));
         add("B", 20, 12, 0, MENU_TRIGGER_EXTRA, solid(4, 4, kExtra));
         menuSetKeyPath(menu, 0, -1, 1, 1, 2);
         menuSetKeyPath(menu, 1, 0, -1, -1, -1);
@@ -218,6 +221,10 @@ TEST_F(MenuStepTest, OneStepSelectsAndShows) {
         {"pointer one row further", 2, 30, 11, 0, 2, {2}},
         {"pointer with py -1 is ignored", -1, 25, -1, 0, -1, {0}},
         {"pointer with px -1 is ignored", -1, -1, 5, 0, -1, {0}},
+        {"pointer on D", -1, -5, -5, 0, 3, {}},
+        {"pointer with py -1 is ignored, though D holds the point", -1, 2, -1, 0, -1, {0}},
+        {"pointer with px -1 is ignored, though D holds the point", 1, -1, 2, 0, 1, {1}},
+        {"pointer at (-1, -1) is none, though D holds the point", 2, -1, -1, 0, 2, {2}},
         {"pointer on B, key path 1 to A: both hot, A current", 2, 25, 5, 1, 0, {0, 1}},
         {"pointer on C, hotkey 3 on C", 0, 45, 5, 3, 2, {2}},
     };

@@ -67,11 +67,23 @@ TEST_F(TtyTest, PrintsAtTheCursorAndStartsNewLines) {
     EXPECT_EQ(changedPixels(), 4 * kCell);
 }
 
-TEST_F(TtyTest, FortyFiveCellsFillALineOf720Pixels) {
-    ttyPrint((std::string(45, 'A') + "B").c_str());
-    for (int i = 0; i < 45; ++i) EXPECT_TRUE(drawnAt('A', i * 16, 0)) << i;
-    EXPECT_TRUE(drawnAt('B', 0, 8));  // the 45th wrapped the cursor, the 46th is drawn there
-    EXPECT_EQ(changedPixels(), 46 * kCell);
+// The wrap follows the width the screen was opened with, not the display's.
+TEST_F(TtyTest, ALineHoldsTheWholeCellsOfTheScreenWidth) {
+    struct Case {
+        std::int32_t screenWidth;
+        int cells;
+    };
+    const Case cases[] = {{720, 45}, {100, 6}, {96, 6}, {16, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screenWidth);
+        grOpen(c.screenWidth, 576);
+        sim::displayFill(kScreen);
+        ttyInit(font);
+        ttyPrint((std::string(std::size_t(c.cells), 'A') + "B").c_str());
+        for (int i = 0; i < c.cells; ++i) EXPECT_TRUE(drawnAt('A', i * 16, 0)) << i;
+        EXPECT_TRUE(drawnAt('B', 0, 8));  // the last cell wrapped the cursor, the next byte is drawn there
+        EXPECT_EQ(changedPixels(), (c.cells + 1) * kCell);
+    }
 }
 
 TEST_F(TtyTest, OtherBytesNeitherDrawNorMove) {
@@ -86,10 +98,26 @@ TEST_F(TtyTest, OtherBytesNeitherDrawNorMove) {
     EXPECT_TRUE(drawnAt('A', 48, 16));
 }
 
-TEST_F(TtyTest, ByteWithoutAGlyphStillTakesItsCell) {
-    ttyPrint("\x7F" "A");  // 127 is printable: the spacing image is put and the cursor moves on
-    EXPECT_TRUE(drawnAt('A', 16, 0));
-    EXPECT_EQ(changedPixels(), kCell + 8);
+// The printable bytes at both ends of the range without a letter of the
+// font: each is drawn as the font draws it and takes one cell.
+TEST_F(TtyTest, PrintableBytesWithoutALetterStillTakeTheirCell) {
+    struct Case {
+        const char* what;
+        const char* text;
+        int pixels;  // changed besides the A's cell
+    };
+    const Case cases[] = {
+        {"127: the spacing image alone", "\x7F" "A", 8},
+        {"32: the space glyph of 8 columns and the spacing image", " A", 9 * 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sim::displayFill(kScreen);
+        ttyInit(font);
+        ttyPrint(c.text);
+        EXPECT_TRUE(drawnAt('A', 16, 0));
+        EXPECT_EQ(changedPixels(), kCell + c.pixels);
+    }
 }
 
 TEST_F(TtyTest, WrapTestFollowsEveryByte) {
@@ -160,10 +188,10 @@ TEST_F(TtyTest, LocateCountsInCellsAndOffScreenCellsAreHarmless) {
 
 TEST_F(TtyTest, CellSizeIsTakenAtInit) {
     fntSetSpacing(font, 4);
-    ttyPrint("AB");
-    EXPECT_TRUE(drawnAt('B', 16, 0));  // still 16: the console keeps what init took
+    ttyPrint("A\nAB");
+    EXPECT_TRUE(drawnAt('B', 16, 8));  // still 16: the console keeps what init took
     sim::displayFill(kScreen);
-    ttyInit(font);  // afresh at (0, 0) with cells of 15 + 4
+    ttyInit(font);  // afresh at (0, 0), the row too, with cells of 15 + 4
     ttyPrint("CB");
     EXPECT_TRUE(drawnAt('C', 0, 0));
     EXPECT_TRUE(drawnAt('B', 19, 0));
