@@ -2,7 +2,6 @@
 #include "fontmodel.h"
 
 #include "simhost.h"
-#include "sweep.h"
 
 #include <cstring>
 
@@ -120,14 +119,14 @@ std::string compare(Font* font, const Expected& e, Image* picture) {
     if (font->transparent != e.transparent) return "transparent";
     if (font->reservedByte != e.reservedByte || font->reservedValue != e.reservedValue) return "reserved fields";
     for (int c = 0; c < 256; ++c) {
-        const std::string code = "code " + std::to_string(c) + ": ";
-        if (font->widths[c] != e.widths[c]) return code + "width";
-        if (font->startColumns[c] != e.startColumns[c]) return code + "start column";
+        const auto code = [c] { return "code " + std::to_string(c) + ": "; };
+        if (font->widths[c] != e.widths[c]) return code() + "width";
+        if (font->startColumns[c] != e.startColumns[c]) return code() + "start column";
         if (c == 32) continue;
-        if ((font->glyphs[c] != nullptr) != e.hasGlyph[c]) return code + "glyph present or absent wrongly";
+        if ((font->glyphs[c] != nullptr) != e.hasGlyph[c]) return code() + "glyph present or absent wrongly";
         if (!e.hasGlyph[c]) continue;
         if (auto why = imageDiffers(font->glyphs[c], e.widths[c], h, picture, e.startColumns[c], 0); !why.empty())
-            return code + "glyph " + why;
+            return code() + "glyph " + why;
     }
     if (auto why = imageDiffers(font->glyphs[32], e.spaceWidth, h, picture, -1, background); !why.empty())
         return "space glyph " + why;
@@ -161,10 +160,10 @@ Image* picture(fuzzkit::Bytes& in, std::int32_t width, std::int32_t height) {
     return img;
 }
 
-void sweepFailures(std::uint64_t requests, const std::function<Font*()>& build, const Expected& expected,
-                   Image* picture, const char* what) {
+void sweepFailures(const std::uint8_t* data, std::size_t size, std::uint64_t requests,
+                   const std::function<Font*()>& build, const Expected& expected, Image* picture, const char* what) {
     const std::uint64_t before = sim::heapStats().liveBlocks;
-    testkit::refuseEachRequest(requests, [&](std::uint64_t, std::uint64_t) {
+    fuzzkit::refuseRequests(data, size, requests, [&](std::uint64_t, std::uint64_t) {
         Font* partial = build();
         if (partial != nullptr) {
             check(partial, expected, picture, what);

@@ -45,10 +45,11 @@ constexpr std::int32_t kPalette[4] = {0x8010, 0xFC00, 0x18010, 0};
 // A width x height picture of palette colours, two bits of the input per
 // pixel. The caller deletes it.
 Image* picture(fuzzkit::Bytes& in, std::int32_t width, std::int32_t height);
-// Fails each of the first requests allocations of build in turn: the font is
-// then whole (matching expected) or absent, and no block is kept.
-void sweepFailures(std::uint64_t requests, const std::function<Font*()>& build, const Expected& expected,
-                   Image* picture, const char* what);
+// Fails the allocations of build that fuzzkit::refuseRequests picks of its
+// requests (for the input data) in turn: the font is then whole (matching
+// expected) or absent, and no block is kept.
+void sweepFailures(const std::uint8_t* data, std::size_t size, std::uint64_t requests,
+                   const std::function<Font*()>& build, const Expected& expected, Image* picture, const char* what);
 
 }  // namespace fontmodel
 

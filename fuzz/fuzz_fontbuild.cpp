@@ -1,7 +1,7 @@
 // fuzz_fontbuild.cpp - a font cut from an arbitrary picture and character
 // set: checked against the expected scan, written to a header block and
-// rebuilt from it, drawn, made transparent, and built again with each of its
-// allocations failing in turn.
+// rebuilt from it, drawn, made transparent, and built again with its
+// allocations failing in turn (fuzzkit::refuseRequests).
 //
 // Input: picture width - 1 (mod 48), height - 1 (mod 10), charset length (mod
 // 24), the charset bytes (a 0 ends it early), a draw position (x, y), a
@@ -62,8 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fntFreeFontMemory(font);
 
     // Whatever allocation fails, the font is whole or absent and keeps nothing.
-    fontmodel::sweepFailures(requests, [&] { return fntConvertImage2Font(picture, charset.c_str()); }, scanned,
-                             picture, "font built despite a failed allocation");
+    fontmodel::sweepFailures(
+        data, size, requests, [&] { return fntConvertImage2Font(picture, charset.c_str()); },
+        scanned, picture, "font built despite a failed allocation");
 
     grDeleteImage(picture);
     fuzzkit::end("fuzz_fontbuild");

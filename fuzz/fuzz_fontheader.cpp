@@ -1,7 +1,7 @@
 // fuzz_fontheader.cpp - a font rebuilt from an arbitrary header block and a
 // small picture: refused without the magic or with a glyph outside the
 // picture, else checked against the block, drawn with every code, and
-// rebuilt again with each of its allocations failing in turn.
+// rebuilt again with its allocations failing in turn (fuzzkit::refuseRequests).
 //
 // Input: a mode byte (bit 0: the block is given whole rather than as entries;
 // bit 1: the magic is forced), picture width - 1 (mod 40), height - 1 (mod 8),
@@ -118,8 +118,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
 
         // Whatever allocation fails, the font is whole or absent and keeps nothing.
-        fontmodel::sweepFailures(requests, [&] { return fntConvertImageWithHeader(picture, block.data()); }, expected,
-                                 picture, "font rebuilt despite a failed allocation");
+        fontmodel::sweepFailures(
+            data, size, requests, [&] { return fntConvertImageWithHeader(picture, block.data()); },
+            expected, picture, "font rebuilt despite a failed allocation");
     }
 
     grDeleteImage(picture);

@@ -2,23 +2,22 @@
 // picture, with transparency off and on: null only for want of memory, else
 // the size its first 4 bytes give and every pixel as the file gives it (0
 // where a short file gives nothing, on a host that leaves the buffer alone
-// there); then loaded again with each of its allocations failing in turn, and
-// once on a host that writes junk past the end and yields item counts, where
-// the bytes the file has still decide. The input is the file.
+// there); then loaded again with its allocations failing in turn
+// (fuzzkit::refuseRequests), and once on a host that writes junk past the end and
+// yields item counts, where the bytes the file has still decide. The input is
+// the file, on a disk in memory.
 #include "fuzzkit.h"
 #include "loadimage.h"
 #include "simhost.h"
-#include "sweep.h"
-
 
 #include <cstdint>
-#include <filesystem>
-#include <string>
 
 namespace {
 
-// The receiver's heap is small; pictures beyond it must fail cleanly.
-constexpr std::uint64_t kHeapLimit = 1u << 18;
+// The receiver's heap is small; pictures beyond it must fail cleanly. A heap
+// of 64 KiB holds pictures of up to 16 K pixels, which take every path of the
+// loader, at the rate of a deep campaign.
+constexpr std::uint64_t kHeapLimit = 1u << 16;
 constexpr const char* kName = "fuzz.img";
 
 std::uint8_t fileByte(const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
@@ -49,7 +48,8 @@ void checkImage(Image* image, const std::uint8_t* data, std::size_t size, std::u
             const std::uint8_t b = fileByte(data, size, at + 2);
             const bool clear = transparency != 0 && r < 8 && g < 8 && b < 8;
             const std::int32_t want = clear ? 0 : 0x8000 | (r >> 3) << 10 | (g >> 3) << 5 | (b >> 3);
-            fuzzkit::check(grGetPixelOnImage(image, x, y) == want, "every pixel converts as the file gives it");
+            fuzzkit::check(image->pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)] == want,
+                           "every pixel converts as the file gives it");
         }
     }
 }
@@ -57,11 +57,9 @@ void checkImage(Image* image, const std::uint8_t* data, std::size_t size, std::u
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    // A disk folder of this process's own, removed when the process ends.
-    static const sim::TempFolder disk("trovask-fuzz-loadimage");
-    fuzzkit::check(disk.write(kName, data, size), "the fuzz input is written to the disk folder");
     fuzzkit::begin(kHeapLimit);
-    sim::diskSetFolder(disk.path());
+    sim::diskUseMemory();
+    sim::diskPut(kName, data, size);
 
     sim::diskSetPastEnd(sim::PastEnd::Untouched);
     sim::diskSetReadResult(sim::ReadResult::Junk);
@@ -75,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzkit::check(sim::heapStats().liveBlocks == 0 && sim::diskOpenFiles() == 0, "a load keeps only its image");
 
         // Both flags take the same allocations: one sweep serves.
-        testkit::refuseEachRequest(transparency == 0 ? requests : 0, [&](std::uint64_t, std::uint64_t) {
+        fuzzkit::refuseRequests(data, size, transparency == 0 ? requests : 0, [&](std::uint64_t, std::uint64_t) {
             Image* partial = LoadImage(kName, transparency);
             // Only a zero-byte pixel array may fail unseen: the image is then empty.
             if (partial != nullptr) {

@@ -14,9 +14,10 @@
 #include "simhost.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
-#include <map>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -39,34 +40,66 @@ struct Pool {
 
 std::vector<MenuItem*> itemsOf(Menu* menu) {
     std::vector<MenuItem*> items;
+    items.reserve(64);
     for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) items.push_back(item);
     return items;
 }
 
-std::string stored(const char* name) { return std::string(name).substr(0, MENU_NAME_SIZE - 1); }
+constexpr int kNameCount = static_cast<int>(std::size(kNames));
 
-// The model of the ID rule: names as stored, in the order they arrived.
+// True when a stored name (at most 31 characters) is name as stored: its
+// first 31 characters. Compared by hand, as the sanitizers' string
+// interceptors would cost more than the rest of a step.
+bool storedAs(const char* field, const char* name) {
+    std::size_t n = 0;
+    for (; n < MENU_NAME_SIZE - 1 && name[n] != '\0'; ++n)
+        if (field[n] != name[n]) return false;
+    return field[n] == '\0';
+}
+
+// name as a menu stores it.
+std::array<char, MENU_NAME_SIZE> stored(const char* name) {
+    std::array<char, MENU_NAME_SIZE> field{};
+    for (std::size_t n = 0; n < MENU_NAME_SIZE - 1 && name[n] != '\0'; ++n) field[n] = name[n];
+    return field;
+}
+
+// The first name of kNames stored as field; -1 when none is.
+int storedIndex(const char* field) {
+    for (int k = 0; k < kNameCount; ++k)
+        if (storedAs(field, kNames[k])) return k;
+    return -1;
+}
+
+// The model of the ID rule: the ID of each name as stored (at the storedIndex
+// of its stored form; -1 while absent), given out in the order the names
+// arrived, and the name of every item in list order.
 struct Model {
-    std::map<std::string, std::int32_t> ids;
-    std::size_t items = 0;
-    std::int32_t highest() const { return static_cast<std::int32_t>(ids.size()) - 1; }
+    Model() { std::fill(std::begin(ids), std::end(ids), -1); }
+    std::int32_t ids[kNameCount];
+    std::int32_t names = 0;
+    std::vector<int> items;  // the storedIndex of each item's name
+    std::int32_t highest() const { return names - 1; }
+    std::int32_t idOf(const char* name) const {
+        const int k = storedIndex(stored(name).data());
+        return k < 0 ? -1 : ids[k];
+    }
 };
 
-// The list runs both ways, its items carry the model's IDs, and lookups agree.
+// The list runs both ways, its items carry the model's names and IDs, and
+// lookups agree.
 void checkList(Menu* menu, const Model& model) {
     const auto items = itemsOf(menu);
-    fuzzkit::check(items.size() == model.items, "the list holds every item added and no other");
+    fuzzkit::check(items.size() == model.items.size(), "the list holds every item added and no other");
     for (std::size_t k = 0; k < items.size(); ++k) {
         fuzzkit::check(items[k]->prev == (k == 0 ? nullptr : items[k - 1]), "prev links the list backwards");
         fuzzkit::check(std::memchr(items[k]->name, 0, MENU_NAME_SIZE) != nullptr, "a stored name is terminated");
-        const auto it = model.ids.find(items[k]->name);
-        fuzzkit::check(it != model.ids.end() && it->second == items[k]->id, "an item carries its name's ID");
+        const int name = model.items[k];
+        fuzzkit::check(storedAs(items[k]->name, kNames[name]), "an item keeps its name");
+        fuzzkit::check(model.ids[name] == items[k]->id, "an item carries its name's ID");
     }
     fuzzkit::check(menuGetHighestID(menu) == model.highest(), "the highest ID");
-    for (const char* name : kNames) {
-        const auto it = model.ids.find(stored(name));
-        fuzzkit::check(menuName2ID(menu, name) == (it == model.ids.end() ? -1 : it->second), "name to ID");
-    }
+    for (const char* name : kNames) fuzzkit::check(menuName2ID(menu, name) == model.idOf(name), "name to ID");
     for (std::int32_t id = -1; id <= model.highest() + 1; ++id) {
         char buffer[MENU_NAME_SIZE + 8];
         std::memset(buffer, 0x5A, sizeof buffer);
@@ -77,8 +110,7 @@ void checkList(Menu* menu, const Model& model) {
             fuzzkit::check(buffer[0] == '\0', "an absent ID leaves the buffer empty");
             continue;
         }
-        const auto it = model.ids.find(name);
-        fuzzkit::check(name == buffer && it != model.ids.end() && it->second == id, "ID to name");
+        fuzzkit::check(name == buffer && model.idOf(name) == id, "ID to name");
     }
 }
 
@@ -214,16 +246,20 @@ private:
         void* c = content(kind);
         const char* t = text();
         const auto addInfo = static_cast<std::intptr_t>(in_.u32());
-        const auto known = model_.ids.find(stored(n));
-        const std::int32_t want = known != model_.ids.end() ? known->second : model_.highest() + 1;
+        const std::int32_t known = model_.idOf(n);
+        const std::int32_t want = known != -1 ? known : model_.highest() + 1;
         const std::int32_t got = menuAddItem(menu_, n, x, y, layer, trigger, kind, c, t, addInfo);
         if (got == -1) {
             fuzzkit::check(sim::heapStats().refused > refused, "an add fails only for want of memory");
             return;
         }
         fuzzkit::check(got == want, "an add yields its name's ID");
-        model_.ids.emplace(stored(n), got);
-        ++model_.items;
+        const int name = storedIndex(stored(n).data());
+        if (known == -1) {
+            model_.ids[name] = got;
+            ++model_.names;
+        }
+        model_.items.push_back(name);
         MenuItem* item = itemsOf(menu_).back();
         fuzzkit::check(item->x == x && item->y == y && item->layer == layer && item->triggerType == trigger &&
                            item->contentKind == kind && item->content == c && item->addInfo == addInfo,
@@ -324,18 +360,21 @@ private:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzkit::Bytes in(data, size);
-    fuzzkit::begin(kHeapLimit);
     fuzzkit::openScreen();
-
-    Pool pool;
-    pool.images[0] = grCreateImage(12, 8, 0x801F);
-    pool.images[1] = grCreateImage(0, 0, 0x8000);
-    Image* picture = grCreateImage(16, 5, 0);
-    for (int y = 0; y < 5; ++y)
-        for (int x : {1, 2, 3, 6, 7, 10, 11, 12, 13}) grSetPixelOnImage(picture, x, y, 0xFFFF);
-    pool.font = fntConvertImage2Font(picture, "Pla");
-    grDeleteImage(picture);
-    fuzzkit::check(pool.images[0] != nullptr && pool.images[1] != nullptr && pool.font != nullptr, "the pool");
+    // Contents no menu operation changes: made once, live through every run.
+    static const Pool pool = [] {
+        Pool p;
+        p.images[0] = grCreateImage(12, 8, 0x801F);
+        p.images[1] = grCreateImage(0, 0, 0x8000);
+        Image* picture = grCreateImage(16, 5, 0);
+        for (int y = 0; y < 5; ++y)
+            for (int x : {1, 2, 3, 6, 7, 10, 11, 12, 13}) grSetPixelOnImage(picture, x, y, 0xFFFF);
+        p.font = fntConvertImage2Font(picture, "Pla");
+        grDeleteImage(picture);
+        fuzzkit::check(p.images[0] != nullptr && p.images[1] != nullptr && p.font != nullptr, "the pool");
+        return p;
+    }();
+    fuzzkit::begin(kHeapLimit);
 
     if (in.byte() & 1) {
         sim::heapFailAt(1);
@@ -352,9 +391,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     menuRemoveAll(menu);
     fuzzkit::check(menuGetHighestID(menu) == -1, "an emptied menu has no IDs");
     TAP_MemFree(menu);
-    fntFreeFontMemory(pool.font);
-    grDeleteImage(pool.images[0]);
-    grDeleteImage(pool.images[1]);
     fuzzkit::end("fuzz_menu");
     return 0;
 }

@@ -1,6 +1,7 @@
 // fuzz_putimage.cpp - images put and the screen cleared by both back ends,
 // the per-pixel one and the row one, on the same display: the bytes they
-// leave must be identical every time. Screens opened smaller than the
+// leave must be identical every time, and neither may write a row outside
+// what the put reaches on the screen (those are read-only meanwhile). Screens opened smaller than the
 // display, images of 0 pixels to beyond the screen, positions near 0, the
 // edges and the ends of the 32-bit range, opaque and keyed images whose
 // pixels match the key in all 32 bits or in the low 16 only.
@@ -12,9 +13,14 @@
 #include "grprim.h"
 #include "simhost.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -46,39 +52,115 @@ std::int32_t position(fuzzkit::Bytes& in, std::int32_t screen, std::int32_t size
     }
 }
 
-// Puts a picture of the seed on the whole display.
-void paint(std::uint32_t seed) {
-    std::uint16_t* planes[] = {sim::planeEven(), sim::planeOdd()};
-    for (std::uint32_t p = 0; p < 2; ++p)
-        for (std::uint32_t k = 0; k < std::uint32_t{TAP_PLANE_ROWS} * TAP_SCREEN_WIDTH; ++k)
-            planes[p][k] = static_cast<std::uint16_t>(mix(seed + p + 2 * k));
+constexpr std::size_t kPlanePixels = std::size_t{TAP_PLANE_ROWS} * TAP_SCREEN_WIDTH;
+
+// The display every put and clear starts from: the same random picture each
+// time, painted once per process; after each comparison the rows a put may
+// reach are painted back from it and nothing else can have changed.
+const std::vector<std::uint16_t>& picture() {
+    static const std::vector<std::uint16_t> pixels = [] {
+        std::vector<std::uint16_t> p(2 * kPlanePixels);
+        for (std::size_t k = 0; k < p.size(); ++k) p[k] = static_cast<std::uint16_t>(mix(static_cast<std::uint32_t>(k)));
+        std::copy_n(p.begin(), kPlanePixels, sim::planeEven());
+        std::copy_n(p.begin() + std::ptrdiff_t(kPlanePixels), kPlanePixels, sim::planeOdd());
+        return p;
+    }();
+    return pixels;
 }
 
-// Runs draw from the same display once per back end; aborts when they differ.
-template <class Legacy, class Rows>
-void compare(std::uint32_t seed, Legacy legacy, Rows rows, const char* what) {
-    paint(seed);
-    legacy();
-    const std::vector<std::uint16_t> expected = sim::displaySnapshot();
-    paint(seed);
-    rows();
-    const std::vector<std::uint16_t> actual = sim::displaySnapshot();
-    if (actual == expected) return;
-    for (std::size_t k = 0; k < actual.size(); ++k) {
-        if (actual[k] == expected[k]) continue;
-        std::fprintf(stderr, "fuzz_putimage: %s: pixel (%zu, %zu) is %04x, the per-pixel back end gives %04x\n", what,
-                     k % TAP_SCREEN_WIDTH, k / TAP_SCREEN_WIDTH, actual[k], expected[k]);
-        break;
+// The part of one plane a put or clear may write, in whole pages, since the
+// rest is made read-only meanwhile: a write there faults on the spot.
+struct Window {
+    std::uint16_t* plane;
+    std::size_t first, end;  // pixels of the plane, first included
+};
+
+const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+
+std::uintptr_t pageDown(std::uintptr_t a) { return a / kPage * kPage; }
+std::uintptr_t pageUp(std::uintptr_t a) { return (a + kPage - 1) / kPage * kPage; }
+
+void protect(std::uintptr_t from, std::uintptr_t to, int prot) {
+    if (from < to && mprotect(reinterpret_cast<void*>(from), to - from, prot) != 0) {
+        std::perror("fuzz_putimage: mprotect");
+        std::abort();
     }
-    std::abort();
+}
+
+// The plane's rows first ... end - 1 widened to whole pages; the rest of the
+// plane becomes read-only. The plane ends at a page's end; it may begin inside one.
+Window openWindow(std::uint16_t* plane, std::size_t firstRow, std::size_t endRow) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(plane);
+    const std::uintptr_t planeEnd = begin + kPlanePixels * 2;
+    if (firstRow >= endRow) {
+        protect(pageDown(begin), planeEnd, PROT_READ);
+        return {plane, 0, 0};
+    }
+    const std::uintptr_t lo = std::max(begin, pageDown(begin + firstRow * TAP_ROW_BYTES));
+    const std::uintptr_t hi = std::min(planeEnd, pageUp(begin + endRow * TAP_ROW_BYTES));
+    protect(pageDown(begin), pageDown(lo), PROT_READ);
+    protect(hi, planeEnd, PROT_READ);
+    return {plane, (lo - begin) / 2, (hi - begin) / 2};
+}
+
+void closeWindow(std::uint16_t* plane) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(plane);
+    protect(pageDown(begin), begin + kPlanePixels * 2, PROT_READ | PROT_WRITE);
+}
+
+// Paints a window back from the display every put starts from.
+void repaint(const std::vector<std::uint16_t>& from, std::size_t plane, const Window& w) {
+    std::copy(from.begin() + std::ptrdiff_t(plane * kPlanePixels + w.first),
+              from.begin() + std::ptrdiff_t(plane * kPlanePixels + w.end), w.plane + w.first);
+}
+
+// Runs draw from the same display once per back end; aborts when they leave
+// different bytes in display rows firstRow ... endRow - 1, the only ones it may write.
+template <class Legacy, class Rows>
+void compare(std::int64_t firstRow, std::int64_t endRow, Legacy legacy, Rows rows, const char* what) {
+    const std::vector<std::uint16_t>& from = picture();
+    const std::size_t r0 = static_cast<std::size_t>(std::clamp<std::int64_t>(firstRow, 0, TAP_SCREEN_HEIGHT));
+    const std::size_t r1 = static_cast<std::size_t>(std::clamp<std::int64_t>(endRow, 0, TAP_SCREEN_HEIGHT));
+    // Display row r lies in plane r % 2, as its row r / 2.
+    const Window windows[2] = {openWindow(sim::planeEven(), (r0 + 1) / 2, (r1 + 1) / 2),
+                               openWindow(sim::planeOdd(), r0 / 2, r1 / 2)};
+    static std::vector<std::uint16_t> expected[2];
+    legacy();
+    for (std::size_t p = 0; p < 2; ++p) {
+        const Window& w = windows[p];
+        expected[p].assign(w.plane + w.first, w.plane + w.end);
+        repaint(from, p, w);
+    }
+    rows();
+    for (std::size_t p = 0; p < 2; ++p) {
+        const Window& w = windows[p];
+        if (!expected[p].empty() && std::memcmp(expected[p].data(), w.plane + w.first, expected[p].size() * 2) != 0) {
+            const auto diff = std::mismatch(expected[p].begin(), expected[p].end(), w.plane + w.first);
+            const std::size_t k = w.first + std::size_t(diff.first - expected[p].begin());
+            std::fprintf(stderr, "fuzz_putimage: %s: pixel (%zu, %zu) is %04x, the per-pixel back end gives %04x\n", what,
+                         k % TAP_SCREEN_WIDTH, 2 * (k / TAP_SCREEN_WIDTH) + p, *diff.second, *diff.first);
+            std::abort();
+        }
+        repaint(from, p, w);
+        closeWindow(w.plane);
+    }
+}
+
+// The rows a put of an image of size w x h at (x, y) reaches on a screen
+// of sw x sh; none when it shows no pixel.
+void reach(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t sw, std::int32_t sh,
+           std::int64_t& firstRow, std::int64_t& endRow) {
+    const std::int64_t left = std::max<std::int64_t>(x, 0), right = std::min<std::int64_t>(std::int64_t{x} + w, sw);
+    firstRow = std::max<std::int64_t>(y, 0);
+    endRow = std::min<std::int64_t>(std::int64_t{y} + h, sh);
+    if (left >= right || firstRow >= endRow) firstRow = endRow = 0;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzkit::Bytes in(data, size);
-    // A fresh host every run: grOpen is journalled.
-    sim::reset();
+    picture();
     fuzzkit::begin(kHeapLimit);
     const bool fullScreen = in.byte() % 4 == 0;
     const std::int32_t screenW = fullScreen ? 720 : in.range(0, 720);
@@ -94,34 +176,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Image* image = grCreateImage(w, h, 0);
     fuzzkit::check(image != nullptr, "an image within the heap limit");
     const std::size_t count = std::size_t(w) * std::size_t(h);
-    // The first colours come from the input, the rest from the seed: key
-    // pixels, near keys (the key's low 16 bits, other high ones) and others.
-    const std::size_t given = in.byte() % 17;
-    for (std::size_t k = 0; k < count; ++k) {
+    // The first colours come from the input, the rest from the seed, in a
+    // run of kPeriod repeated: key pixels, near keys (the key's low 16 bits,
+    // other high ones) and others.
+    constexpr std::size_t kPeriod = 1021;
+    std::int32_t run[kPeriod];
+    for (std::size_t k = 0; k < kPeriod; ++k) {
         const std::uint32_t r = mix(seed ^ static_cast<std::uint32_t>(k * 0x9E3779B9u));
-        std::int32_t v;
-        if (k < given)
-            v = static_cast<std::int32_t>(in.u32());
-        else if (r % 256 < keyShare)
-            v = key;
+        if (r % 256 < keyShare)
+            run[k] = key;
         else if ((r >> 8) % 4 == 0)
-            v = static_cast<std::int32_t>((r & 0xFFFF0000u) | (static_cast<std::uint32_t>(key) & 0xFFFFu));
+            run[k] = static_cast<std::int32_t>((r & 0xFFFF0000u) | (static_cast<std::uint32_t>(key) & 0xFFFFu));
         else
-            v = static_cast<std::int32_t>(r);
-        grSetPixelOnImage(image, static_cast<std::int32_t>(k % std::size_t(w)), static_cast<std::int32_t>(k / std::size_t(w)), v);
+            run[k] = static_cast<std::int32_t>(r);
     }
+    for (std::size_t k = 0; k < count; k += kPeriod) std::copy_n(run, std::min(kPeriod, count - k), image->pixels + k);
+    const std::size_t given = std::min<std::size_t>(in.byte() % 17, count);
+    for (std::size_t k = 0; k < given; ++k) image->pixels[k] = static_cast<std::int32_t>(in.u32());
     grSetImageTransparency(image, flag, key);
 
     for (int op = 0; op < kMaxOperations && !in.empty(); ++op) {
-        const std::uint32_t displaySeed = seed + static_cast<std::uint32_t>(op);
         if (in.byte() % 8 == 0) {
             const auto colour = static_cast<std::int32_t>(in.u32());
-            compare(displaySeed, [&] { grClearScreenLegacy(colour); }, [&] { grClearScreenRows(colour); }, "clear");
+            compare(0, screenW > 0 ? screenH : 0, [&] { grClearScreenLegacy(colour); },
+                    [&] { grClearScreenRows(colour); }, "clear");
             continue;
         }
         const std::int32_t x = position(in, screenW, w);
         const std::int32_t y = position(in, screenH, h);
-        compare(displaySeed, [&] { grPutImageLegacy(x, y, image); }, [&] { grPutImageRows(x, y, image); }, "put");
+        std::int64_t firstRow = 0, endRow = 0;
+        reach(x, y, w, h, screenW, screenH, firstRow, endRow);
+        compare(firstRow, endRow, [&] { grPutImageLegacy(x, y, image); }, [&] { grPutImageRows(x, y, image); }, "put");
     }
     grDeleteImage(image);
     fuzzkit::end("fuzz_putimage");

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 namespace fuzzkit {
 
@@ -36,16 +37,35 @@ private:
     std::size_t pos_ = 0;
 };
 
-// Starts a run: fresh heap counters, no failure switched on, and a heap that
-// refuses to hold more than heapLimit bytes (the receiver's heap is small).
+// Starts a run: a fresh simulated host but for the display (sim::resetKeepingDisplay),
+// and a heap that refuses to hold more than heapLimit bytes (the receiver's
+// heap is small). Blocks live now, such as what a target builds once per
+// process, are the run's baseline for end().
 void begin(std::uint64_t heapLimit);
 // Opens the 720 x 576 screen, once per process.
 void openScreen();
 // Aborts the run with the message when ok is false.
 void check(bool ok, const char* what);
-// Aborts when a heap block is still live, a free was bad, a block was
-// written past its end or a file is still open.
+// Aborts when a heap block is still live (beyond the baseline begin() found),
+// a free was bad, a block was written past its end or a file is still open.
 void end(const char* target);
+
+// The allocation sweep of the targets, after a piece of work made n heap
+// requests: attempt(k, n) with the k-th request refused, for every k when the
+// corpus is replayed (testkit::refuseEachRequest); when fuzzing, for one k
+// only, picked by the digest of the input data, so a run costs two builds
+// instead of one per allocation and the fuzzer reaches every k over its
+// mutations.
+//
+//   fuzzkit::refuseRequests(data, size, requests, [&](std::uint64_t, std::uint64_t) {
+//       Image* partial = LoadImage("pic.img", 0);
+//       if (partial != nullptr) grDeleteImage(partial);
+//   });
+void refuseRequests(const std::uint8_t* data, std::size_t size, std::uint64_t n,
+                    const std::function<void(std::uint64_t k, std::uint64_t n)>& attempt);
+// Called by the corpus replay before its first run: refuseRequests then
+// refuses every request in turn.
+void failEveryAllocation();
 
 }  // namespace fuzzkit
 

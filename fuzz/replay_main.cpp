@@ -4,8 +4,11 @@
 //   fuzz_loadimage_replay fuzz/corpus/fuzz_loadimage [more files or folders]
 //
 // Every regular file named, and every regular file directly inside a folder
-// named, is one input; its name goes to stderr before it runs. A fault aborts
+// named, is one input; its name goes to stderr before it runs, and it fails
+// each of its allocations in turn where the target sweeps them. A fault aborts
 // the run. No input at all is an error, so a corpus gone missing is noticed.
+#include "fuzzkit.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +43,8 @@ int main(int argc, char** argv) {
                      argv[0]);
         return argc < 2 ? 2 : 0;
     }
+    // A committed input goes through every failing allocation, not one.
+    fuzzkit::failEveryAllocation();
     std::size_t runs = 0;
     for (int i = 1; i < argc; ++i) {
         const auto files = inputsOf(argv[i]);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <memory>
 #include <random>
 #include <unordered_map>
 
@@ -128,8 +129,12 @@ std::filesystem::path defaultDisk() {
     return ".";
 }
 
+using FileBytes = std::shared_ptr<const std::vector<std::uint8_t>>;
+
 struct Disk {
     std::filesystem::path folder = defaultDisk();
+    bool inMemory = false;
+    std::unordered_map<std::string, FileBytes> files;  // the disk in memory
     int openFiles = 0;
     ReadResult readResult = kDefaultReadResult;
     PastEnd pastEnd = kDefaultPastEnd;
@@ -153,8 +158,10 @@ bool nameIsSafe(const char* name) {
 }  // namespace
 }  // namespace sim
 
+// A file of the folder (stream) or of the disk in memory (bytes).
 struct TapFile {
     std::FILE* stream;
+    sim::FileBytes bytes;
     std::uint64_t position;  // moves over every byte asked for, past the end too
 };
 
@@ -163,6 +170,12 @@ namespace {
 
 TapFile* openOnDisk(const char* name) {
     if (!nameIsSafe(name)) return nullptr;
+    if (disk().inMemory) {
+        const auto it = disk().files.find(name);
+        if (it == disk().files.end()) return nullptr;
+        ++disk().openFiles;
+        return new TapFile{nullptr, it->second, 0};
+    }
     std::error_code ec;
     const auto folder = std::filesystem::canonical(disk().folder, ec);
     if (ec) return nullptr;
@@ -171,7 +184,7 @@ TapFile* openOnDisk(const char* name) {
     std::FILE* stream = std::fopen(target.c_str(), "rb");
     if (stream == nullptr) return nullptr;
     ++disk().openFiles;
-    return new TapFile{stream, 0};
+    return new TapFile{stream, nullptr, 0};
 }
 
 // Values a host might leave where nothing is promised: a fixed sequence of
@@ -208,7 +221,14 @@ std::uint32_t hddFread(void* buf, std::uint32_t size, std::uint32_t count, TapFi
     if (file != nullptr && buf != nullptr) {
         want = std::min<std::uint64_t>(std::uint64_t{size} * count, std::numeric_limits<std::size_t>::max());
         auto* bytes = static_cast<std::uint8_t*>(buf);
-        got = std::fread(bytes, 1, static_cast<std::size_t>(want), file->stream);
+        if (file->stream != nullptr) {
+            got = std::fread(bytes, 1, static_cast<std::size_t>(want), file->stream);
+        } else {
+            // As fread: the bytes from the position on, none once it is past the end.
+            const std::uint64_t length = file->bytes->size();
+            got = file->position < length ? std::min(want, length - file->position) : 0;
+            if (got != 0) std::memcpy(bytes, file->bytes->data() + file->position, static_cast<std::size_t>(got));
+        }
         if (disk().pastEnd == PastEnd::Junk)
             for (std::uint64_t k = got; k < want; ++k) bytes[k] = junkByte(file->position + k);
         file->position += want;
@@ -232,7 +252,7 @@ std::uint32_t hddFread(void* buf, std::uint32_t size, std::uint32_t count, TapFi
 
 void hddFclose(TapFile* file) {
     if (file == nullptr) return;
-    std::fclose(file->stream);
+    if (file->stream != nullptr) std::fclose(file->stream);
     --disk().openFiles;
     delete file;
 }
@@ -407,7 +427,22 @@ bool TempFolder::write(const std::string& name, const std::uint8_t* data, std::s
     return bool(f);
 }
 
-void diskSetFolder(const std::filesystem::path& folder) { disk().folder = folder; }
+void diskSetFolder(const std::filesystem::path& folder) {
+    disk().folder = folder;
+    disk().inMemory = false;
+    disk().files.clear();
+}
+
+void diskUseMemory() {
+    disk().inMemory = true;
+    disk().files.clear();
+}
+
+bool diskInMemory() { return disk().inMemory; }
+
+void diskPut(const std::string& name, const std::uint8_t* data, std::size_t size) {
+    disk().files[name] = std::make_shared<const std::vector<std::uint8_t>>(data, data + size);
+}
 const std::filesystem::path& diskFolder() { return disk().folder; }
 int diskOpenFiles() { return disk().openFiles; }
 const std::vector<std::string>& diskNotFound() { return disk().notFound; }
@@ -513,17 +548,21 @@ const std::vector<std::string>& journal() { return host().journal; }
 const std::vector<std::string>& serviceMisuses() { return host().misuses; }
 
 void reset() {
+    resetKeepingDisplay();
+    displayFill(0);
+}
+
+void resetKeepingDisplay() {
     heapResetCounters();
     heapSetLimit(0);
     heapFailAt(0);
-    disk().folder = defaultDisk();
+    diskSetFolder(defaultDisk());
     disk().readResult = kDefaultReadResult;
     disk().pastEnd = kDefaultPastEnd;
     junk().seed(kJunkSeed);
     disk().notFound.clear();
     Host& h = host();
     h = Host{};
-    displayFill(0);
 }
 
 }  // namespace sim

@@ -66,8 +66,22 @@ bool heapPassThrough();
 
 // ---- disk -------------------------------------------------------------------
 
+// Reads the disk from this folder (the default disk) from now on.
 void diskSetFolder(const std::filesystem::path& folder);
 const std::filesystem::path& diskFolder();
+// Holds the disk in memory from now on, empty at first: only files given to
+// diskPut are there, read as the folder's files are (same names refused, same
+// conventions), and nothing touches the file system. diskSetFolder and reset
+// return to a folder.
+//
+//   sim::diskUseMemory();
+//   sim::diskPut("pic.img", bytes.data(), bytes.size());
+//   Image* image = LoadImage("pic.img", 0);
+void diskUseMemory();
+bool diskInMemory();
+// Puts a copy of the bytes on the disk in memory as the file name, in place of
+// one of that name (a file open already goes on reading what it opened).
+void diskPut(const std::string& name, const std::uint8_t* data, std::size_t size);
 // Files opened and not yet closed.
 int diskOpenFiles();
 // The names TAP_Hdd_Fopen could not open since the last reset, each once, in
@@ -161,6 +175,10 @@ const std::vector<std::string>& serviceMisuses();
 // conventions, events, journal, display 0.
 // Live heap blocks are left alone (they stay counted).
 void reset();
+// reset() but for the display, which keeps its pixels: for runs that never
+// look at it or set it up themselves, where clearing 800 KB would cost more
+// than the run.
+void resetKeepingDisplay();
 
 }  // namespace sim
 

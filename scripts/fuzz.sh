@@ -1,0 +1,91 @@
+#!/usr/bin/env bash
+# fuzz.sh - a fuzzing campaign with a time limit: builds the fuzz targets with
+# clang, libFuzzer and the sanitizers in build-fuzz/, fuzzes each one from its
+# committed corpus with fresh inputs going to a work folder, and prints the
+# executions, coverage and findings of each target.
+#
+#   scripts/fuzz.sh [--time SECONDS] [--workers N] [--parallel N] [--work DIR] [--merge] [--no-build] [TARGET...]
+#
+#   --time      seconds per target (default 600)
+#   --workers   libFuzzer -fork jobs per target (default 3)
+#   --parallel  targets fuzzed at once (default 2; workers x parallel cores in all)
+#   --work      the work folder (default /tmp/trovask-fuzz): per target its
+#               new inputs (corpus/), findings (artifacts/) and log
+#   --merge     afterwards adds to fuzz/corpus/<target>/ only the new inputs
+#               that add coverage (libFuzzer -merge=1)
+#   --no-build  takes the targets in build-fuzz/ as they are (for several
+#               campaigns started at once after one build)
+#   TARGET      fuzz_loadimage, fuzz_menu, ... (default: every target)
+#
+# The targets are copied into the work folder first, so a rebuild while the
+# campaign runs changes nothing of it. A finding is a crash-*, leak-*,
+# timeout-* or oom-* file in artifacts/; replay it with
+# build-fuzz/fuzz/<target> FILE, and commit it to fuzz/corpus/<target>/ with
+# the fix.
+set -euo pipefail
+source "$(dirname "$0")/common.sh"
+
+time_limit=600 workers=3 parallel=2 work=/tmp/trovask-fuzz merge=0 build=1 targets=()
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --time) time_limit="$2"; shift 2 ;;
+    --workers) workers="$2"; shift 2 ;;
+    --parallel) parallel="$2"; shift 2 ;;
+    --work) work="$2"; shift 2 ;;
+    --merge) merge=1; shift ;;
+    --no-build) build=0; shift ;;
+    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -*) echo "fuzz.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
+    *) targets+=("$1"); shift ;;
+  esac
+done
+if [ ${#targets[@]} -eq 0 ]; then
+  for dir in "$ROOT"/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
+fi
+for t in "${targets[@]}"; do
+  [ -d "$ROOT/fuzz/corpus/$t" ] || { echo "fuzz.sh: $t: no such fuzz target (no fuzz/corpus/$t/)" >&2; exit 2; }
+done
+
+if [ "$build" -eq 1 ]; then
+  "$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}" clang libclang-rt-14-dev
+  cmake -S "$ROOT" -B "$ROOT/build-fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DTROVASK_FUZZ=ON -DTROVASK_SANITIZE=ON >/dev/null
+  cmake --build "$ROOT/build-fuzz" -j "$JOBS" --target "${targets[@]}" -- --no-print-directory >/dev/null
+fi
+
+mkdir -p "$work/bin"
+for t in "${targets[@]}"; do cp "$ROOT/build-fuzz/fuzz/$t" "$work/bin/$t"; done
+
+# campaign TARGET: fuzzes one target; its output goes to the target's log.
+campaign() {
+  local t="$1" dir="$work/$1"
+  mkdir -p "$dir/corpus" "$dir/artifacts"
+  (cd "$dir" && "$work/bin/$t" -fork="$workers" -ignore_crashes=1 -max_total_time="$time_limit" -timeout=60 \
+     -artifact_prefix="$dir/artifacts/" -print_final_stats=1 "$dir/corpus" "$ROOT/fuzz/corpus/$t") >"$dir/log" 2>&1 || true
+}
+
+echo "fuzz.sh: ${#targets[@]} targets, ${time_limit} s each on $workers workers, $parallel at once; logs in $work/<target>/log"
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$parallel" ]; do wait -n || true; done
+  campaign "$t" &
+done
+wait
+
+printf '%-16s %14s %8s %8s %9s\n' target executions cov ft findings
+for t in "${targets[@]}"; do
+  dir="$work/$t"
+  # The fork mode's last progress line: "#EXECS: cov: C ft: F corp: ..."
+  last="$(grep -E '^#[0-9]+: cov: ' "$dir/log" | tail -1 || true)"
+  execs="$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")"
+  cov="$(sed -nE 's/.* cov: ([0-9]+).*/\1/p' <<<"$last")"
+  ft="$(sed -nE 's/.* ft: ([0-9]+).*/\1/p' <<<"$last")"
+  findings="$(find "$dir/artifacts" -type f | wc -l)"
+  printf '%-16s %14s %8s %8s %9s\n' "$t" "${execs:-?}" "${cov:-?}" "${ft:-?}" "$findings"
+done
+
+if [ "$merge" -eq 1 ]; then
+  for t in "${targets[@]}"; do
+    echo "== $t: merging the new inputs that add coverage into fuzz/corpus/$t/"
+    "$work/bin/$t" -merge=1 "$ROOT/fuzz/corpus/$t" "$work/$t/corpus" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true
+  done
+fi
