@@ -169,6 +169,77 @@ TEST_F(SimHost, ByDefaultNothingOfAReadResultOrPastTheEndCanBeCountedOn) {
     EXPECT_GT(results.size(), 1u) << "TAP_SPrint's result is not the length, nor any one value";
 }
 
+// What a program sees of a disk: which names open, and every read's result
+// and bytes, under each read convention and each past-the-end rule.
+std::vector<std::uint32_t> readsOfTheDisk() {
+    std::vector<std::uint32_t> seen;
+    for (const char* name : {"", "..", "../five", "missing", "sub"}) seen.push_back(TAP_Hdd_Fopen(name) != nullptr);
+    for (sim::ReadResult result : sim::kReadResults) {
+        for (sim::PastEnd pastEnd : {sim::PastEnd::Junk, sim::PastEnd::Untouched}) {
+            sim::diskSetReadResult(result);
+            sim::diskSetPastEnd(pastEnd);
+            TapFile* f = TAP_Hdd_Fopen("five");
+            seen.push_back(f != nullptr);
+            if (f == nullptr) continue;
+            std::uint8_t buf[16];
+            std::memset(buf, 0xEE, sizeof buf);
+            seen.push_back(TAP_Hdd_Fread(buf, 1, 1, f));
+            seen.push_back(TAP_Hdd_Fread(buf + 1, 3, 2, f));
+            seen.push_back(TAP_Hdd_Fread(buf + 7, 5, 1, f));
+            seen.push_back(TAP_Hdd_Fread(buf + 12, 2, 2, f));
+            seen.insert(seen.end(), buf, buf + sizeof buf);
+            TAP_Hdd_Fclose(f);
+        }
+    }
+    seen.push_back(std::uint32_t(sim::diskNotFound().size()));
+    seen.push_back(std::uint32_t(sim::diskOpenFiles()));
+    return seen;
+}
+
+TEST_F(SimHost, DiskInMemoryReadsAsTheFolderDoes) {
+    const std::vector<std::uint8_t> five = {1, 2, 3, 4, 5};
+    sim::TempFolder dir;
+    dir.write("five", five);
+    std::filesystem::create_directories(dir.path() / "sub");
+    sim::reset();
+    sim::diskSetFolder(dir.path());
+    EXPECT_FALSE(sim::diskInMemory());
+    const std::vector<std::uint32_t> fromFolder = readsOfTheDisk();
+
+    sim::reset();
+    sim::diskUseMemory();
+    EXPECT_TRUE(sim::diskInMemory());
+    EXPECT_EQ(TAP_Hdd_Fopen("five"), nullptr);  // empty at first
+    sim::reset();
+    sim::diskUseMemory();
+    for (const char* name : {"five", "", "..", "../five"}) sim::diskPut(name, five.data(), five.size());
+    EXPECT_EQ(readsOfTheDisk(), fromFolder);
+}
+
+TEST_F(SimHost, DiskInMemoryKeepsWhatAnOpenFileOpened) {
+    const std::uint8_t first[] = {1, 2}, second[] = {7, 8, 9};
+    sim::diskUseMemory();
+    sim::diskPut("f", first, sizeof first);
+    TapFile* f = TAP_Hdd_Fopen("f");
+    ASSERT_NE(f, nullptr);
+    sim::diskPut("f", second, sizeof second);
+    sim::diskSetPastEnd(sim::PastEnd::Untouched);
+    std::uint8_t buf[3] = {0, 0, 0};
+    TAP_Hdd_Fread(buf, 1, 3, f);
+    TAP_Hdd_Fclose(f);
+    EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + 3), (std::vector<std::uint8_t>{1, 2, 0}));
+    f = TAP_Hdd_Fopen("f");
+    ASSERT_NE(f, nullptr);
+    TAP_Hdd_Fread(buf, 1, 3, f);
+    TAP_Hdd_Fclose(f);
+    EXPECT_EQ(std::vector<std::uint8_t>(buf, buf + 3), (std::vector<std::uint8_t>{7, 8, 9}));
+
+    // A folder, chosen or by reset, replaces the disk in memory.
+    sim::reset();
+    EXPECT_FALSE(sim::diskInMemory());
+    EXPECT_EQ(TAP_Hdd_Fopen("f"), nullptr);
+}
+
 TEST_F(SimHost, RequestsNearFourGibibytesNeverWrapRound) {
     // Beyond what any receiver holds: refused and counted, never a short block.
     for (std::uint32_t size : {0xFFFFFFFFu, 0xFFFFFFFCu, 0xFFFFFFF0u, 0x80000000u, (1u << 30) + 1}) {
