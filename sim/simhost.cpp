@@ -227,7 +227,9 @@ std::uint32_t hddFread(void* buf, std::uint32_t size, std::uint32_t count, TapFi
             // As fread: the bytes from the position on, none once it is past the end.
             const std::uint64_t length = file->bytes->size();
             got = file->position < length ? std::min(want, length - file->position) : 0;
-            if (got != 0) std::memcpy(bytes, file->bytes->data() + file->position, static_cast<std::size_t>(got));
+            if (got != 0)
+                std::memcpy(bytes, file->bytes->data() + static_cast<std::size_t>(file->position),
+                            static_cast<std::size_t>(got));
         }
         if (disk().pastEnd == PastEnd::Junk)
             for (std::uint64_t k = got; k < want; ++k) bytes[k] = junkByte(file->position + k);
