@@ -222,6 +222,7 @@ TEST_F(MenuStepTest, OneStepSelectsAndShows) {
         {"pointer with py -1 is ignored", -1, 25, -1, 0, -1, {0}},
         {"pointer with px -1 is ignored", -1, -1, 5, 0, -1, {0}},
         {"pointer on D", -1, -5, -5, 0, 3, {}},
+        {"pointer on D across the origin", -1, 2, -3, 0, 3, {}},
         {"pointer with py -1 is ignored, though D holds the point", -1, 2, -1, 0, -1, {0}},
         {"pointer with px -1 is ignored, though D holds the point", 1, -1, 2, 0, 1, {1}},
         {"pointer at (-1, -1) is none, though D holds the point", 2, -1, -1, 0, 2, {2}},
