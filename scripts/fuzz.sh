@@ -4,7 +4,7 @@
 # committed corpus with fresh inputs going to a work folder, and prints the
 # executions, coverage and findings of each target.
 #
-#   scripts/fuzz.sh [--time SECONDS] [--workers N] [--parallel N] [--work DIR] [--merge] [--no-build] [TARGET...]
+#   scripts/fuzz.sh [--time SECONDS] [--workers N] [--parallel N] [--work DIR] [--merge [--edges]] [--no-build] [TARGET...]
 #
 #   --time      seconds per target (default 600)
 #   --workers   libFuzzer -fork jobs per target (default 3)
@@ -12,7 +12,8 @@
 #   --work      the work folder (default /tmp/trovask-fuzz): per target its
 #               new inputs (corpus/), findings (artifacts/) and log
 #   --merge     afterwards adds to fuzz/corpus/<target>/ only the new inputs
-#               that add coverage (libFuzzer -merge=1)
+#               that add coverage (libFuzzer -merge=1): new features
+#   --edges     with --merge: only the inputs that add new edges (fewer files)
 #   --no-build  takes the targets in build-fuzz/ as they are (for several
 #               campaigns started at once after one build)
 #   TARGET      fuzz_loadimage, fuzz_menu, ... (default: every target)
@@ -25,7 +26,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-time_limit=600 workers=3 parallel=2 work=/tmp/trovask-fuzz merge=0 build=1 targets=()
+time_limit=600 workers=3 parallel=2 work=/tmp/trovask-fuzz merge=0 edges=0 build=1 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --time) time_limit="$2"; shift 2 ;;
@@ -33,8 +34,9 @@ while [ $# -gt 0 ]; do
     --parallel) parallel="$2"; shift 2 ;;
     --work) work="$2"; shift 2 ;;
     --merge) merge=1; shift ;;
+    --edges) edges=1; shift ;;
     --no-build) build=0; shift ;;
-    -h|--help) sed -n '2,24p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,25p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
@@ -86,6 +88,9 @@ done
 if [ "$merge" -eq 1 ]; then
   for t in "${targets[@]}"; do
     echo "== $t: merging the new inputs that add coverage into fuzz/corpus/$t/"
-    "$work/bin/$t" -merge=1 "$ROOT/fuzz/corpus/$t" "$work/$t/corpus" 2>&1 | grep -E '^MERGE-OUTER: [0-9]+ new files' || true
+    counters=()
+    [ "$edges" -eq 1 ] && counters=(-use_counters=0)
+    "$work/bin/$t" -merge=1 "${counters[@]}" "$ROOT/fuzz/corpus/$t" "$work/$t/corpus" 2>&1 |
+      grep -E '^MERGE-OUTER: [0-9]+ new files' || true
   done
 fi
