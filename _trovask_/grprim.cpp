@@ -1,7 +1,7 @@
 // grprim.cpp - screen size, display pixels and software images.
 //
 // Call tree of a put, row back end (the default):
-//   grPutImage -> grPutImageRows -> hwSetRow / hwSetRowKeyed -> _vAddr[y] + x
+//   grPutImage -> grPutImageRows -> hwSetRect / hwSetRectKeyed -> _vAddr[y] + x, row by row
 // and per pixel (built with TROVASK_GR_BACKEND=legacy):
 //   grPutImage -> grPutImageLegacy -> grSetPixel -> hwSetPixel -> _vAddr[y][x]
 // Both give the same display: a put writes every screen pixel at most once
@@ -79,19 +79,14 @@ void grPutImageRows(std::int32_t x, std::int32_t y, Image* image) {
     const std::int32_t w = image->width;
     const std::int32_t n = c.i1 - c.i0;
     const std::int32_t left = x + c.i0;
-    const std::int32_t* row = image->pixels + c.j0 * w + c.i0;
-    if (image->transparent == 0) {
-        for (std::int32_t j = c.j0; j < c.j1; ++j, row += w) hwSetRow(left, y + j, row, n);
-    } else {
-        const std::int32_t key = image->transparentColor;
-        for (std::int32_t j = c.j0; j < c.j1; ++j, row += w) hwSetRowKeyed(left, y + j, row, n, key);
-    }
+    const std::int32_t* first = image->pixels + c.j0 * w + c.i0;
+    if (image->transparent == 0)
+        hwSetRect(left, y + c.j0, n, c.j1 - c.j0, first, w);
+    else
+        hwSetRectKeyed(left, y + c.j0, n, c.j1 - c.j0, first, w, image->transparentColor);
 }
 
-void grClearScreenRows(std::int32_t colour) {
-    if (_globxScreen <= 0) return;
-    for (std::int32_t y = 0; y < _globyScreen; ++y) hwFillRow(0, y, _globxScreen, colour);
-}
+void grClearScreenRows(std::int32_t colour) { hwFillRect(0, 0, _globxScreen, _globyScreen, colour); }
 
 void grPutImageLegacy(std::int32_t x, std::int32_t y, Image* image) {
     // Clipped once here; the loops below assume valid ranges.

@@ -7,8 +7,8 @@
 // coordinates. The public operations forward to the hardware port (pixels) or
 // to the software back end of the same name with the suffix Legacy, which
 // draws only through grSetPixel. grPutImage and grClearScreen go to the row
-// back end instead (suffix Rows), which clips the same way and hands each
-// visible row to the port at once; a build with TROVASK_GR_BACKEND=legacy
+// back end instead (suffix Rows), which clips the same way and hands the
+// visible rectangle to the port at once; a build with TROVASK_GR_BACKEND=legacy
 // sends them to the Legacy operations. Both leave the same display.
 //
 //   grOpen(720, 576);

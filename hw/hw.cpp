@@ -1,13 +1,11 @@
 // hw.cpp - frame buffer and input state of the receiver.
 //
-// The row operations write pixels in ascending column order from the row's
-// address. On the receiver (and any other CPU not named below) two
-// neighbouring pixels go out as one 32-bit store where the address is 4-byte
+// The rectangle operations write row by row, each row in ascending column
+// order from the row's address. The receiver's code (the Paired operations,
+// used on every CPU not named below and compiled everywhere) stores two
+// neighbouring pixels as one 32-bit word where the address is 4-byte
 // aligned, the first pixel of a pair at the lower address (the higher half
-// on the receiver's big-endian CPU), and a key pixel is never written. Where the compiler
-// vectorises (the desk's 64-bit CPUs) the plain loops are left to it: there
-// a keyed row is blended, each key pixel written back with the value it
-// already had, which leaves the display the same and measured faster.
+// on the receiver's big-endian CPU), and never writes a key pixel.
 #include "hw.h"
 
 #include <cstddef>
@@ -41,21 +39,160 @@ std::int32_t hwGetPixel(std::int32_t x, std::int32_t y) {
     return _vAddr[y][x];
 }
 
+namespace {
+
+// Two pixels stored at once; may alias the display's 16-bit pixels.
+typedef std::uint32_t __attribute__((__may_alias__)) HwPair;
+
+// The 32-bit word holding first at the lower and second at the higher address.
+inline std::uint32_t pairOf(std::int32_t first, std::int32_t second) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    return static_cast<std::uint32_t>(second) << 16 | static_cast<std::uint16_t>(first);
+#elif defined(__mips_isa_rev) && __mips_isa_rev >= 2
+    // One insert instead of the shift and the or the compiler would emit.
+    auto word = static_cast<std::uint32_t>(second);
+    __asm__("ins %0, %1, 16, 16" : "+r"(word) : "r"(first));
+    return word;
+#else
+    return static_cast<std::uint32_t>(first) << 16 | static_cast<std::uint16_t>(second);
+#endif
+}
+
+bool pairAligned(const std::uint16_t* p) { return (reinterpret_cast<std::uintptr_t>(p) & 2u) == 0; }
+
+// The paired row loops: eight pixels per step, then what is left.
+inline void setRunPaired(std::uint16_t* p, const std::int32_t* colours, std::int32_t n) {
+    if (!pairAligned(p)) {
+        *p++ = static_cast<std::uint16_t>(*colours++);
+        --n;
+    }
+    auto* q = reinterpret_cast<HwPair*>(p);
+    const std::int32_t* const end = colours + (n & ~std::int32_t{7});
+    for (; colours != end; colours += 8, q += 4) {
+        q[0] = pairOf(colours[0], colours[1]);
+        q[1] = pairOf(colours[2], colours[3]);
+        q[2] = pairOf(colours[4], colours[5]);
+        q[3] = pairOf(colours[6], colours[7]);
+    }
+    if ((n & 4) != 0) {
+        q[0] = pairOf(colours[0], colours[1]);
+        q[1] = pairOf(colours[2], colours[3]);
+        q += 2;
+        colours += 4;
+    }
+    if ((n & 2) != 0) {
+        *q++ = pairOf(colours[0], colours[1]);
+        colours += 2;
+    }
+    if ((n & 1) != 0) *reinterpret_cast<std::uint16_t*>(q) = static_cast<std::uint16_t>(*colours);
+}
+
+// Stores the pair at q, or those of its two pixels that are not the key.
+inline void setPairKeyed(HwPair* q, std::int32_t a, std::int32_t b, std::int32_t key) {
+    if (a != key && b != key) {
+        *q = pairOf(a, b);
+        return;
+    }
+    auto* p = reinterpret_cast<std::uint16_t*>(q);
+    if (a != key) p[0] = static_cast<std::uint16_t>(a);
+    if (b != key) p[1] = static_cast<std::uint16_t>(b);
+}
+
+inline void setRunKeyedPaired(std::uint16_t* p, const std::int32_t* colours, std::int32_t n, std::int32_t key) {
+    if (!pairAligned(p)) {
+        if (*colours != key) *p = static_cast<std::uint16_t>(*colours);
+        ++p;
+        ++colours;
+        --n;
+    }
+    auto* q = reinterpret_cast<HwPair*>(p);
+    const std::int32_t* const end = colours + (n & ~std::int32_t{7});
+    for (; colours != end; colours += 8, q += 4) {
+        setPairKeyed(q, colours[0], colours[1], key);
+        setPairKeyed(q + 1, colours[2], colours[3], key);
+        setPairKeyed(q + 2, colours[4], colours[5], key);
+        setPairKeyed(q + 3, colours[6], colours[7], key);
+    }
+    for (std::int32_t k = n & 7; k >= 2; k -= 2, colours += 2) setPairKeyed(q++, colours[0], colours[1], key);
+    if ((n & 1) != 0 && *colours != key) *reinterpret_cast<std::uint16_t*>(q) = static_cast<std::uint16_t>(*colours);
+}
+
+// Thirty-two pixels per step: a clear is nearly all this loop.
+inline void fillRunPaired(std::uint16_t* p, std::int32_t n, std::uint16_t value) {
+    if (!pairAligned(p)) {
+        *p++ = value;
+        --n;
+    }
+    auto* q = reinterpret_cast<HwPair*>(p);
+    const std::uint32_t two = pairOf(value, value);
+    HwPair* const end = q + (n >> 5) * 16;
+    for (; q != end; q += 16) {
+        q[0] = two;
+        q[1] = two;
+        q[2] = two;
+        q[3] = two;
+        q[4] = two;
+        q[5] = two;
+        q[6] = two;
+        q[7] = two;
+        q[8] = two;
+        q[9] = two;
+        q[10] = two;
+        q[11] = two;
+        q[12] = two;
+        q[13] = two;
+        q[14] = two;
+        q[15] = two;
+    }
+    for (std::int32_t k = n & 31; k >= 2; k -= 2) *q++ = two;
+    if ((n & 1) != 0) *reinterpret_cast<std::uint16_t*>(q) = value;
+}
+
+// The rows of one plane follow each other in memory, so full-width rows
+// y ... y + rows - 1 are two runs: pixels in the plane of row y, and in the other.
+inline std::int32_t fullRowsFirstRun(std::int32_t rows) { return ((rows + 1) >> 1) * TAP_SCREEN_WIDTH; }
+inline std::int32_t fullRowsSecondRun(std::int32_t rows) { return (rows >> 1) * TAP_SCREEN_WIDTH; }
+
+}  // namespace
+
+void hwSetRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
+                     std::int32_t stride) {
+    if (n <= 0) return;
+    for (std::int32_t k = 0; k < rows; ++k, colours += stride) setRunPaired(_vAddr[y + k] + x, colours, n);
+}
+
+void hwSetRectKeyedPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                          const std::int32_t* colours, std::int32_t stride, std::int32_t key) {
+    if (n <= 0) return;
+    for (std::int32_t k = 0; k < rows; ++k, colours += stride) setRunKeyedPaired(_vAddr[y + k] + x, colours, n, key);
+}
+
+void hwFillRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour) {
+    if (n <= 0 || rows <= 0) return;
+    const auto value = static_cast<std::uint16_t>(colour);
+    if (x == 0 && n == TAP_SCREEN_WIDTH) {
+        fillRunPaired(_vAddr[y], fullRowsFirstRun(rows), value);
+        if (rows > 1) fillRunPaired(_vAddr[y + 1], fullRowsSecondRun(rows), value);
+        return;
+    }
+    for (std::int32_t k = 0; k < rows; ++k) fillRunPaired(_vAddr[y + k] + x, n, value);
+}
+
 #if defined(__x86_64__) || defined(__aarch64__)
 
-// With AVX2 a long row moves 16 pixels per step; the choice is made once,
-// when the program is loaded. Short rows (a sprite's, a glyph's) stay in
-// the caller's own loop, where a call through that choice would cost more
-// than the wider steps save.
+// Where the compiler vectorises (the desk's 64-bit CPUs) the plain loops are
+// left to it, in a copy per instruction set (AVX-512, AVX2, the baseline)
+// chosen once when the program is loaded; a put or clear makes one call
+// through that choice, whatever its size. A keyed row is blended: each key
+// pixel is written back with the value it already had, which leaves the
+// display the same and measured faster than skipping.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define HW_WIDE_LOOP __attribute__((target_clones("avx2", "default"), noinline))
+#define HW_WIDE_LOOP __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"), noinline))
 #else
 #define HW_WIDE_LOOP
 #endif
 
 namespace {
-
-constexpr std::int32_t kHwLongRow = 64;
 
 inline void setRun(std::uint16_t* __restrict p, const std::int32_t* __restrict colours, std::int32_t n) {
     for (std::int32_t k = 0; k < n; ++k) p[k] = static_cast<std::uint16_t>(colours[k]);
@@ -73,109 +210,55 @@ inline void fillRun(std::uint16_t* __restrict p, std::int32_t n, std::uint16_t v
     for (std::int32_t k = 0; k < n; ++k) p[k] = value;
 }
 
-HW_WIDE_LOOP void setLongRun(std::uint16_t* p, const std::int32_t* colours, std::int32_t n) { setRun(p, colours, n); }
-
-HW_WIDE_LOOP void setLongRunKeyed(std::uint16_t* p, const std::int32_t* colours, std::int32_t n, std::int32_t key) {
-    setRunKeyed(p, colours, n, key);
+HW_WIDE_LOOP void setRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                          const std::int32_t* colours, std::int32_t stride) {
+    for (std::int32_t k = 0; k < rows; ++k, colours += stride) setRun(_vAddr[y + k] + x, colours, n);
 }
 
-HW_WIDE_LOOP void fillLongRun(std::uint16_t* p, std::int32_t n, std::uint16_t value) { fillRun(p, n, value); }
+HW_WIDE_LOOP void setRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                               const std::int32_t* colours, std::int32_t stride, std::int32_t key) {
+    for (std::int32_t k = 0; k < rows; ++k, colours += stride) setRunKeyed(_vAddr[y + k] + x, colours, n, key);
+}
+
+HW_WIDE_LOOP void fillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t value) {
+    if (x == 0 && n == TAP_SCREEN_WIDTH) {
+        fillRun(_vAddr[y], fullRowsFirstRun(rows), value);
+        if (rows > 1) fillRun(_vAddr[y + 1], fullRowsSecondRun(rows), value);
+        return;
+    }
+    for (std::int32_t k = 0; k < rows; ++k) fillRun(_vAddr[y + k] + x, n, value);
+}
 
 }  // namespace
 
-void hwSetRow(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n) {
-    if (n >= kHwLongRow)
-        setLongRun(_vAddr[y] + x, colours, n);
-    else
-        setRun(_vAddr[y] + x, colours, n);
+void hwSetRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
+               std::int32_t stride) {
+    if (n > 0 && rows > 0) setRect(x, y, n, rows, colours, stride);
 }
 
-void hwSetRowKeyed(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n, std::int32_t key) {
-    if (n >= kHwLongRow)
-        setLongRunKeyed(_vAddr[y] + x, colours, n, key);
-    else
-        setRunKeyed(_vAddr[y] + x, colours, n, key);
+void hwSetRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
+                    std::int32_t stride, std::int32_t key) {
+    if (n > 0 && rows > 0) setRectKeyed(x, y, n, rows, colours, stride, key);
 }
 
-void hwFillRow(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t colour) {
-    const auto value = static_cast<std::uint16_t>(colour);
-    if (n >= kHwLongRow)
-        fillLongRun(_vAddr[y] + x, n, value);
-    else
-        fillRun(_vAddr[y] + x, n, value);
+void hwFillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour) {
+    if (n > 0 && rows > 0) fillRect(x, y, n, rows, static_cast<std::uint16_t>(colour));
 }
 
 #else
 
-namespace {
-
-// Two pixels stored at once; may alias the display's 16-bit pixels.
-typedef std::uint32_t __attribute__((__may_alias__)) HwPair;
-
-// The 32-bit word holding first at the lower and second at the higher address.
-inline std::uint32_t pairOf(std::int32_t first, std::int32_t second) {
-    const std::uint32_t a = static_cast<std::uint16_t>(first), b = static_cast<std::uint16_t>(second);
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    return b << 16 | a;
-#else
-    return a << 16 | b;
-#endif
+void hwSetRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
+               std::int32_t stride) {
+    hwSetRectPaired(x, y, n, rows, colours, stride);
 }
 
-bool pairAligned(const std::uint16_t* p) { return (reinterpret_cast<std::uintptr_t>(p) & 2u) == 0; }
-
-}  // namespace
-
-void hwSetRow(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n) {
-    if (n <= 0) return;
-    std::uint16_t* p = _vAddr[y] + x;
-    if (!pairAligned(p)) {
-        *p++ = static_cast<std::uint16_t>(*colours++);
-        --n;
-    }
-    auto* q = reinterpret_cast<HwPair*>(p);
-    const std::int32_t* const end = colours + (n & ~std::int32_t{3});
-    for (; colours != end; colours += 4, q += 2) {
-        q[0] = pairOf(colours[0], colours[1]);
-        q[1] = pairOf(colours[2], colours[3]);
-    }
-    if ((n & 2) != 0) {
-        *q++ = pairOf(colours[0], colours[1]);
-        colours += 2;
-    }
-    if ((n & 1) != 0) *reinterpret_cast<std::uint16_t*>(q) = static_cast<std::uint16_t>(*colours);
+void hwSetRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
+                    std::int32_t stride, std::int32_t key) {
+    hwSetRectKeyedPaired(x, y, n, rows, colours, stride, key);
 }
 
-void hwSetRowKeyed(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n, std::int32_t key) {
-    std::uint16_t* p = _vAddr[y] + x;
-    const std::int32_t* const end = colours + (n > 0 ? n & ~std::int32_t{1} : 0);
-    for (; colours != end; colours += 2, p += 2) {
-        const std::int32_t a = colours[0], b = colours[1];
-        if (a != key) p[0] = static_cast<std::uint16_t>(a);
-        if (b != key) p[1] = static_cast<std::uint16_t>(b);
-    }
-    if (n > 0 && (n & 1) != 0 && *colours != key) *p = static_cast<std::uint16_t>(*colours);
-}
-
-void hwFillRow(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t colour) {
-    if (n <= 0) return;
-    std::uint16_t* p = _vAddr[y] + x;
-    const auto value = static_cast<std::uint16_t>(colour);
-    if (!pairAligned(p)) {
-        *p++ = value;
-        --n;
-    }
-    auto* q = reinterpret_cast<HwPair*>(p);
-    const std::uint32_t two = pairOf(value, value);
-    HwPair* const end = q + (n >> 3) * 4;
-    for (; q != end; q += 4) {
-        q[0] = two;
-        q[1] = two;
-        q[2] = two;
-        q[3] = two;
-    }
-    for (std::int32_t k = n & 7; k >= 2; k -= 2) *q++ = two;
-    if ((n & 1) != 0) *reinterpret_cast<std::uint16_t*>(q) = value;
+void hwFillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour) {
+    hwFillRectPaired(x, y, n, rows, colour);
 }
 
 #endif

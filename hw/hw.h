@@ -4,8 +4,8 @@
 // Frame buffer: the display is 720 x 576 pixels in two interlaced field
 // planes (even rows in one, odd rows in the other). hwOpen builds a table of
 // row addresses, so a pixel access costs one lookup and one 16-bit access,
-// and a run of pixels of one row is written from that row's address with the
-// widest stores the machine offers.
+// and a rectangle of pixels is written row by row from each row's address
+// with the widest stores the machine offers.
 // Coordinates are not checked: 0 <= x < 720 and 0 <= y < 576 is the caller's
 // duty.
 //
@@ -36,13 +36,26 @@ void hwOpen(void);
 void hwSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour);
 // Yields the pixel at (x, y), zero-extended: 0 ... 65535.
 std::int32_t hwGetPixel(std::int32_t x, std::int32_t y);
-// Stores the low 16 bits of colours[0 ... n-1] as the pixels (x, y) ... (x + n - 1, y);
-// n <= 0 writes nothing. The pixels must lie in the row.
-void hwSetRow(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n);
-// As hwSetRow, but a colour equal to key in all 32 bits leaves its pixel as it was.
-void hwSetRowKeyed(std::int32_t x, std::int32_t y, const std::int32_t* colours, std::int32_t n, std::int32_t key);
-// Stores the low 16 bits of colour as the pixels (x, y) ... (x + n - 1, y); n <= 0 writes nothing.
-void hwFillRow(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t colour);
+// Stores the low 16 bits of colours as the pixels (x, y) ... (x + n - 1, y)
+// and of the rows below it down to row y + rows - 1: row k takes
+// colours[k * stride] ... colours[k * stride + n - 1]. n <= 0 or rows <= 0
+// writes nothing. The pixels must lie on the display.
+void hwSetRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
+               std::int32_t stride);
+// As hwSetRect, but a colour equal to key in all 32 bits leaves its pixel as it was.
+void hwSetRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
+                    std::int32_t stride, std::int32_t key);
+// Stores the low 16 bits of colour as the n pixels from (x, y) of rows y ... y + rows - 1.
+void hwFillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour);
+// The receiver's own code of the three operations above, with the same
+// results: two neighbouring pixels per 32-bit store, a key pixel never
+// written, display memory never read. On the receiver the operations above
+// are these; every other host compiles them too, so its tests run them.
+void hwSetRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
+                     std::int32_t stride);
+void hwSetRectKeyedPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                          const std::int32_t* colours, std::int32_t stride, std::int32_t key);
+void hwFillRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour);
 // Brings the display up to date; nothing to do, pixels show as written.
 void hwUpdate(void);
 

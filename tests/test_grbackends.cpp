@@ -1,5 +1,5 @@
-// The two back ends of grPutImage and grClearScreen, and the port's row
-// operations under them: from the same display, the per-pixel back end and
+// The two back ends of grPutImage and grClearScreen, and the port's
+// rectangle operations under them (the build's and the receiver's paired code): from the same display, the per-pixel back end and
 // the row back end must leave the same bytes, on every screen size, image
 // size, position and key.
 #include "grprim.h"
@@ -86,50 +86,110 @@ ImagePtr randomImage(std::int32_t w, std::int32_t h, bool keyed, std::int32_t ke
 using testkit::SimTest;
 using GrBackEnds = testkit::SimTest;
 
-// Runs on one display row (the parameter); split so the rows run in parallel.
-class PortRows : public SimTest, public ::testing::WithParamInterface<std::int32_t> {};
+// The port's rectangle operations: the build's choice for this CPU (the
+// vectorised loops on the desk) and the receiver's paired-store code, which
+// every host compiles so that it is tested here too.
+struct PortCode {
+    const char* name;
+    void (*set)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*, std::int32_t);
+    void (*setKeyed)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::int32_t*, std::int32_t,
+                     std::int32_t);
+    void (*fill)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
+};
 
-// The port's row operations against the same pixels set one at a time, for
-// every start column parity, every short length, both planes and the row's
-// last pixels.
-TEST_P(PortRows, MatchSinglePixels) {
+const PortCode kPortCodes[] = {
+    {"built", hwSetRect, hwSetRectKeyed, hwFillRect},
+    {"paired", hwSetRectPaired, hwSetRectKeyedPaired, hwFillRectPaired},
+};
+
+struct PortCase {
+    PortCode code;
+    std::int32_t y;  // the first row
+};
+
+void PrintTo(const PortCase& c, std::ostream* out) { *out << c.code.name << " code from row " << c.y; }
+
+// Runs on one port code and first row (the parameter), so they run in parallel.
+class PortRects : public SimTest, public ::testing::WithParamInterface<PortCase> {};
+
+// Against the same pixels set one at a time: every start column parity, row
+// lengths through every tail of the unrolled loops, one and three rows, both
+// planes and the display's last pixels.
+TEST_P(PortRects, MatchSinglePixels) {
     hwOpen();
-    const std::int32_t y = GetParam();
+    const PortCode code = GetParam().code;
+    const std::int32_t y = GetParam().y;
     const std::int32_t key = 0x1234801F;
-    std::vector<std::int32_t> colours(24);
+    constexpr std::int32_t kStride = 77;
+    std::vector<std::int32_t> colours(3 * kStride);
     std::mt19937 random(7);
-    for (std::int32_t& colour : colours) colour = static_cast<std::int32_t>(random());
-    colours[3] = key;
-    colours[4] = key;
-    colours[8] = key ^ 0x10000;  // equal to the key in the low 16 bits only
-    colours[13] = key;
-    const std::int32_t starts[] = {0, 1, 2, 3, 5, 700, 701, 710, 711};
-    {
-        for (std::int32_t x : starts) {
-            for (std::int32_t n = -1; n <= 9 + (x < 700 ? 10 : 0) && x + n <= 720; ++n) {
-                const auto cut = [&](std::int32_t m) { return m < 0 ? 0 : m; };
-                const auto set = displayAfter([&] { hwSetRow(x, y, colours.data(), n); });
+    // Key pixels alone, in pairs and in runs, and colours equal to the key in the low 16 bits only.
+    for (std::int32_t& colour : colours) {
+        const auto r = static_cast<std::uint32_t>(random());
+        colour = r % 5 < 2 ? key : r % 5 == 2 ? key ^ 0x10000 : static_cast<std::int32_t>(r);
+    }
+    const std::int32_t starts[] = {0, 1, 2, 3, 5, 680, 681, 710, 711};
+    // Up to 17: every tail after one step of eight; 31 to 35: around one step of thirty-two.
+    const std::int32_t lengths[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 31, 32, 33, 34, 35, 40};
+    for (std::int32_t x : starts) {
+        for (std::int32_t n : lengths) {
+            if (x + n > 720) continue;
+            for (std::int32_t rows : {1, 3}) {
+                if (y + rows > 576) continue;
+                const auto cut = [](std::int32_t m) { return m < 0 ? 0 : m; };
+                const auto at = [&] {
+                    std::ostringstream out;
+                    out << " at (" << x << ", " << y << "), n = " << n << ", rows = " << rows;
+                    return out.str();
+                };
+                const auto set = displayAfter([&] { code.set(x, y, n, rows, colours.data(), kStride); });
                 const auto setRef = displayAfter([&] {
-                    for (std::int32_t k = 0; k < cut(n); ++k) hwSetPixel(x + k, y, colours[k]);
+                    for (std::int32_t j = 0; j < rows; ++j)
+                        for (std::int32_t k = 0; k < cut(n); ++k) hwSetPixel(x + k, y + j, colours[j * kStride + k]);
                 });
-                EXPECT_EQ(firstDifference(set, setRef), "") << "hwSetRow at (" << x << ", " << y << "), n = " << n;
-                const auto keyed = displayAfter([&] { hwSetRowKeyed(x, y, colours.data(), n, key); });
+                EXPECT_EQ(firstDifference(set, setRef), "") << "set" << at();
+                const auto keyed = displayAfter([&] { code.setKeyed(x, y, n, rows, colours.data(), kStride, key); });
                 const auto keyedRef = displayAfter([&] {
-                    for (std::int32_t k = 0; k < cut(n); ++k)
-                        if (colours[k] != key) hwSetPixel(x + k, y, colours[k]);
+                    for (std::int32_t j = 0; j < rows; ++j)
+                        for (std::int32_t k = 0; k < cut(n); ++k)
+                            if (colours[j * kStride + k] != key) hwSetPixel(x + k, y + j, colours[j * kStride + k]);
                 });
-                EXPECT_EQ(firstDifference(keyed, keyedRef), "") << "hwSetRowKeyed at (" << x << ", " << y << "), n = " << n;
-                const auto fill = displayAfter([&] { hwFillRow(x, y, n, -0x7FFF); });
+                EXPECT_EQ(firstDifference(keyed, keyedRef), "") << "keyed" << at();
+                const auto fill = displayAfter([&] { code.fill(x, y, n, rows, -0x7FFF); });
                 const auto fillRef = displayAfter([&] {
-                    for (std::int32_t k = 0; k < cut(n); ++k) hwSetPixel(x + k, y, -0x7FFF);
+                    for (std::int32_t j = 0; j < rows; ++j)
+                        for (std::int32_t k = 0; k < cut(n); ++k) hwSetPixel(x + k, y + j, -0x7FFF);
                 });
-                EXPECT_EQ(firstDifference(fill, fillRef), "") << "hwFillRow at (" << x << ", " << y << "), n = " << n;
+                EXPECT_EQ(firstDifference(fill, fillRef), "") << "fill" << at();
             }
         }
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(EvenOddLast, PortRows, ::testing::Values(0, 1, 575));
+// Full rows are filled plane by plane: every first row parity, odd and even
+// counts, and the whole display.
+TEST_P(PortRects, FillFullRowsLikeSinglePixels) {
+    hwOpen();
+    const PortCode code = GetParam().code;
+    const std::int32_t y = GetParam().y;
+    for (std::int32_t rows : {0, 1, 2, 3, 4, 5, 33, 576 - y}) {
+        if (y + rows > 576) continue;
+        const auto fill = displayAfter([&] { code.fill(0, y, 720, rows, 0x12345); });
+        const auto fillRef = displayAfter([&] {
+            for (std::int32_t j = 0; j < rows; ++j)
+                for (std::int32_t k = 0; k < 720; ++k) hwSetPixel(k, y + j, 0x12345);
+        });
+        EXPECT_EQ(firstDifference(fill, fillRef), "") << "full rows from " << y << ", rows = " << rows;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(CodesAndRows, PortRects,
+                         ::testing::Values(PortCase{kPortCodes[0], 0}, PortCase{kPortCodes[0], 1},
+                                           PortCase{kPortCodes[0], 575}, PortCase{kPortCodes[1], 0},
+                                           PortCase{kPortCodes[1], 1}, PortCase{kPortCodes[1], 575}),
+                         [](const ::testing::TestParamInfo<PortCase>& p) {
+                             return std::string(p.param.code.name) + "_row" + std::to_string(p.param.y);
+                         });
 
 // Positions near 0, the edges of the screen and the ends of the 32-bit range.
 std::vector<std::int32_t> positionsFor(std::int32_t screen, std::int32_t size) {
