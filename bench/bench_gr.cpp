@@ -1,7 +1,8 @@
 // bench_gr.cpp - image puts and screen clearing with both back ends
-// (grPutImage's rows and the per-pixel Legacy one), beside memcpy, the
-// hand-written loops and SDL2's blitter on the same pixels.
+// (grPutImage's rows and the per-pixel Legacy one), beside the limit loops,
+// memcpy, the hand-written loops and SDL2's blitter on the same pixels.
 #include "benchkit.h"
+#include "limit.h"
 
 #include "grprim.h"
 #include "simhost.h"
@@ -49,8 +50,8 @@ void setPixels(benchmark::State& state, std::int64_t covered, std::int64_t writt
 void setPixels(benchmark::State& state, std::int64_t pixels) { setPixels(state, pixels, pixels); }
 
 // Who draws: the library (its row back end in this build), its per-pixel
-// back end, or one of the hand-written loops.
-enum class Drawer { Library, Legacy, Hand, Walk };
+// back end, one of the hand-written loops, or the limit loop.
+enum class Drawer { Library, Legacy, Hand, Walk, Limit };
 
 // Keeps one image alive for the benchmark's run.
 class ImageHolder {
@@ -77,6 +78,7 @@ void benchPut(benchmark::State& state, PutCase c, bool keyed, Drawer drawer) {
         case Drawer::Legacy: grPutImageLegacy(c.x, c.y, image); break;
         case Drawer::Hand: benchkit::handPut(c.x, c.y, image); break;
         case Drawer::Walk: benchkit::walkPut(c.x, c.y, image); break;
+        case Drawer::Limit: benchkit::limitPut(c.x, c.y, image); break;
         }
         benchmark::ClobberMemory();
     }
@@ -126,6 +128,7 @@ void benchClear(benchmark::State& state, Drawer drawer) {
         case Drawer::Legacy: grClearScreenLegacy(colour); break;
         case Drawer::Hand: benchkit::handClear(colour); break;
         case Drawer::Walk: benchkit::walkClear(colour); break;
+        case Drawer::Limit: benchkit::limitClear(colour); break;
         }
         benchmark::ClobberMemory();
         colour ^= 0x1F;
@@ -237,6 +240,7 @@ void registerGrBenchmarks() {
         for (const PutCase& c : kPutCases) {
             const std::string base = group + c.name + "/";
             add(base + "trovask", benchPut, c, keyed, Drawer::Library);
+            add(base + "limit", benchPut, c, keyed, Drawer::Limit);
             add(base + "legacy", benchPut, c, keyed, Drawer::Legacy);
             add(base + "hand", benchPut, c, keyed, Drawer::Hand);
             add(base + "walk", benchPut, c, keyed, Drawer::Walk);
@@ -250,11 +254,13 @@ void registerGrBenchmarks() {
         const PutCase c{"size", n, n, 0, 0};
         const std::string base = "put_opaque_size/" + std::to_string(n) + "x" + std::to_string(n) + "/";
         add(base + "trovask", benchPut, c, false, Drawer::Library);
+        add(base + "limit", benchPut, c, false, Drawer::Limit);
         add(base + "legacy", benchPut, c, false, Drawer::Legacy);
         add(base + "hand", benchPut, c, false, Drawer::Hand);
         add(base + "walk", benchPut, c, false, Drawer::Walk);
     }
     add("clear/720x576/trovask", benchClear, Drawer::Library);
+    add("clear/720x576/limit", benchClear, Drawer::Limit);
     add("clear/720x576/legacy", benchClear, Drawer::Legacy);
     add("clear/720x576/hand", benchClear, Drawer::Hand);
     add("clear/720x576/walk", benchClear, Drawer::Walk);

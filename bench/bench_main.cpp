@@ -90,13 +90,14 @@ private:
             rates[key][name.substr(slash + 1)] = it->second.items;
         }
         // memcpy and memset share a column: the memory limit of the case.
-        const char* refs[][2] = {{"legacy", "legacy"}, {"hand", "hand"},         {"walk", "walk"},
-                                 {"memcpy", "memset"}, {"sdl2_1555", "sdl2_1555"}, {"sdl2_x8888", "sdl2_x8888"},
-                                 {"sdl2_8888", "sdl2_8888"}};
+        // "put": one put of an image holding the same pixels as a string.
+        const char* refs[][2] = {{"limit", "put"},     {"legacy", "legacy"},       {"hand", "hand"},
+                                 {"walk", "walk"},     {"memcpy", "memset"},       {"sdl2_1555", "sdl2_1555"},
+                                 {"sdl2_x8888", "sdl2_x8888"}, {"sdl2_8888", "sdl2_8888"}};
         out << "\nRatios: the library's time per pixel over the reference's (1.00 = as fast, above 1 = slower)\n";
         char line[200];
-        std::snprintf(line, sizeof line, "%-34s %14s %8s %8s %8s %8s %8s %8s %8s\n", "case", "trovask Mpx/s", "/legacy",
-                      "/hand", "/walk", "/mem", "/sdl1555", "/sdlx8888", "/sdl8888");
+        std::snprintf(line, sizeof line, "%-34s %14s %9s %8s %8s %8s %8s %8s %8s %8s\n", "case", "trovask Mpx/s",
+                      "/limit|put", "/legacy", "/hand", "/walk", "/mem", "/sdl1555", "/sdlx8888", "/sdl8888");
         out << line;
         for (const std::string& key : order) {
             const auto& whats = rates[key];
@@ -107,10 +108,11 @@ private:
                 auto r = whats.find(ref[0]);
                 if (r == whats.end()) r = whats.find(ref[1]);
                 char cell[16];
+                const int width = &ref == &refs[0] ? 10 : 8;
                 if (r == whats.end())
-                    std::snprintf(cell, sizeof cell, " %8s", "-");
+                    std::snprintf(cell, sizeof cell, " %*s", width, "-");
                 else
-                    std::snprintf(cell, sizeof cell, " %8.2f", r->second / lib->second);
+                    std::snprintf(cell, sizeof cell, " %*.2f", width, r->second / lib->second);
                 cells += cell;
             }
             std::snprintf(line, sizeof line, "%-34s %14.1f%s\n", key.c_str(), lib->second / 1e6, cells.c_str());

@@ -1,5 +1,6 @@
 // bench_text.cpp - building the default font from its picture and drawing
-// text with it, opaque and transparent.
+// text with it, opaque and transparent, beside one put of an image holding
+// the same pixels.
 #include "charset.h"
 #include "benchkit.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 // The test application's number and a line of 40 characters.
 constexpr const char* kNumber = "620";
-constexpr const char* kLine = "Quilmaro 0123456789 draws (x+y)*2 = 42!?";
+using benchkit::kLine;
 static_assert(std::char_traits<char>::length(kLine) == 40, "the line holds 40 characters");
 
 const char* kFontFile = "font.fnt";
@@ -59,7 +60,10 @@ std::int64_t coveredPixels(Font* font, std::int32_t x, const char* text, std::in
     return covered;
 }
 
-void benchDrawString(benchmark::State& state, const char* text, bool transparent) {
+// What is drawn: the string, or one put of an image of the pixels it paints.
+enum class TextDrawer { String, Put };
+
+void benchDrawString(benchmark::State& state, const char* text, bool transparent, TextDrawer drawer) {
     benchkit::openScreen();
     Font* font = LoadFont(kFontFile, 0);
     if (font == nullptr) {
@@ -75,14 +79,24 @@ void benchDrawString(benchmark::State& state, const char* text, bool transparent
     const std::int32_t x = 200 + advance <= TAP_SCREEN_WIDTH ? 200 : 0;
     std::int64_t written = 0;
     const std::int64_t covered = coveredPixels(font, x, text, &written);
-    for (auto _ : state) {
-        fntDrawString(font, x, 100, text);
-        benchmark::ClobberMemory();
+    Image* line = drawer == TextDrawer::Put ? benchkit::lineImage(font, text) : nullptr;
+    if (drawer == TextDrawer::Put && line == nullptr) {
+        state.SkipWithError("no memory for the line's image");
+    } else {
+        for (auto _ : state) {
+            if (line != nullptr)
+                grPutImage(x, 100, line);
+            else
+                fntDrawString(font, x, 100, text);
+            benchmark::ClobberMemory();
+        }
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * covered);
     state.SetBytesProcessed(std::int64_t(state.iterations()) * written * 2);
     state.SetLabel(std::to_string(std::strlen(text)) + " chars, " + std::to_string(advance) + " px wide at x = " +
-                   std::to_string(x) + (x + advance > TAP_SCREEN_WIDTH ? ", clipped" : ""));
+                   std::to_string(x) + (x + advance > TAP_SCREEN_WIDTH ? ", clipped" : "") +
+                   (line != nullptr ? ", one image" : ""));
+    if (line != nullptr) grDeleteImage(line);
     fntFreeFontMemory(font);
 }
 
@@ -108,10 +122,14 @@ void benchConvertFont(benchmark::State& state) {
 namespace benchkit {
 
 void registerTextBenchmarks() {
-    add("text/number_620_opaque/trovask", benchDrawString, kNumber, false);
-    add("text/number_620_transparent/trovask", benchDrawString, kNumber, true);
-    add("text/line_40_opaque/trovask", benchDrawString, kLine, false);
-    add("text/line_40_transparent/trovask", benchDrawString, kLine, true);
+    for (const char* text : {kNumber, kLine}) {
+        for (bool transparent : {false, true}) {
+            const std::string base = std::string("text/") + (text == kNumber ? "number_620_" : "line_40_") +
+                                     (transparent ? "transparent/" : "opaque/");
+            add(base + "trovask", benchDrawString, text, transparent, TextDrawer::String);
+            add(base + "put", benchDrawString, text, transparent, TextDrawer::Put);
+        }
+    }
     add("font/convert_font_fnt/trovask", benchConvertFont);
 }
 

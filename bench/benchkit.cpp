@@ -33,6 +33,8 @@ bool clipToScreen(std::int32_t x, std::int32_t y, const Image* image, std::int32
 
 std::uint16_t* displayRow(std::int32_t y) { return pixelAt(0, y); }
 
+std::uint16_t* const* rowTable() { return rows; }
+
 void openScreen() {
     if (grGetScreenX() != kWidth || grGetScreenY() != kHeight) grOpen(kWidth, kHeight);
     for (std::int32_t y = 0; y < kHeight; ++y) rows[y] = pixelAt(0, y);
@@ -53,6 +55,32 @@ Image* makeImage(std::int32_t w, std::int32_t h, bool keyed) {
     }
     if (keyed) grSetImageTransparency(image, 1, kKey);
     return image;
+}
+
+Image* lineImage(Font* font, const char* text) {
+    const bool transparent = font->transparent == 1;
+    const std::int32_t key = transparent ? font->glyphs[static_cast<std::uint8_t>(' ')]->transparentColor : 0;
+    Image* line = grCreateImage(fntGetFontWidth(font, text), font->height, key);
+    if (line == nullptr) return nullptr;
+    // The images of the string in drawing order, clipped to the line.
+    auto copy = [line](const Image* image, std::int32_t at) {
+        for (std::int32_t j = 0; j < std::min(image->height, line->height); ++j) {
+            for (std::int32_t i = std::max(0, -at); i < image->width && at + i < line->width; ++i) {
+                const std::int32_t v = grGetPixelOnImage(const_cast<Image*>(image), i, j);
+                if (image->transparent == 0 || v != image->transparentColor) grSetPixelOnImage(line, at + i, j, v);
+            }
+        }
+    };
+    std::int32_t pen = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto c = static_cast<std::uint8_t>(*p);
+        if (font->glyphs[c] != nullptr) copy(font->glyphs[c], pen);
+        pen += font->widths[c];
+        if (!transparent) copy(font->spacingImage, pen);
+        pen += font->spacing;
+    }
+    grSetImageTransparency(line, transparent ? 1 : 0, key);
+    return line;
 }
 
 std::int64_t pixelsCovered(std::int32_t x, std::int32_t y, const Image* image, std::int64_t* written) {

@@ -11,6 +11,7 @@
 #ifndef TROVASK_BENCH_BENCHKIT_H
 #define TROVASK_BENCH_BENCHKIT_H
 
+#include "fntprim.h"
 #include "grprim.h"
 
 #include <cstdint>
@@ -19,6 +20,9 @@ namespace benchkit {
 
 // The key colour of keyed test images.
 constexpr std::int32_t kKey = 0x801F;
+
+// A line of 40 characters, 775 pixels wide in the default font.
+constexpr const char* kLine = "Quilmaro 0123456789 draws (x+y)*2 = 42!?";
 
 // Opens the 720 x 576 screen on the simulated display and builds the hand
 // loops' row table (idempotent).
@@ -36,6 +40,14 @@ bool clipToScreen(std::int32_t x, std::int32_t y, const Image* image, std::int32
                   std::int32_t* j0, std::int32_t* j1);
 // Address of the first pixel of display row y in its plane.
 std::uint16_t* displayRow(std::int32_t y);
+// The row table openScreen builds: entry y is displayRow(y).
+std::uint16_t* const* rowTable();
+
+// A new image of what fntDrawString(font, x, y, text) paints, to be put at
+// (x, y): fntGetFontWidth(font, text) x font->height pixels; where a
+// transparent font paints nothing, its key, with transparency on. Null when
+// memory runs out; the caller deletes it with grDeleteImage.
+Image* lineImage(Font* font, const char* text);
 
 // Number of image pixels a put of image at (x, y) covers after clipping,
 // and the number of those it writes (key pixels left out) in *written.

@@ -2,8 +2,8 @@
 //
 //   trovask_bench_count CASE [REPEATS]    (CASE from --list)
 //
-// Only the function countedRun is to be counted, with
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='countedRun*'
+// Only the function countedRun (countedRunText for text) is to be counted, with
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*countedRun*'
 // or, where no such toggle exists (qemu-mips on the receiver's build), as the
 // difference between a run with REPEATS and one with REPEATS 0, which does
 // everything else alike. The program prints the number of screen pixels the
@@ -11,7 +11,9 @@
 // counted divide into instructions per pixel.
 #include "benchkit.h"
 
+#include "fntprim.h"
 #include "grprim.h"
+#include "quilmaro.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -72,6 +74,51 @@ __attribute__((noinline)) void countedRun(const CountCase* c, Drawer drawer, Ima
     }
 }
 
+// The timing suite's 40-character line at (0, 100), clipped at the right
+// edge: drawn as a string (TEXT_string) or as one put of an image of the
+// pixels it paints (TEXT_put), opaque and transparent.
+struct TextCase {
+    const char* name;
+    bool transparent;
+    int repeats;
+};
+
+constexpr TextCase kTextCases[] = {{"text_line_opaque", false, 20}, {"text_line_transparent", true, 20}};
+constexpr const char* kTextDrawers[] = {"string", "put"};
+
+__attribute__((noinline)) void countedRunText(Font* font, Image* line, int repeats) {
+    for (int r = 0; r < repeats; ++r) {
+        if (line != nullptr)
+            grPutImage(0, 100, line);
+        else
+            fntDrawString(font, 0, 100, benchkit::kLine);
+    }
+}
+
+// Runs a text case; the exit status of the program.
+int runText(const TextCase& c, bool asPut, int repeats) {
+    benchkit::openScreen();
+    Font* font = LoadFont("font.fnt", 0);
+    if (font == nullptr) {
+        std::fprintf(stderr, "trovask_bench_count: no font.fnt on the simulated disk\n");
+        return 1;
+    }
+    if (c.transparent) fntSetFontTransparency(font, 1, grGetPixelOnImage(font->glyphs[static_cast<std::uint8_t>(' ')], 0, 0));
+    Image* line = benchkit::lineImage(font, benchkit::kLine);
+    if (line == nullptr) {
+        std::fprintf(stderr, "trovask_bench_count: no memory for the line's image\n");
+        return 1;
+    }
+    std::int64_t written = 0;
+    const std::int64_t perRun = benchkit::pixelsCovered(0, 100, line, &written);
+    if (repeats < 0) repeats = c.repeats;
+    countedRunText(font, asPut ? line : nullptr, repeats);
+    grDeleteImage(line);
+    fntFreeFontMemory(font);
+    std::printf("%lld\n", static_cast<long long>(perRun * repeats));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -95,7 +142,15 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "--list") == 0) {
         for (const CountCase& c : kCases)
             for (const DrawerName& d : kDrawers) std::printf("%s_%s\n", c.name, d.name);
+        for (const TextCase& c : kTextCases)
+            for (const char* d : kTextDrawers) std::printf("%s_%s\n", c.name, d);
         return 0;
+    }
+    for (const TextCase& c : kTextCases) {
+        const std::size_t length = std::strlen(c.name);
+        if (std::strncmp(argv[1], c.name, length) != 0 || argv[1][length] != '_') continue;
+        for (const char* d : kTextDrawers)
+            if (std::strcmp(argv[1] + length + 1, d) == 0) return runText(c, d == kTextDrawers[1], repeats);
     }
     for (const CountCase& c : kCases) {
         const std::size_t length = std::strlen(c.name);

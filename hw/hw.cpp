@@ -60,31 +60,44 @@ inline std::uint32_t pairOf(std::int32_t first, std::int32_t second) {
 
 bool pairAligned(const std::uint16_t* p) { return (reinterpret_cast<std::uintptr_t>(p) & 2u) == 0; }
 
-// The paired row loops: eight pixels per step, then what is left.
-inline void setRunPaired(std::uint16_t* p, const std::int32_t* colours, std::int32_t n) {
-    if (!pairAligned(p)) {
+// How a row of n pixels from p is written: a lone first pixel when p is not
+// 4-byte aligned, steps of eight pixels, then up to seven. Rows of one plane
+// share their alignment (1440 bytes apart), so a rectangle works this out
+// once for its rows in each plane.
+struct HwRun {
+    bool head;
+    std::int32_t stepped;  // pixels written in steps of eight
+    std::int32_t rest;
+};
+
+inline HwRun runOf(const std::uint16_t* p, std::int32_t n) {
+    const bool head = !pairAligned(p);
+    const std::int32_t m = head ? n - 1 : n;
+    return HwRun{head, m & ~std::int32_t{7}, m & 7};
+}
+
+inline void setRunPaired(std::uint16_t* p, const std::int32_t* colours, HwRun run) {
+    if (run.head) {
         *p++ = static_cast<std::uint16_t>(*colours++);
-        --n;
     }
     auto* q = reinterpret_cast<HwPair*>(p);
-    const std::int32_t* const end = colours + (n & ~std::int32_t{7});
-    for (; colours != end; colours += 8, q += 4) {
+    for (const std::int32_t* const end = colours + run.stepped; colours != end; colours += 8, q += 4) {
         q[0] = pairOf(colours[0], colours[1]);
         q[1] = pairOf(colours[2], colours[3]);
         q[2] = pairOf(colours[4], colours[5]);
         q[3] = pairOf(colours[6], colours[7]);
     }
-    if ((n & 4) != 0) {
+    if ((run.rest & 4) != 0) {
         q[0] = pairOf(colours[0], colours[1]);
         q[1] = pairOf(colours[2], colours[3]);
         q += 2;
         colours += 4;
     }
-    if ((n & 2) != 0) {
+    if ((run.rest & 2) != 0) {
         *q++ = pairOf(colours[0], colours[1]);
         colours += 2;
     }
-    if ((n & 1) != 0) *reinterpret_cast<std::uint16_t*>(q) = static_cast<std::uint16_t>(*colours);
+    if ((run.rest & 1) != 0) *reinterpret_cast<std::uint16_t*>(q) = static_cast<std::uint16_t>(*colours);
 }
 
 // Stores the pair at q, or those of its two pixels that are not the key.
@@ -98,23 +111,21 @@ inline void setPairKeyed(HwPair* q, std::int32_t a, std::int32_t b, std::int32_t
     if (b != key) p[1] = static_cast<std::uint16_t>(b);
 }
 
-inline void setRunKeyedPaired(std::uint16_t* p, const std::int32_t* colours, std::int32_t n, std::int32_t key) {
-    if (!pairAligned(p)) {
+inline void setRunKeyedPaired(std::uint16_t* p, const std::int32_t* colours, HwRun run, std::int32_t key) {
+    if (run.head) {
         if (*colours != key) *p = static_cast<std::uint16_t>(*colours);
         ++p;
         ++colours;
-        --n;
     }
     auto* q = reinterpret_cast<HwPair*>(p);
-    const std::int32_t* const end = colours + (n & ~std::int32_t{7});
-    for (; colours != end; colours += 8, q += 4) {
+    for (const std::int32_t* const end = colours + run.stepped; colours != end; colours += 8, q += 4) {
         setPairKeyed(q, colours[0], colours[1], key);
         setPairKeyed(q + 1, colours[2], colours[3], key);
         setPairKeyed(q + 2, colours[4], colours[5], key);
         setPairKeyed(q + 3, colours[6], colours[7], key);
     }
-    for (std::int32_t k = n & 7; k >= 2; k -= 2, colours += 2) setPairKeyed(q++, colours[0], colours[1], key);
-    if ((n & 1) != 0 && *colours != key) *reinterpret_cast<std::uint16_t*>(q) = static_cast<std::uint16_t>(*colours);
+    for (std::int32_t k = run.rest; k >= 2; k -= 2, colours += 2) setPairKeyed(q++, colours[0], colours[1], key);
+    if ((run.rest & 1) != 0 && *colours != key) *reinterpret_cast<std::uint16_t*>(q) = static_cast<std::uint16_t>(*colours);
 }
 
 // Thirty-two pixels per step: a clear is nearly all this loop.
@@ -155,16 +166,31 @@ inline std::int32_t fullRowsSecondRun(std::int32_t rows) { return (rows >> 1) * 
 
 }  // namespace
 
+// Rows go two at a time, one in each plane, each with its plane's HwRun.
 void hwSetRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
                      std::int32_t stride) {
-    if (n <= 0) return;
-    for (std::int32_t k = 0; k < rows; ++k, colours += stride) setRunPaired(_vAddr[y + k] + x, colours, n);
+    if (n <= 0 || rows <= 0) return;
+    std::uint16_t* const* row = _vAddr + y;
+    const HwRun first = runOf(row[0] + x, n);
+    const HwRun second = rows > 1 ? runOf(row[1] + x, n) : first;
+    for (std::int32_t k = rows >> 1; k != 0; --k, row += 2, colours += 2 * stride) {
+        setRunPaired(row[0] + x, colours, first);
+        setRunPaired(row[1] + x, colours + stride, second);
+    }
+    if ((rows & 1) != 0) setRunPaired(row[0] + x, colours, first);
 }
 
 void hwSetRectKeyedPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
                           const std::int32_t* colours, std::int32_t stride, std::int32_t key) {
-    if (n <= 0) return;
-    for (std::int32_t k = 0; k < rows; ++k, colours += stride) setRunKeyedPaired(_vAddr[y + k] + x, colours, n, key);
+    if (n <= 0 || rows <= 0) return;
+    std::uint16_t* const* row = _vAddr + y;
+    const HwRun first = runOf(row[0] + x, n);
+    const HwRun second = rows > 1 ? runOf(row[1] + x, n) : first;
+    for (std::int32_t k = rows >> 1; k != 0; --k, row += 2, colours += 2 * stride) {
+        setRunKeyedPaired(row[0] + x, colours, first, key);
+        setRunKeyedPaired(row[1] + x, colours + stride, second, key);
+    }
+    if ((rows & 1) != 0) setRunKeyedPaired(row[0] + x, colours, first, key);
 }
 
 void hwFillRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour) {

@@ -2,8 +2,9 @@
 # mips-cost.sh [BUILD-DIR] - what drawing costs on the receiver's CPU: exact
 # dynamic MIPS instruction counts, per pixel for full-screen puts (opaque and
 # keyed), the 20 x 20 sprite and a clear, each with the row and the per-pixel
-# back end, and Quilmaro's application image per frame pass and per function,
-# with the clock a pass needs to fit a 20 ms field (sim/trovask-cost).
+# back end, a line of text against one put of the same pixels, and
+# Quilmaro's application image per frame pass and per function, with the
+# clock a pass needs to fit a 20 ms field (sim/trovask-cost).
 #
 # BUILD-DIR is a cross build (default build-cross/, made by ./scripts/cross.sh).
 # Counting: qemu-mips logs every translation block it translates (in_asm)
@@ -24,6 +25,8 @@ for f in "$count" "$taprun" "$image"; do
   [ -e "$f" ] || { echo "mips-cost: $f is missing: build the cross build first (./scripts/cross.sh)" >&2; exit 1; }
 done
 command -v qemu-mips >/dev/null || { echo "mips-cost: qemu-mips is missing: ./scripts/deps.sh qemu-user" >&2; exit 1; }
+# The text cases read font.fnt from the simulated disk: the default one.
+export TROVASK_DISK="${TROVASK_DISK:-$ROOT/data}"
 emu=(qemu-mips -L /usr/mips-linux-gnu)
 
 work="$(mktemp -d)"
@@ -58,6 +61,12 @@ for c in "${cases[@]}"; do
 done
 "$ROOT/sim/trovask-cost" --taprun "$taprun" --passes 101-300 --top 15 "$image" --disk "$ROOT/data" --frames 300 \
   >"$work/quilmaro" &
+texts=(text_line_opaque text_line_transparent)
+for t in "${texts[@]}"; do
+  for how in string put; do
+    ( perPixel "${t}_$how" 2 >"$work/${t}_$how" ) &
+  done
+done
 wait
 
 echo "== MIPS instructions per pixel ($dir, qemu-mips, exact dynamic counts)"
@@ -66,6 +75,13 @@ for c in "${cases[@]}"; do
   name="${c%%:*}"
   awk -v n="$name" -v r="$(cat "$work/${name}_rows")" -v l="$(cat "$work/${name}_legacy")" \
     'BEGIN { printf "%-22s %10.2f %10.2f %12.2f\n", n, r, l, l / r }'
+done
+echo
+echo "== a 40-character line, 720 x 33 pixels shown: fntDrawString against one put of the same pixels"
+printf '%-22s %10s %10s %12s\n' case string put string/put
+for t in "${texts[@]}"; do
+  awk -v n="$t" -v s="$(cat "$work/${t}_string")" -v p="$(cat "$work/${t}_put")" \
+    'BEGIN { printf "%-22s %10.2f %10.2f %12.2f\n", n, s, p, s / p }'
 done
 echo
 echo "== Quilmaro's application image, 300 passes (trovask-cost; mean and most over passes 101 to 300)"
