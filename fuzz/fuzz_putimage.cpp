@@ -1,5 +1,6 @@
 // fuzz_putimage.cpp - images put and the screen cleared by both back ends,
-// the per-pixel one and the row one, on the same display: the bytes they
+// the per-pixel one and the row one, and by the receiver's paired-store
+// port code under the same clipping, on the same display: the bytes they
 // leave must be identical every time, and neither may write a row outside
 // what the put reaches on the screen (those are read-only meanwhile). Screens opened smaller than the
 // display, images of 0 pixels to beyond the screen, positions near 0, the
@@ -11,6 +12,7 @@
 // themselves (a count, then the values), then operations: a put at a chosen position or a clear.
 #include "fuzzkit.h"
 #include "grprim.h"
+#include "hw.h"
 #include "simhost.h"
 
 #include <sys/mman.h>
@@ -156,6 +158,20 @@ void reach(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::
     if (left >= right || firstRow >= endRow) firstRow = endRow = 0;
 }
 
+// The visible part of a put at (x, y) on a screen of w x h, through the
+// receiver's paired-store port code.
+void putPaired(std::int32_t x, std::int32_t y, const Image* image, std::int32_t w, std::int32_t h) {
+    const auto clip = [](std::int64_t v, std::int64_t hi) { return static_cast<std::int32_t>(v < 0 ? 0 : v > hi ? hi : v); };
+    const std::int32_t i0 = clip(-std::int64_t{x}, image->width), i1 = clip(std::int64_t{w} - x, image->width);
+    const std::int32_t j0 = clip(-std::int64_t{y}, image->height), j1 = clip(std::int64_t{h} - y, image->height);
+    if (i0 >= i1 || j0 >= j1) return;
+    const std::int32_t* first = image->pixels + j0 * image->width + i0;
+    if (image->transparent == 0)
+        hwSetRectPaired(x + i0, y + j0, i1 - i0, j1 - j0, first, image->width);
+    else
+        hwSetRectKeyedPaired(x + i0, y + j0, i1 - i0, j1 - j0, first, image->width, image->transparentColor);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -200,6 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             const auto colour = static_cast<std::int32_t>(in.u32());
             compare(0, screenW > 0 ? screenH : 0, [&] { grClearScreenLegacy(colour); },
                     [&] { grClearScreenRows(colour); }, "clear");
+            compare(0, screenW > 0 ? screenH : 0, [&] { grClearScreenLegacy(colour); },
+                    [&] { hwFillRectPaired(0, 0, screenW, screenH, colour); }, "paired clear");
             continue;
         }
         const std::int32_t x = position(in, screenW, w);
@@ -207,6 +225,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::int64_t firstRow = 0, endRow = 0;
         reach(x, y, w, h, screenW, screenH, firstRow, endRow);
         compare(firstRow, endRow, [&] { grPutImageLegacy(x, y, image); }, [&] { grPutImageRows(x, y, image); }, "put");
+        compare(firstRow, endRow, [&] { grPutImageLegacy(x, y, image); },
+                [&] { putPaired(x, y, image, screenW, screenH); }, "paired put");
     }
     grDeleteImage(image);
     fuzzkit::end("fuzz_putimage");
