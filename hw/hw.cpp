@@ -171,6 +171,15 @@ void hwSetRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_
                      std::int32_t stride) {
     if (n <= 0 || rows <= 0) return;
     std::uint16_t* const* row = _vAddr + y;
+    if (n <= 2) {
+        // A column or two (a font's spacing image): too narrow to gain from pairs.
+        for (std::uint16_t* const* const end = row + rows; row != end; ++row, colours += stride) {
+            std::uint16_t* p = *row + x;
+            p[0] = static_cast<std::uint16_t>(colours[0]);
+            if (n == 2) p[1] = static_cast<std::uint16_t>(colours[1]);
+        }
+        return;
+    }
     const HwRun first = runOf(row[0] + x, n);
     const HwRun second = rows > 1 ? runOf(row[1] + x, n) : first;
     for (std::int32_t k = rows >> 1; k != 0; --k, row += 2, colours += 2 * stride) {
