@@ -124,7 +124,16 @@ inline void setRunKeyedPaired(std::uint16_t* p, const std::int32_t* colours, HwR
         setPairKeyed(q + 2, colours[4], colours[5], key);
         setPairKeyed(q + 3, colours[6], colours[7], key);
     }
-    for (std::int32_t k = run.rest; k >= 2; k -= 2, colours += 2) setPairKeyed(q++, colours[0], colours[1], key);
+    if ((run.rest & 4) != 0) {
+        setPairKeyed(q, colours[0], colours[1], key);
+        setPairKeyed(q + 1, colours[2], colours[3], key);
+        q += 2;
+        colours += 4;
+    }
+    if ((run.rest & 2) != 0) {
+        setPairKeyed(q++, colours[0], colours[1], key);
+        colours += 2;
+    }
     if ((run.rest & 1) != 0 && *colours != key) *reinterpret_cast<std::uint16_t*>(q) = static_cast<std::uint16_t>(*colours);
 }
 
