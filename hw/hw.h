@@ -51,10 +51,13 @@ void hwFillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t row
 // results: two neighbouring pixels per 32-bit store, a key pixel never
 // written, display memory never read. On the receiver the operations above
 // are these; every other host compiles them too, so its tests run them.
+// hwSetRect by paired stores.
 void hwSetRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
                      std::int32_t stride);
+// hwSetRectKeyed by paired stores: a pair with a key pixel stores the other pixel alone.
 void hwSetRectKeyedPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
                           const std::int32_t* colours, std::int32_t stride, std::int32_t key);
+// hwFillRect by paired stores.
 void hwFillRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour);
 // Brings the display up to date; nothing to do, pixels show as written.
 void hwUpdate(void);

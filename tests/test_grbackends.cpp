@@ -183,13 +183,23 @@ TEST_P(PortRects, FillFullRowsLikeSinglePixels) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(CodesAndRows, PortRects,
+std::string portCaseName(const ::testing::TestParamInfo<PortCase>& p) {
+    return std::string(p.param.code.name) + "_row" + std::to_string(p.param.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paired, PortRects,
+                         ::testing::Values(PortCase{kPortCodes[1], 0}, PortCase{kPortCodes[1], 1},
+                                           PortCase{kPortCodes[1], 575}),
+                         portCaseName);
+// Only the hosts with vectorised loops (the port's own choice) build other
+// code than the paired one; elsewhere, the receiver's CPU included, the two
+// are the same code, which would only be tested twice under the emulator.
+#if defined(__x86_64__) || defined(__aarch64__)
+INSTANTIATE_TEST_SUITE_P(Built, PortRects,
                          ::testing::Values(PortCase{kPortCodes[0], 0}, PortCase{kPortCodes[0], 1},
-                                           PortCase{kPortCodes[0], 575}, PortCase{kPortCodes[1], 0},
-                                           PortCase{kPortCodes[1], 1}, PortCase{kPortCodes[1], 575}),
-                         [](const ::testing::TestParamInfo<PortCase>& p) {
-                             return std::string(p.param.code.name) + "_row" + std::to_string(p.param.y);
-                         });
+                                           PortCase{kPortCodes[0], 575}),
+                         portCaseName);
+#endif
 
 // Positions near 0, the edges of the screen and the ends of the 32-bit range.
 std::vector<std::int32_t> positionsFor(std::int32_t screen, std::int32_t size) {
