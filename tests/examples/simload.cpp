@@ -3,6 +3,7 @@
 // why says so in one line.
 #include "simload.h"
 #include "simrun.h"
+#include "image_folder.h"
 #include "testkit.h"
 
 #include <filesystem>
@@ -10,23 +11,9 @@
 
 namespace {
 
-using SimloadExample = testkit::SimTest;
+using SimloadExample = ImageFolderExample;
 
 TEST_F(SimloadExample, LoadsAndRunsTheImageOrSaysWhyNot) {
-    const sim::TempFolder folder("trovask-simload-example");
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
-    sim::RunOptions opts;
-    opts.frames = 2;
-    opts.disk = testkit::sourceDir() / "data";
-    std::string error;
-    ASSERT_TRUE(sim::scriptKeys(opts, error)) << error;
-#ifdef TROVASK_TAP_FILE
-    std::filesystem::copy_file(TROVASK_TAP_FILE, "quilmaro.tap");
-#else
-    // No image of the receiver's CPU in this build: the shortest wrong file.
-    ASSERT_TRUE(folder.write("quilmaro.tap", std::vector<std::uint8_t>(100, 0)));
-#endif
 #include "examples/simload.inc"
 #ifdef TROVASK_TAP_FILE
     EXPECT_EQ(why, "");
@@ -38,7 +25,6 @@ TEST_F(SimloadExample, LoadsAndRunsTheImageOrSaysWhyNot) {
     EXPECT_EQ(why.find('\n'), std::string::npos) << why;
     EXPECT_FALSE(report.ran);
 #endif
-    std::filesystem::current_path(before);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "simload.h"
 #include "simrun.h"
 #include "simstack.h"
+#include "image_folder.h"
 #include "testkit.h"
 
 #include <filesystem>
@@ -11,22 +12,9 @@
 
 namespace {
 
-using SimstackExample = testkit::SimTest;
+using SimstackExample = ImageFolderExample;
 
 TEST_F(SimstackExample, RunsTheImageOnItsOwnStackOrSaysWhyNot) {
-    const sim::TempFolder folder("trovask-simstack-example");
-    const std::filesystem::path before = std::filesystem::current_path();
-    std::filesystem::current_path(folder.path());
-    sim::RunOptions opts;
-    opts.frames = 2;
-    opts.disk = testkit::sourceDir() / "data";
-    std::string error;
-    ASSERT_TRUE(sim::scriptKeys(opts, error)) << error;
-#ifdef TROVASK_TAP_FILE
-    std::filesystem::copy_file(TROVASK_TAP_FILE, "quilmaro.tap");
-#else
-    ASSERT_TRUE(folder.write("quilmaro.tap", std::vector<std::uint8_t>(100, 0)));
-#endif
 #include "examples/simstack.inc"
 #ifdef TROVASK_TAP_FILE
     EXPECT_EQ(why, "");
@@ -36,7 +24,6 @@ TEST_F(SimstackExample, RunsTheImageOnItsOwnStackOrSaysWhyNot) {
     EXPECT_NE(why, "");
     EXPECT_EQ(deepest, 0u);
 #endif
-    std::filesystem::current_path(before);
 }
 
 }  // namespace
