@@ -46,20 +46,9 @@ std::uint64_t bytesOf(const fontmodel::Expected& e, std::int32_t height) {
     return sizeof(Font) + images * sizeof(Image) + columns * std::uint64_t(height) * 4;
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    fuzzkit::Bytes in(data, size);
-    const std::uint8_t mode = in.byte();
-    const std::int32_t width = 1 + in.byte() % 40;
-    const std::int32_t height = 1 + in.byte() % 8;
-
-    fuzzkit::begin(kHeapLimit);
-    fuzzkit::openScreen();
-    Image* picture = fontmodel::picture(in, width, height);
-    const std::int32_t x = in.range(-64, 760);
-    const std::int32_t y = in.range(-16, 590);
-
+// The block to convert: its 2070 bytes from the input (mode bit 0), or its
+// first 22 bytes and up to 64 entries; mode bit 1 writes the magic over it.
+std::vector<std::uint8_t> headerBlock(fuzzkit::Bytes& in, std::uint8_t mode) {
     std::vector<std::uint8_t> block(FNT_HEADER_SIZE, 0);
     if (mode & 1) {
         for (std::uint8_t& b : block) b = in.byte();
@@ -77,6 +66,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         block[2] = 't';
         block[3] = '0';
     }
+    return block;
+}
+
+// Draws and measures every code but 0, proportional and fixed: whatever the
+// block said, no glyph reaches outside its image or the screen.
+void drawWithEveryCode(Font* font, std::int32_t x, std::int32_t y) {
+    std::string every;
+    for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
+    fntDrawString(font, x, y, every.c_str());
+    fntDrawStringFixed(font, x, y, every.c_str());
+    fntGetFontWidth(font, every.c_str());
+    fntGetFontWidthFixed(font, every.c_str());
+}
+
+// Written back, the block differs from the one read only in the height (the
+// picture's) and the width of code 32 (the space glyph's).
+void checkWrittenBack(const std::uint8_t* again, const std::vector<std::uint8_t>& block, std::int32_t height,
+                      std::int32_t spaceWidth) {
+    std::vector<std::uint8_t> want = block;
+    putInt32(want, 4, height);
+    putInt32(want, 1046 + 4 * 32, spaceWidth);
+    fuzzkit::check(std::equal(want.begin(), want.end(), again), "header written back as read");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    fuzzkit::Bytes in(data, size);
+    const std::uint8_t mode = in.byte();
+    const std::int32_t width = 1 + in.byte() % 40;
+    const std::int32_t height = 1 + in.byte() % 8;
+
+    fuzzkit::begin(kHeapLimit);
+    fuzzkit::openScreen();
+    Image* picture = fontmodel::picture(in, width, height);
+    const std::int32_t x = in.range(-64, 760);
+    const std::int32_t y = in.range(-16, 590);
+
+    const std::vector<std::uint8_t> block = headerBlock(in, mode);
     const bool magic = block[0] == 'f' && block[1] == 'n' && block[2] == 't' && block[3] == '0';
     const bool fits = fontmodel::headerFits(picture, block.data());
 
@@ -94,12 +122,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         const fontmodel::Expected expected = fontmodel::ofHeader(block.data());
         fontmodel::check(font, expected, picture, "rebuilt font");
-        std::string every;
-        for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
-        fntDrawString(font, x, y, every.c_str());
-        fntDrawStringFixed(font, x, y, every.c_str());
-        fntGetFontWidth(font, every.c_str());
-        fntGetFontWidthFixed(font, every.c_str());
+        drawWithEveryCode(font, x, y);
         std::int32_t length = 0;
         const bool roomForBlock = sim::heapStats().liveBytes + FNT_HEADER_SIZE <= kHeapLimit;
         std::uint8_t* again = fntGetHeader(font, &length);
@@ -108,12 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzkit::check(again != nullptr ? length == FNT_HEADER_SIZE : !roomForBlock && length == 0,
                        "header block of 2070 bytes, or none for want of memory");
         if (again != nullptr) {
-            // Written back, the block differs from the one read only in the
-            // height (the picture's) and the width of code 32 (the space glyph's).
-            std::vector<std::uint8_t> want = block;
-            putInt32(want, 4, height);
-            putInt32(want, 1046 + 4 * 32, expected.spaceWidth);
-            fuzzkit::check(std::equal(want.begin(), want.end(), again), "header written back as read");
+            checkWrittenBack(again, block, height, expected.spaceWidth);
             TAP_MemFree(again);
         }
 
