@@ -4,7 +4,7 @@
 // Call tree:
 //   fntConvertImage2Font      -> columnIsBlank, cutGlyph -> grCreateImage, grGet/SetPixelOnImage
 //   fntConvertImageWithHeader -> headerFits, cutGlyph, fntSetFontTransparency
-//   fntDrawString(Fixed)      -> grPutImage
+//   fntDrawString(Fixed)      -> addPlace -> grPutImages, a batch of glyph and spacing images at a time
 //
 // A build that cannot get memory part-way hands everything back through
 // fntFreeFontMemory and yields null, so a font is either whole or absent.
@@ -25,6 +25,7 @@ static Image* cutGlyph(Image* picture, std::int32_t start, std::int32_t width);
 static void replaceGlyph(Font* font, std::uint8_t code, Image* glyph);
 static std::int32_t nextRunningWidth(std::int32_t r, std::int32_t w);
 static std::int32_t wrapAdd(std::int32_t a, std::int32_t b);
+static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image);
 static bool headerFits(Image* picture, const std::uint8_t* header);
 static void putInt32(std::uint8_t* block, std::int32_t offset, std::int32_t value);
 static std::int32_t getInt32(const std::uint8_t* block, std::int32_t offset);
@@ -120,25 +121,34 @@ std::int32_t fntGetFontWidthFixed(Font* font, const char* text) {
 
 std::int32_t fntGetFontHeight(Font* font) { return font->height; }
 
+// The images a string puts, in string order, go to grPutImages a batch at a
+// time: the display is that of one grPutImage per image, at the cost of
+// one put per batch.
 void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text) {
     const bool withSpacingImage = font->transparent != 1;
+    ImagePlace places[GR_PUT_IMAGES_BATCH];
+    std::int32_t n = 0;
     std::int32_t pen = x;
     for (const char* p = text; *p != '\0'; ++p) {
         const std::uint8_t c = static_cast<std::uint8_t>(*p);
-        if (font->glyphs[c] != nullptr) grPutImage(pen, y, font->glyphs[c]);
+        if (font->glyphs[c] != nullptr) addPlace(places, &n, pen, y, font->glyphs[c]);
         pen = wrapAdd(pen, font->widths[c]);
-        if (withSpacingImage) grPutImage(pen, y, font->spacingImage);
+        if (withSpacingImage) addPlace(places, &n, pen, y, font->spacingImage);
         pen = wrapAdd(pen, font->spacing);
     }
+    if (n > 0) grPutImages(y, places, n);
 }
 
 void fntDrawStringFixed(Font* font, std::int32_t x, std::int32_t y, const char* text) {
+    ImagePlace places[GR_PUT_IMAGES_BATCH];
+    std::int32_t n = 0;
     std::int32_t pen = x;
     for (const char* p = text; *p != '\0'; ++p) {
         const std::uint8_t c = static_cast<std::uint8_t>(*p);
-        if (font->glyphs[c] != nullptr) grPutImage(pen, y, font->glyphs[c]);
+        if (font->glyphs[c] != nullptr) addPlace(places, &n, pen, y, font->glyphs[c]);
         pen = wrapAdd(pen, font->maxWidth);
     }
+    if (n > 0) grPutImages(y, places, n);
 }
 
 std::uint8_t* fntGetHeader(Font* font, std::int32_t* length) {
@@ -260,6 +270,17 @@ static std::int32_t nextRunningWidth(std::int32_t r, std::int32_t w) { return r 
 
 static std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// Adds the image at column x to the batch of places, putting the batch
+// first when it is full.
+static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image) {
+    if (*n == GR_PUT_IMAGES_BATCH) {
+        grPutImages(y, places, *n);
+        *n = 0;
+    }
+    places[*n] = ImagePlace{x, image};
+    ++*n;
 }
 
 // True when every glyph the block names (positive width, code 32 aside, as

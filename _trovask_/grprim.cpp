@@ -2,8 +2,10 @@
 //
 // Call tree of a put, row back end (the default):
 //   grPutImage -> grPutImageRows -> hwSetRect / hwSetRectKeyed -> _vAddr[y] + x, row by row
+//   grPutImages -> grPutImagesRows -> hwSetSpans / hwSetSpansKeyed, up to GR_PUT_IMAGES_BATCH images a call
 // and per pixel (built with TROVASK_GR_BACKEND=legacy):
 //   grPutImage -> grPutImageLegacy -> grSetPixel -> hwSetPixel -> _vAddr[y][x]
+//   grPutImages -> grPutImagesLegacy -> grPutImageLegacy for each image in turn
 // Both give the same display: a put writes every screen pixel at most once
 // and nothing else runs meanwhile, so the order of the writes cannot show.
 #include "grprim.h"
@@ -33,6 +35,15 @@ static bool grClipPut(std::int32_t x, std::int32_t y, const Image* image, GrClip
     return c->i0 < c->i1 && c->j0 < c->j1;
 }
 
+// Hands n spans of rows top ... top + rows - 1 to the port.
+static void grPutSpans(std::int32_t top, std::int32_t rows, const HwSpan* spans, std::int32_t n, bool keyed,
+                       std::int32_t key) {
+    if (keyed)
+        hwSetSpansKeyed(top, rows, spans, n, key);
+    else
+        hwSetSpans(top, rows, spans, n);
+}
+
 void grOpen(std::int32_t width, std::int32_t height) {
     _globxScreen = width;
     _globyScreen = height;
@@ -48,9 +59,11 @@ void grUpdate(void) { hwUpdate(); }
 
 #ifdef TROVASK_GR_LEGACY
 void grPutImage(std::int32_t x, std::int32_t y, Image* image) { grPutImageLegacy(x, y, image); }
+void grPutImages(std::int32_t y, const ImagePlace* places, std::int32_t count) { grPutImagesLegacy(y, places, count); }
 void grClearScreen(std::int32_t colour) { grClearScreenLegacy(colour); }
 #else
 void grPutImage(std::int32_t x, std::int32_t y, Image* image) { grPutImageRows(x, y, image); }
+void grPutImages(std::int32_t y, const ImagePlace* places, std::int32_t count) { grPutImagesRows(y, places, count); }
 void grClearScreen(std::int32_t colour) { grClearScreenRows(colour); }
 #endif
 
@@ -86,6 +99,48 @@ void grPutImageRows(std::int32_t x, std::int32_t y, Image* image) {
         hwSetRectKeyed(left, y + c.j0, n, c.j1 - c.j0, first, w, image->transparentColor);
 }
 
+// Places whose visible parts share their screen rows and transparency (all
+// of a font's images) go to the port together, GR_PUT_IMAGES_BATCH at a
+// time; the port keeps their order, so the later of two overlapping ones
+// shows, as with one put after the other. The rows are clipped again only
+// when an image's height differs from the one before.
+void grPutImagesRows(std::int32_t y, const ImagePlace* places, std::int32_t count) {
+    HwSpan spans[GR_PUT_IMAGES_BATCH];
+    std::int32_t n = 0;
+    std::int32_t height = -1, j0 = 0, j1 = 0;
+    std::int32_t key = 0;
+    bool keyed = false;
+    for (const ImagePlace* place = places; place != places + count; ++place) {
+        const Image* image = place->image;
+        if (image->height != height) {
+            if (n > 0) {
+                grPutSpans(y + j0, j1 - j0, spans, n, keyed, key);
+                n = 0;
+            }
+            height = image->height;
+            j0 = y < 0 ? minOf(-std::int64_t{y}, height) : 0;
+            j1 = minOf(height, std::int64_t{_globyScreen} - y);
+        }
+        // Columns as grClipPut has them, in 32 bits: with w > 0 and a
+        // screen at least a column wide neither -x nor the right edge can
+        // overflow once x lies in (-w, screen).
+        const std::int32_t x = place->x, w = image->width, screen = _globxScreen;
+        if (j0 >= j1 || w <= 0 || screen <= 0 || x >= screen || x <= -w) continue;
+        const std::int32_t i0 = x < 0 ? -x : 0;
+        const std::int32_t i1 = x > screen - w ? screen - x : w;
+        const bool isKeyed = image->transparent != 0;
+        const std::int32_t isKey = isKeyed ? image->transparentColor : 0;
+        if (n == GR_PUT_IMAGES_BATCH || (n > 0 && (isKeyed != keyed || isKey != key))) {
+            grPutSpans(y + j0, j1 - j0, spans, n, keyed, key);
+            n = 0;
+        }
+        keyed = isKeyed;
+        key = isKey;
+        spans[n++] = HwSpan{x + i0, i1 - i0, image->pixels + j0 * w + i0, w};
+    }
+    if (n > 0) grPutSpans(y + j0, j1 - j0, spans, n, keyed, key);
+}
+
 void grClearScreenRows(std::int32_t colour) { hwFillRect(0, 0, _globxScreen, _globyScreen, colour); }
 
 void grPutImageLegacy(std::int32_t x, std::int32_t y, Image* image) {
@@ -108,6 +163,10 @@ void grPutImageLegacy(std::int32_t x, std::int32_t y, Image* image) {
             }
         }
     }
+}
+
+void grPutImagesLegacy(std::int32_t y, const ImagePlace* places, std::int32_t count) {
+    for (std::int32_t k = 0; k < count; ++k) grPutImageLegacy(places[k].x, y, places[k].image);
 }
 
 Image* grCreateImageLegacy(std::int32_t width, std::int32_t height, std::int32_t colour) {

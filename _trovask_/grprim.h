@@ -6,10 +6,11 @@
 // clip, against the size given to grOpen; every other operation trusts its
 // coordinates. The public operations forward to the hardware port (pixels) or
 // to the software back end of the same name with the suffix Legacy, which
-// draws only through grSetPixel. grPutImage and grClearScreen go to the row
-// back end instead (suffix Rows), which clips the same way and hands the
-// visible rectangle to the port at once; a build with TROVASK_GR_BACKEND=legacy
-// sends them to the Legacy operations. Both leave the same display.
+// draws only through grSetPixel. grPutImage, grPutImages and grClearScreen go
+// to the row back end instead (suffix Rows), which clips the same way and
+// hands the visible rectangles to the port at once; a build with
+// TROVASK_GR_BACKEND=legacy sends them to the Legacy operations. Both leave
+// the same display.
 //
 //   grOpen(720, 576);
 //   Image* img = grCreateImage(20, 20, 0x801F);   // blue; null when memory runs out
@@ -32,6 +33,15 @@ struct Image {
     std::uint8_t transparent;       // 0: every pixel is put; else key pixels are skipped
 };
 
+// An image and the column where grPutImages puts its left edge.
+struct ImagePlace {
+    std::int32_t x;
+    Image* image;
+};
+
+// Places grPutImages hands to the port in one call; a longer list goes in several.
+constexpr std::int32_t GR_PUT_IMAGES_BATCH = 16;
+
 // Records the screen size (at most 720 x 576) and has the port build its row table.
 void grOpen(std::int32_t width, std::int32_t height);
 // Yields the width given to grOpen; 0 before.
@@ -47,6 +57,9 @@ void grUpdate(void);
 // Puts the image with its top-left corner at (x, y), clipped to the screen,
 // skipping key pixels of a transparent image; before grOpen nothing is drawn.
 void grPutImage(std::int32_t x, std::int32_t y, Image* image);
+// Puts places[0] ... places[count - 1] at (x, y) each, in that order, as
+// grPutImage of each in turn would: where two overlap the later one shows.
+void grPutImages(std::int32_t y, const ImagePlace* places, std::int32_t count);
 // Yields a new image of width x height filled with colour, transparency off;
 // null when a size is negative or memory runs out. The caller owns it.
 Image* grCreateImage(std::int32_t width, std::int32_t height, std::int32_t colour);
@@ -63,14 +76,18 @@ void grClearScreen(std::int32_t colour);
 
 // Software back end of the forwarders above, same contracts.
 void grPutImageLegacy(std::int32_t x, std::int32_t y, Image* image);
+void grPutImagesLegacy(std::int32_t y, const ImagePlace* places, std::int32_t count);
 Image* grCreateImageLegacy(std::int32_t width, std::int32_t height, std::int32_t colour);
 void grDeleteImageLegacy(Image* image);
 void grSetPixelOnImageLegacy(Image* image, std::int32_t x, std::int32_t y, std::int32_t colour);
 std::int32_t grGetPixelOnImageLegacy(Image* image, std::int32_t x, std::int32_t y);
 void grClearScreenLegacy(std::int32_t colour);
 
-// Row back end of grPutImage and grClearScreen, same contracts and results.
+// Row back end of grPutImage, grPutImages and grClearScreen, same contracts
+// and results. grPutImagesRows clips every image once and hands runs of
+// those that share their rows and transparency to the port in one call.
 void grPutImageRows(std::int32_t x, std::int32_t y, Image* image);
+void grPutImagesRows(std::int32_t y, const ImagePlace* places, std::int32_t count);
 void grClearScreenRows(std::int32_t colour);
 
 #endif

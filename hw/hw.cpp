@@ -222,6 +222,183 @@ void hwFillRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32
     for (std::int32_t k = 0; k < rows; ++k) fillRunPaired(_vAddr[y + k] + x, n, value);
 }
 
+namespace {
+
+// A row of spans is written span by span, each over all its rows. The rows
+// of a span in one plane start with the same alignment, so the shape of its
+// row (a lone first pixel or not, steps of eight, then up to seven pixels)
+// is worked out once per span and plane, and the row loop is the one made
+// for that shape: nothing is tested per row. Both planes share a shape when
+// their starts share an alignment, and then one loop takes every row. A
+// span one or two pixels wide (a font's spacing image) stores 16 bits per
+// pixel, as a rectangle that narrow does.
+template <int Rest>
+inline void setTailPaired(HwPair* q, const std::int32_t* c) {
+    if (Rest >= 2) q[0] = pairOf(c[0], c[1]);
+    if (Rest >= 4) q[1] = pairOf(c[2], c[3]);
+    if (Rest >= 6) q[2] = pairOf(c[4], c[5]);
+    if ((Rest & 1) != 0) *reinterpret_cast<std::uint16_t*>(q + Rest / 2) = static_cast<std::uint16_t>(c[Rest - 1]);
+}
+
+template <int Rest>
+inline void setTailKeyedPaired(HwPair* q, const std::int32_t* c, std::int32_t key) {
+    if (Rest >= 2) setPairKeyed(q, c[0], c[1], key);
+    if (Rest >= 4) setPairKeyed(q + 1, c[2], c[3], key);
+    if (Rest >= 6) setPairKeyed(q + 2, c[4], c[5], key);
+    if ((Rest & 1) != 0 && c[Rest - 1] != key)
+        *reinterpret_cast<std::uint16_t*>(q + Rest / 2) = static_cast<std::uint16_t>(c[Rest - 1]);
+}
+
+// Each loop below writes the rows whose entries of _vAddr lie from row to
+// end (excluded; at least one), rowBytes apart, from column x, each row's
+// colours step after the previous one's; stepped pixels (a multiple of
+// eight) go in steps of eight, after the lone first pixel when there is one
+// and before the last Rest. The entries are walked as addresses, since the
+// end of a plane's rows may lie past the table.
+inline std::uint16_t* rowAt(std::uintptr_t row, std::int32_t x) {
+    return *reinterpret_cast<std::uint16_t* const*>(row) + x;
+}
+
+template <bool Head, int Rest>
+__attribute__((noinline)) void setSpanRowsPaired(std::uintptr_t row, std::uintptr_t end, std::int32_t x,
+                                                 const std::int32_t* colours, std::int32_t rowBytes,
+                                                 std::int32_t step, std::int32_t stepped) {
+    do {
+        std::uint16_t* p = rowAt(row, x);
+        const std::int32_t* c = colours;
+        if (Head) *p++ = static_cast<std::uint16_t>(*c++);
+        auto* q = reinterpret_cast<HwPair*>(p);
+        const std::int32_t* const stop = c + stepped;
+        HwPair* const tail = q + stepped / 2;
+        for (; c != stop; c += 8, q += 4) {
+            q[0] = pairOf(c[0], c[1]);
+            q[1] = pairOf(c[2], c[3]);
+            q[2] = pairOf(c[4], c[5]);
+            q[3] = pairOf(c[6], c[7]);
+        }
+        setTailPaired<Rest>(tail, stop);
+        row += static_cast<std::uintptr_t>(rowBytes);
+        colours += step;
+    } while (row != end);
+}
+
+template <int Rest>
+__attribute__((noinline)) void setSpanRowsKeyedPaired(std::uintptr_t row, std::uintptr_t end, std::int32_t x,
+                                                      const std::int32_t* colours, std::int32_t rowBytes,
+                                                      std::int32_t step, std::int32_t stepped, bool head,
+                                                      std::int32_t key) {
+    do {
+        std::uint16_t* p = rowAt(row, x);
+        const std::int32_t* c = colours;
+        if (head) {
+            if (*c != key) *p = static_cast<std::uint16_t>(*c);
+            ++p;
+            ++c;
+        }
+        auto* q = reinterpret_cast<HwPair*>(p);
+        const std::int32_t* const stop = c + stepped;
+        HwPair* const tail = q + stepped / 2;
+        for (; c != stop; c += 8, q += 4) {
+            setPairKeyed(q, c[0], c[1], key);
+            setPairKeyed(q + 1, c[2], c[3], key);
+            setPairKeyed(q + 2, c[4], c[5], key);
+            setPairKeyed(q + 3, c[6], c[7], key);
+        }
+        setTailKeyedPaired<Rest>(tail, stop, key);
+        row += static_cast<std::uintptr_t>(rowBytes);
+        colours += step;
+    } while (row != end);
+}
+
+// The loops for spans of one and two pixels.
+template <int N, bool Keyed>
+__attribute__((noinline)) void setSpanRowsNarrow(std::uintptr_t row, std::uintptr_t end, std::int32_t x,
+                                                 const std::int32_t* colours, std::int32_t rowBytes,
+                                                 std::int32_t step, std::int32_t key) {
+    do {
+        std::uint16_t* p = rowAt(row, x);
+        if (!Keyed || colours[0] != key) p[0] = static_cast<std::uint16_t>(colours[0]);
+        if (N == 2 && (!Keyed || colours[1] != key)) p[1] = static_cast<std::uint16_t>(colours[1]);
+        row += static_cast<std::uintptr_t>(rowBytes);
+        colours += step;
+    } while (row != end);
+}
+
+using SpanRowsPaired = void (*)(std::uintptr_t, std::uintptr_t, std::int32_t, const std::int32_t*, std::int32_t,
+                                std::int32_t, std::int32_t);
+using SpanRowsKeyedPaired = void (*)(std::uintptr_t, std::uintptr_t, std::int32_t, const std::int32_t*, std::int32_t,
+                                     std::int32_t, std::int32_t, bool, std::int32_t);
+using SpanRowsNarrow = void (*)(std::uintptr_t, std::uintptr_t, std::int32_t, const std::int32_t*, std::int32_t,
+                                std::int32_t, std::int32_t);
+
+// Indexed by Head * 8 + Rest.
+const SpanRowsPaired kSpanRowsPaired[16] = {
+    setSpanRowsPaired<false, 0>, setSpanRowsPaired<false, 1>, setSpanRowsPaired<false, 2>,
+    setSpanRowsPaired<false, 3>, setSpanRowsPaired<false, 4>, setSpanRowsPaired<false, 5>,
+    setSpanRowsPaired<false, 6>, setSpanRowsPaired<false, 7>, setSpanRowsPaired<true, 0>,
+    setSpanRowsPaired<true, 1>,  setSpanRowsPaired<true, 2>,  setSpanRowsPaired<true, 3>,
+    setSpanRowsPaired<true, 4>,  setSpanRowsPaired<true, 5>,  setSpanRowsPaired<true, 6>,
+    setSpanRowsPaired<true, 7>,
+};
+
+const SpanRowsKeyedPaired kSpanRowsKeyedPaired[8] = {
+    setSpanRowsKeyedPaired<0>, setSpanRowsKeyedPaired<1>, setSpanRowsKeyedPaired<2>, setSpanRowsKeyedPaired<3>,
+    setSpanRowsKeyedPaired<4>, setSpanRowsKeyedPaired<5>, setSpanRowsKeyedPaired<6>, setSpanRowsKeyedPaired<7>,
+};
+
+// Indexed by Keyed * 2 + N - 1.
+const SpanRowsNarrow kSpanRowsNarrow[4] = {
+    setSpanRowsNarrow<1, false>, setSpanRowsNarrow<2, false>, setSpanRowsNarrow<1, true>, setSpanRowsNarrow<2, true>,
+};
+
+// Writes the rows of every span: in one loop when both planes start it
+// alike, else a loop per plane.
+template <bool Keyed>
+inline void setSpansPaired(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count,
+                           std::int32_t key) {
+    if (rows <= 0) return;
+    const bool alike = rows == 1 || pairAligned(_vAddr[y]) == pairAligned(_vAddr[y + 1]);
+    const std::int32_t planes = alike ? 1 : 2;
+    const std::int32_t rowStep = alike ? 1 : 2;
+    const std::int32_t rowBytes = rowStep * static_cast<std::int32_t>(sizeof _vAddr[0]);
+    const auto first = reinterpret_cast<std::uintptr_t>(_vAddr + y);
+    // A plane's rows end one step after its last one: rows - 1 and rows - 2
+    // entries on for the planes of rows y and y + 1.
+    const std::uintptr_t end[2] = {
+        first + static_cast<std::uintptr_t>((alike ? rows - 1 : (rows - 1) & ~1) + rowStep) * sizeof _vAddr[0],
+        first + static_cast<std::uintptr_t>(((rows - 2) & ~1) + 1 + rowStep) * sizeof _vAddr[0]};
+    for (const HwSpan* span = spans; span != spans + count; ++span) {
+        const std::int32_t x = span->x, n = span->n;
+        if (n <= 0) continue;
+        const std::int32_t step = span->stride * rowStep;
+        for (std::int32_t plane = 0; plane < planes; ++plane) {
+            const std::uintptr_t row = first + static_cast<std::uintptr_t>(plane) * sizeof _vAddr[0];
+            const std::int32_t* colours = span->colours + plane * span->stride;
+            if (n <= 2) {
+                kSpanRowsNarrow[(Keyed ? 2 : 0) + n - 1](row, end[plane], x, colours, rowBytes, step, key);
+                continue;
+            }
+            const bool head = !pairAligned(_vAddr[y + plane] + x);
+            const std::int32_t m = head ? n - 1 : n;
+            if (Keyed)
+                kSpanRowsKeyedPaired[m & 7](row, end[plane], x, colours, rowBytes, step, m & ~7, head, key);
+            else
+                kSpanRowsPaired[(head ? 8 : 0) + (m & 7)](row, end[plane], x, colours, rowBytes, step, m & ~7);
+        }
+    }
+}
+
+}  // namespace
+
+void hwSetSpansPaired(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count) {
+    setSpansPaired<false>(y, rows, spans, count, 0);
+}
+
+void hwSetSpansKeyedPaired(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count,
+                           std::int32_t key) {
+    setSpansPaired<true>(y, rows, spans, count, key);
+}
+
 #if defined(__x86_64__) || defined(__aarch64__)
 
 // Where the compiler vectorises (the desk's 64-bit CPUs) the plain loops are
@@ -273,6 +450,24 @@ HW_WIDE_LOOP void fillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::
     for (std::int32_t k = 0; k < rows; ++k) fillRun(_vAddr[y + k] + x, n, value);
 }
 
+// A row of spans in one call through the choice, span by span.
+HW_WIDE_LOOP void setSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count) {
+    for (const HwSpan* span = spans; span != spans + count; ++span) {
+        const std::int32_t x = span->x, n = span->n, stride = span->stride;
+        const std::int32_t* colours = span->colours;
+        for (std::int32_t k = 0; k < rows; ++k, colours += stride) setRun(_vAddr[y + k] + x, colours, n);
+    }
+}
+
+HW_WIDE_LOOP void setSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count,
+                                std::int32_t key) {
+    for (const HwSpan* span = spans; span != spans + count; ++span) {
+        const std::int32_t x = span->x, n = span->n, stride = span->stride;
+        const std::int32_t* colours = span->colours;
+        for (std::int32_t k = 0; k < rows; ++k, colours += stride) setRunKeyed(_vAddr[y + k] + x, colours, n, key);
+    }
+}
+
 }  // namespace
 
 void hwSetRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
@@ -289,6 +484,14 @@ void hwFillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t row
     if (n > 0 && rows > 0) fillRect(x, y, n, rows, static_cast<std::uint16_t>(colour));
 }
 
+void hwSetSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count) {
+    if (rows > 0 && count > 0) setSpans(y, rows, spans, count);
+}
+
+void hwSetSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count, std::int32_t key) {
+    if (rows > 0 && count > 0) setSpansKeyed(y, rows, spans, count, key);
+}
+
 #else
 
 void hwSetRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
@@ -303,6 +506,14 @@ void hwSetRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t
 
 void hwFillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour) {
     hwFillRectPaired(x, y, n, rows, colour);
+}
+
+void hwSetSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count) {
+    hwSetSpansPaired(y, rows, spans, count);
+}
+
+void hwSetSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count, std::int32_t key) {
+    hwSetSpansKeyedPaired(y, rows, spans, count, key);
 }
 
 #endif

@@ -59,6 +59,25 @@ void hwSetRectKeyedPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::i
                           const std::int32_t* colours, std::int32_t stride, std::int32_t key);
 // hwFillRect by paired stores.
 void hwFillRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour);
+// One rectangle of a row of them for hwSetSpans: n columns from column x;
+// row k takes colours[k * stride] ... colours[k * stride + n - 1].
+struct HwSpan {
+    std::int32_t x;
+    std::int32_t n;
+    const std::int32_t* colours;
+    std::int32_t stride;
+};
+// Stores spans[0] ... spans[count - 1] in rows y ... y + rows - 1, each as
+// hwSetRect would, in that order: where two overlap the later one shows. The
+// call costs one hwSetRect, not one per span (a line of text in one go).
+void hwSetSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count);
+// As hwSetSpans, but a colour equal to key in all 32 bits leaves its pixel as it was.
+void hwSetSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count, std::int32_t key);
+// hwSetSpans by paired stores (the receiver's code, compiled everywhere).
+void hwSetSpansPaired(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count);
+// hwSetSpansKeyed by paired stores: a key pixel is never written, the display never read.
+void hwSetSpansKeyedPaired(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count,
+                           std::int32_t key);
 // Brings the display up to date; nothing to do, pixels show as written.
 void hwUpdate(void);
 
