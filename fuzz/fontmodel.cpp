@@ -3,10 +3,47 @@
 
 #include "simhost.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace fontmodel {
 namespace {
+
+// Address of the first pixel of display row r.
+std::uint16_t* displayRow(std::int64_t r) {
+    return ((r & 1) != 0 ? sim::planeOdd() : sim::planeEven()) + std::size_t(r >> 1) * TAP_SCREEN_WIDTH;
+}
+
+// Display rows first ... end - 1, row after row.
+std::vector<std::uint16_t> rowsOf(std::int64_t first, std::int64_t end) {
+    std::vector<std::uint16_t> rows;
+    for (std::int64_t r = first; r < end; ++r) rows.insert(rows.end(), displayRow(r), displayRow(r) + TAP_SCREEN_WIDTH);
+    return rows;
+}
+
+void restoreRows(std::int64_t first, const std::vector<std::uint16_t>& rows) {
+    for (std::size_t k = 0; k < rows.size(); k += TAP_SCREEN_WIDTH)
+        std::copy_n(rows.begin() + std::ptrdiff_t(k), TAP_SCREEN_WIDTH, displayRow(first + std::int64_t(k / TAP_SCREEN_WIDTH)));
+}
+
+// The string as the fonts have always drawn it: one per-pixel put per image.
+void drawByPuts(Font* font, std::int32_t x, std::int32_t y, const char* text, bool fixed) {
+    auto pen = static_cast<std::uint32_t>(x);
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto c = static_cast<std::uint8_t>(*p);
+        if (font->glyphs[c] != nullptr) grPutImageLegacy(static_cast<std::int32_t>(pen), y, font->glyphs[c]);
+        if (fixed) {
+            pen += static_cast<std::uint32_t>(font->maxWidth);
+            continue;
+        }
+        pen += static_cast<std::uint32_t>(font->widths[c]);
+        if (font->transparent != 1) grPutImageLegacy(static_cast<std::int32_t>(pen), y, font->spacingImage);
+        pen += static_cast<std::uint32_t>(font->spacing);
+    }
+}
 
 std::int32_t getInt32(const std::uint8_t* block, int offset) {
     std::uint32_t u = 0;
@@ -171,6 +208,31 @@ void sweepFailures(const std::uint8_t* data, std::size_t size, std::uint64_t req
         }
         fuzzkit::check(sim::heapStats().liveBlocks == before, "a failed allocation keeps no block");
     });
+}
+
+void checkDrawing(Font* font, std::int32_t x, std::int32_t y, const char* text, bool fixed, const char* what) {
+    std::int32_t height = font->spacingImage != nullptr ? font->spacingImage->height : 0;
+    for (const Image* g : font->glyphs)
+        if (g != nullptr) height = std::max(height, g->height);
+    const std::int64_t first = std::clamp<std::int64_t>(y, 0, grGetScreenY());
+    const std::int64_t end = std::clamp<std::int64_t>(std::int64_t{y} + height, 0, grGetScreenY());
+    const std::vector<std::uint16_t> before = rowsOf(first, end);
+    drawByPuts(font, x, y, text, fixed);
+    const std::vector<std::uint16_t> expected = rowsOf(first, end);
+    restoreRows(first, before);
+    if (fixed)
+        fntDrawStringFixed(font, x, y, text);
+    else
+        fntDrawString(font, x, y, text);
+    const std::vector<std::uint16_t> drawn = rowsOf(first, end);
+    if (drawn != expected) {
+        const auto diff = std::mismatch(expected.begin(), expected.end(), drawn.begin());
+        const std::size_t k = std::size_t(diff.first - expected.begin());
+        std::fprintf(stderr, "%s: pixel (%zu, %lld) is %04x, one per-pixel put per image gives %04x\n", what,
+                     k % TAP_SCREEN_WIDTH, static_cast<long long>(first + std::int64_t(k / TAP_SCREEN_WIDTH)),
+                     *diff.second, *diff.first);
+        std::abort();
+    }
 }
 
 }  // namespace fontmodel

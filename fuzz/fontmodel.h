@@ -40,6 +40,13 @@ std::string compare(Font* font, const Expected& expected, Image* picture);
 // Aborts the run, naming what, unless font matches expected over picture.
 void check(Font* font, const Expected& expected, Image* picture, const char* what);
 
+// Aborts the run, naming what, unless drawing text with font at (x, y)
+// (fntDrawStringFixed when fixed, else fntDrawString) leaves the display that
+// one per-pixel put (grPutImageLegacy) of each glyph and spacing image, in
+// string order, leaves; only the rows the font's images can reach are
+// compared (and restored in between).
+void checkDrawing(Font* font, std::int32_t x, std::int32_t y, const char* text, bool fixed, const char* what);
+
 // Colours of the fuzzed font pictures; the first is the background.
 constexpr std::int32_t kPalette[4] = {0x8010, 0xFC00, 0x18010, 0};
 // A width x height picture of palette colours, two bits of the input per

@@ -1,7 +1,8 @@
 // fuzz_fontbuild.cpp - a font cut from an arbitrary picture and character
 // set: checked against the expected scan, written to a header block and
-// rebuilt from it, drawn, made transparent, and built again with its
-// allocations failing in turn (fuzzkit::refuseRequests).
+// rebuilt from it, drawn (as one per-pixel put per image would draw), made
+// transparent, and built again with its allocations failing in turn
+// (fuzzkit::refuseRequests).
 //
 // Input: picture width - 1 (mod 48), height - 1 (mod 10), charset length (mod
 // 24), the charset bytes (a 0 ends it early), a draw position (x, y), a
@@ -50,12 +51,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fontmodel::check(rebuilt, fontmodel::ofHeader(header), picture, "rebuilt font");
     TAP_MemFree(header);
 
-    fntDrawString(font, x, y, charset.c_str());
-    fntDrawStringFixed(font, x, y, charset.c_str());
+    // Drawn, opaque as built and transparent with another spacing, each as
+    // one per-pixel put per glyph and spacing image would draw it.
+    fontmodel::checkDrawing(font, x, y, charset.c_str(), false, "string");
+    fontmodel::checkDrawing(font, x, y, charset.c_str(), true, "fixed-pitch string");
     fntSetSpacing(rebuilt, spacing);
     fntSetFontTransparency(rebuilt, 1, fontmodel::kPalette[0]);
-    fntDrawString(rebuilt, -x, y, charset.c_str());
-    fntDrawStringFixed(rebuilt, x, -y, charset.c_str());
+    fontmodel::checkDrawing(rebuilt, -x, y, charset.c_str(), false, "transparent string");
+    fontmodel::checkDrawing(rebuilt, x, -y, charset.c_str(), true, "transparent fixed-pitch string");
     fntGetFontWidth(rebuilt, charset.c_str());
     fntGetFontWidthFixed(rebuilt, charset.c_str());
     fntFreeFontMemory(rebuilt);

@@ -70,12 +70,13 @@ std::vector<std::uint8_t> headerBlock(fuzzkit::Bytes& in, std::uint8_t mode) {
 }
 
 // Draws and measures every code but 0, proportional and fixed: whatever the
-// block said, no glyph reaches outside its image or the screen.
+// block said, no glyph reaches outside its image or the screen, and the
+// display is that of one per-pixel put per image.
 void drawWithEveryCode(Font* font, std::int32_t x, std::int32_t y) {
     std::string every;
     for (int c = 1; c < 256; ++c) every += static_cast<char>(c);
-    fntDrawString(font, x, y, every.c_str());
-    fntDrawStringFixed(font, x, y, every.c_str());
+    fontmodel::checkDrawing(font, x, y, every.c_str(), false, "every code");
+    fontmodel::checkDrawing(font, x, y, every.c_str(), true, "every code, fixed pitch");
     fntGetFontWidth(font, every.c_str());
     fntGetFontWidthFixed(font, every.c_str());
 }

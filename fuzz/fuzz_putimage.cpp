@@ -1,4 +1,5 @@
-// fuzz_putimage.cpp - images put and the screen cleared by both back ends,
+// fuzz_putimage.cpp - images put (alone, and in rows of overlapping copies
+// as grPutImages takes them) and the screen cleared by both back ends,
 // the per-pixel one and the row one, and by the receiver's paired-store
 // port code under the same clipping, on the same display: the bytes they
 // leave must be identical every time, and neither may write a row outside
@@ -172,6 +173,43 @@ void putPaired(std::int32_t x, std::int32_t y, const Image* image, std::int32_t 
         hwSetRectKeyedPaired(x + i0, y + j0, i1 - i0, j1 - j0, first, image->width, image->transparentColor);
 }
 
+// A row of copies of the image at one y from x on, each advance columns
+// after the one before (4 back to 35 on, so they may overlap), as a string
+// of glyphs is put: count and advance are drawn from the position and seed,
+// the count kept to some 64 K pixels in all so that large images stay quick.
+std::vector<ImagePlace> rowOfCopies(std::int32_t x, std::int32_t y, Image* image, std::uint32_t seed) {
+    const std::uint32_t r = mix(seed ^ static_cast<std::uint32_t>(x) * 0x9E3779B9u ^ static_cast<std::uint32_t>(y));
+    const std::uint64_t area = std::uint64_t(image->width) * std::uint64_t(image->height);
+    const std::size_t most = area == 0 ? 24 : static_cast<std::size_t>(std::clamp<std::uint64_t>(65536 / area, 1, 24));
+    const std::size_t count = 1 + r % most;
+    const std::int32_t advance = static_cast<std::int32_t>((r >> 8) % 40) - 4;
+    std::vector<ImagePlace> places;
+    auto at = static_cast<std::uint32_t>(x);
+    for (std::size_t k = 0; k < count; ++k, at += static_cast<std::uint32_t>(advance))
+        places.push_back(ImagePlace{static_cast<std::int32_t>(at), image});
+    return places;
+}
+
+// The places on a screen of w x h through the receiver's paired-store span
+// code, clipped as putPaired clips.
+void putPlacesPaired(std::int32_t y, const std::vector<ImagePlace>& places, std::int32_t w, std::int32_t h) {
+    const auto clip = [](std::int64_t v, std::int64_t hi) { return static_cast<std::int32_t>(v < 0 ? 0 : v > hi ? hi : v); };
+    std::vector<HwSpan> spans;
+    const Image* image = places.empty() ? nullptr : places[0].image;
+    if (image == nullptr) return;
+    const std::int32_t j0 = clip(-std::int64_t{y}, image->height), j1 = clip(std::int64_t{h} - y, image->height);
+    if (j0 >= j1) return;
+    for (const ImagePlace& p : places) {
+        const std::int32_t i0 = clip(-std::int64_t{p.x}, image->width), i1 = clip(std::int64_t{w} - p.x, image->width);
+        if (i0 < i1) spans.push_back(HwSpan{p.x + i0, i1 - i0, image->pixels + j0 * image->width + i0, image->width});
+    }
+    const auto n = static_cast<std::int32_t>(spans.size());
+    if (image->transparent == 0)
+        hwSetSpansPaired(y + j0, j1 - j0, spans.data(), n);
+    else
+        hwSetSpansKeyedPaired(y + j0, j1 - j0, spans.data(), n, image->transparentColor);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -227,6 +265,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         compare(firstRow, endRow, [&] { grPutImageLegacy(x, y, image); }, [&] { grPutImageRows(x, y, image); }, "put");
         compare(firstRow, endRow, [&] { grPutImageLegacy(x, y, image); },
                 [&] { putPaired(x, y, image, screenW, screenH); }, "paired put");
+        const std::vector<ImagePlace> places = rowOfCopies(x, y, image, seed);
+        const auto copies = static_cast<std::int32_t>(places.size());
+        // The copies reach the rows of the first one that shows.
+        for (const ImagePlace& p : places) {
+            reach(p.x, y, w, h, screenW, screenH, firstRow, endRow);
+            if (firstRow < endRow) break;
+        }
+        compare(firstRow, endRow, [&] { grPutImagesLegacy(y, places.data(), copies); },
+                [&] { grPutImagesRows(y, places.data(), copies); }, "row of puts");
+        compare(firstRow, endRow, [&] { grPutImagesLegacy(y, places.data(), copies); },
+                [&] { putPlacesPaired(y, places, screenW, screenH); }, "paired row of puts");
     }
     grDeleteImage(image);
     fuzzkit::end("fuzz_putimage");

@@ -1,7 +1,11 @@
-// The two back ends of grPutImage and grClearScreen, and the port's
-// rectangle operations under them (the build's and the receiver's paired code): from the same display, the per-pixel back end and
+// The two back ends of grPutImage, grPutImages and grClearScreen, and the
+// port's rectangle and span operations under them (the build's and the
+// receiver's paired code): from the same display, the per-pixel back end and
 // the row back end must leave the same bytes, on every screen size, image
-// size, position and key.
+// size, position and key; and a string drawn by the fonts must leave what
+// one per-pixel put of each of its glyph and spacing images leaves.
+#include "fntprim.h"
+#include "fontkit.h"
 #include "grprim.h"
 #include "hw.h"
 #include "testkit.h"
@@ -14,6 +18,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -201,6 +206,117 @@ INSTANTIATE_TEST_SUITE_P(Built, PortRects,
                          portCaseName);
 #endif
 
+// The port's span operations, the build's and the receiver's paired code.
+struct SpanCode {
+    const char* name;
+    void (*set)(std::int32_t, std::int32_t, const HwSpan*, std::int32_t);
+    void (*setKeyed)(std::int32_t, std::int32_t, const HwSpan*, std::int32_t, std::int32_t);
+};
+
+const SpanCode kSpanCodes[] = {
+    {"built", hwSetSpans, hwSetSpansKeyed},
+    {"paired", hwSetSpansPaired, hwSetSpansKeyedPaired},
+};
+
+struct SpanCase {
+    SpanCode code;
+    std::int32_t y;  // the first row
+};
+
+void PrintTo(const SpanCase& c, std::ostream* out) { *out << c.code.name << " code from row " << c.y; }
+
+// Runs on one port code and first row (the parameter), so they run in parallel.
+class PortSpans : public SimTest, public ::testing::WithParamInterface<SpanCase> {
+protected:
+    // Against the same pixels set one at a time, span after span: lists of
+    // spans given as (x, n) pairs, each reading its own part of the colours.
+    void expectSpansAsSinglePixels(const std::vector<std::pair<std::int32_t, std::int32_t>>& list,
+                                   const std::string& what) {
+        const SpanCode code = GetParam().code;
+        const std::int32_t y = GetParam().y;
+        const std::int32_t key = 0x1234801F;
+        constexpr std::int32_t kStride = 97;
+        // Rows overlap in it (a span may be wider than the stride), and the last one reaches 720 pixels on.
+        std::vector<std::int32_t> colours(33 * kStride + 40 + 720);
+        std::mt19937 random(11);
+        for (std::int32_t& colour : colours) {
+            const auto r = static_cast<std::uint32_t>(random());
+            colour = r % 5 < 2 ? key : r % 5 == 2 ? key ^ 0x10000 : static_cast<std::int32_t>(r);
+        }
+        std::vector<HwSpan> spans;
+        for (std::size_t k = 0; k < list.size(); ++k)
+            spans.push_back(HwSpan{list[k].first, list[k].second, colours.data() + (k * 13) % 40, kStride});
+        for (std::int32_t rows : {1, 2, 3, 4, 33}) {
+            if (y + rows > 576) continue;
+            const auto at = [&] { return what + " from row " + std::to_string(y) + ", rows = " + std::to_string(rows); };
+            const auto byPixels = [&](bool keyed) {
+                for (const HwSpan& s : spans)
+                    for (std::int32_t j = 0; j < rows; ++j)
+                        for (std::int32_t k = 0; k < s.n; ++k)
+                            if (!keyed || s.colours[j * s.stride + k] != key)
+                                hwSetPixel(s.x + k, y + j, s.colours[j * s.stride + k]);
+            };
+            const auto set = displayAfter([&] { code.set(y, rows, spans.data(), std::int32_t(spans.size())); });
+            const auto setRef = displayAfter([&] { byPixels(false); });
+            EXPECT_EQ(firstDifference(set, setRef), "") << "set " << at();
+            const auto keyed =
+                displayAfter([&] { code.setKeyed(y, rows, spans.data(), std::int32_t(spans.size()), key); });
+            const auto keyedRef = displayAfter([&] { byPixels(true); });
+            EXPECT_EQ(firstDifference(keyed, keyedRef), "") << "keyed " << at();
+        }
+    }
+};
+
+// Abutting spans as a line of text has them (glyphs and two-pixel spacing
+// images), from an even and an odd column; every width through the tails of
+// the steps of eight, from both column parities; spans that overlap, where
+// the later must win in every row; empty spans among them; the right edge.
+TEST_P(PortSpans, MatchSinglePixelsInOrder) {
+    hwOpen();
+    for (std::int32_t x0 : {0, 1}) {
+        std::vector<std::pair<std::int32_t, std::int32_t>> line;
+        std::int32_t x = x0;
+        for (std::int32_t w : {3, 2, 17, 2, 29, 2, 1, 0, 10, 2, 8, 2, 9, 2, 16, 1}) {
+            line.emplace_back(x, w);
+            x += w;
+        }
+        expectSpansAsSinglePixels(line, "a line from column " + std::to_string(x0));
+    }
+    std::vector<std::pair<std::int32_t, std::int32_t>> widths;
+    for (std::int32_t n = 1; n <= 35; ++n) widths.emplace_back(100 + 3 * n * n % 500 + (n & 1), n);
+    for (std::int32_t n = 1; n <= 35; ++n) widths.emplace_back(101 + 5 * n * n % 500 - (n & 1), n);
+    expectSpansAsSinglePixels(widths, "every width from both parities");
+    expectSpansAsSinglePixels({{10, 20}, {25, 2}, {20, 9}, {9, 3}, {11, 1}, {0, 40}, {39, 2}, {5, -3}},
+                              "overlapping spans");
+    expectSpansAsSinglePixels({{700, 20}, {718, 2}, {719, 1}, {711, 9}, {0, 720}}, "the right edge");
+    expectSpansAsSinglePixels({}, "no span");
+}
+
+// Planes whose rows start at different alignments (the odd rows one pixel
+// on): each plane's rows take their own shape.
+TEST_P(PortSpans, MatchSinglePixelsWhenThePlanesStartApart) {
+    hwOpen();
+    for (std::int32_t y = 1; y < 576; y += 2) _vAddr[y] += 1;
+    expectSpansAsSinglePixels({{0, 3}, {3, 2}, {5, 17}, {22, 2}, {24, 1}, {25, 30}, {40, 8}, {600, 2}, {601, 1}},
+                              "planes apart");
+    hwOpen();
+}
+
+std::string spanCaseName(const ::testing::TestParamInfo<SpanCase>& p) {
+    return std::string(p.param.code.name) + "_row" + std::to_string(p.param.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paired, PortSpans,
+                         ::testing::Values(SpanCase{kSpanCodes[1], 0}, SpanCase{kSpanCodes[1], 1},
+                                           SpanCase{kSpanCodes[1], 543}, SpanCase{kSpanCodes[1], 575}),
+                         spanCaseName);
+#if defined(__x86_64__) || defined(__aarch64__)
+INSTANTIATE_TEST_SUITE_P(Built, PortSpans,
+                         ::testing::Values(SpanCase{kSpanCodes[0], 0}, SpanCase{kSpanCodes[0], 1},
+                                           SpanCase{kSpanCodes[0], 543}, SpanCase{kSpanCodes[0], 575}),
+                         spanCaseName);
+#endif
+
 // Positions near 0, the edges of the screen and the ends of the 32-bit range.
 std::vector<std::int32_t> positionsFor(std::int32_t screen, std::int32_t size) {
     return {kMin, kMin + 1, -size - 1, -size, -size + 1, -3, -1, 0, 1, screen - size - 1, screen - size,
@@ -249,6 +365,53 @@ TEST_P(BackEnds, PutsLeaveTheSameDisplay) {
     EXPECT_EQ(cases, 8 * 2 * 32);
 }
 
+// Lists of places, from a pool of images of several heights, widths and
+// keys (opaque, keyed with one key or another, none wide): longer than a
+// batch, with runs that share rows and transparency and runs that do not.
+TEST_P(BackEnds, PutListsLeaveTheSameDisplay) {
+    const Screen s = GetParam();
+    grOpen(s.w, s.h);
+    std::vector<ImagePtr> pool;
+    std::uint32_t seed = std::uint32_t(s.w * 7 + s.h);
+    const struct {
+        std::int32_t w, h;
+        bool keyed;
+        std::int32_t key;
+    } kinds[] = {{17, 9, false, 0}, {2, 9, false, 0}, {0, 9, false, 0}, {13, 9, true, 0x8010},
+                 {1, 9, true, 0x8010}, {9, 9, true, 0x7C00}, {30, 4, false, 0}, {5, 12, true, 0x8010}};
+    for (const auto& k : kinds) {
+        pool.push_back(randomImage(k.w, k.h, k.keyed, k.key, seed++));
+        ASSERT_NE(pool.back(), nullptr);
+    }
+    std::mt19937 random(seed);
+    for (int trial = 0; trial < 60; ++trial) {
+        const std::vector<std::int32_t> ys = positionsFor(s.h, 9);
+        const std::int32_t y = ys[std::size_t(trial) % ys.size()];
+        // Mostly one kind at a time, as a font's images are; now and then another.
+        std::vector<ImagePlace> places;
+        const std::size_t length = random() % 41;
+        std::int32_t x = static_cast<std::int32_t>(random() % 900) - 200;
+        if (trial % 10 == 9) x = trial % 20 == 9 ? kMin + 5 : kMax - 40;
+        const std::size_t home = random() % 2 == 0 ? 0 : 3;
+        for (std::size_t k = 0; k < length; ++k) {
+            const std::size_t pick = random() % 6 == 0 ? random() % pool.size() : home + k % 2;
+            places.push_back(ImagePlace{x, pool[pick].get()});
+            x = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) + random() % 24 - 4);
+        }
+        const auto count = static_cast<std::int32_t>(places.size());
+        const auto legacy = displayAfter([&] { grPutImagesLegacy(y, places.data(), count); });
+        const auto onePerPut = displayAfter([&] {
+            for (const ImagePlace& p : places) grPutImageLegacy(p.x, y, p.image);
+        });
+        const auto rows = displayAfter([&] { grPutImagesRows(y, places.data(), count); });
+        const auto shown = displayAfter([&] { grPutImages(y, places.data(), count); });
+        ASSERT_EQ(firstDifference(legacy, onePerPut), "") << "trial " << trial;
+        ASSERT_EQ(firstDifference(rows, onePerPut), "") << "trial " << trial << ": " << count << " places at y = " << y
+                                                        << " on a " << s.w << " x " << s.h << " screen";
+        ASSERT_EQ(firstDifference(shown, onePerPut), "") << "trial " << trial;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, BackEnds,
                          ::testing::Values(Screen{720, 576}, Screen{719, 575}, Screen{333, 17}, Screen{1, 1}, Screen{0, 576}),
                          [](const ::testing::TestParamInfo<Screen>& p) {
@@ -281,5 +444,129 @@ TEST_F(GrBackEnds, PublicPutAndClearDrawWhatTheBackEndsDraw) {
     const auto clearedLegacy = displayAfter([&] { grClearScreenLegacy(0x18421); });
     EXPECT_EQ(firstDifference(cleared, clearedLegacy), "");
 }
+
+// A string, drawn with one per-pixel put of each of its images, as the
+// fonts have always drawn it: every glyph at the pen, then (opaque fonts)
+// the spacing image after it, the pen moving on with 32-bit wrap-around.
+void drawByPuts(Font* font, std::int32_t x, std::int32_t y, const std::string& text, bool fixed) {
+    auto pen = static_cast<std::uint32_t>(x);
+    for (const char ch : text) {
+        const auto c = static_cast<std::uint8_t>(ch);
+        if (font->glyphs[c] != nullptr) grPutImageLegacy(static_cast<std::int32_t>(pen), y, font->glyphs[c]);
+        if (fixed) {
+            pen += static_cast<std::uint32_t>(font->maxWidth);
+            continue;
+        }
+        pen += static_cast<std::uint32_t>(font->widths[c]);
+        if (font->transparent != 1) grPutImageLegacy(static_cast<std::int32_t>(pen), y, font->spacingImage);
+        pen += static_cast<std::uint32_t>(font->spacing);
+    }
+}
+
+// The fonts of the string cases.
+enum class FontKind {
+    Wide,       // glyphs 9 to 30 columns wide, spacing 1, a 1-column spacing image
+    Narrow,     // glyphs 1 to 5 columns wide: spacing 0, a 0-column spacing image
+    Mixed,      // Wide and transparent, but 'B' opaque and 'C' a glyph of other height
+};
+
+struct StringCase {
+    const char* name;
+    FontKind kind;
+    bool transparent;
+    std::int32_t spacing;  // set with fntSetSpacing unless kKeepSpacing
+    std::int32_t x, y;
+    std::string text;
+    Screen screen;
+};
+
+constexpr std::int32_t kKeepSpacing = -1000;
+
+void PrintTo(const StringCase& c, std::ostream* out) { *out << c.name; }
+
+// Many characters, codes without a glyph among them.
+std::string longText(std::size_t length) {
+    const char cycle[] = "ABCDEFGHIJ J\xB0zA\x01" "BC  DEF";
+    std::string text;
+    for (std::size_t k = 0; k < length; ++k) text += cycle[k % (sizeof cycle - 1)];
+    return text;
+}
+
+const StringCase kStringCases[] = {
+    {"opaque", FontKind::Wide, false, kKeepSpacing, 40, 100, "ABC DEFGHIJ", {720, 576}},
+    {"transparent", FontKind::Wide, true, kKeepSpacing, 41, 100, "ABC DEFGHIJ", {720, 576}},
+    {"codes_without_a_glyph", FontKind::Wide, false, kKeepSpacing, 3, 7, "Az\x01\xB0" "B\xFF", {720, 576}},
+    {"transparent_codes_without_a_glyph", FontKind::Wide, true, kKeepSpacing, 3, 7, "Az\x01\xB0" "B\xFF", {720, 576}},
+    {"spacing_0", FontKind::Narrow, false, kKeepSpacing, 11, 200, "ABCD DCBA AAAA", {720, 576}},
+    {"spacing_0_transparent", FontKind::Narrow, true, kKeepSpacing, 11, 200, "ABCD DCBA AAAA", {720, 576}},
+    {"larger_spacing", FontKind::Wide, false, 6, 0, 300, "ABCDEFGHIJ", {720, 576}},
+    {"smaller_spacing", FontKind::Wide, false, 0, 1, 300, "ABCDEFGHIJ", {720, 576}},
+    {"negative_spacing", FontKind::Wide, false, -5, 2, 300, "ABCDEFGHIJ", {720, 576}},
+    {"negative_spacing_transparent", FontKind::Wide, true, -7, 2, 300, "ABCDEFGHIJ", {720, 576}},
+    {"narrow_larger_spacing", FontKind::Narrow, false, 3, 5, 300, "ABCDABCD", {720, 576}},
+    {"negative_x", FontKind::Wide, false, kKeepSpacing, -37, 50, "ABCDEFGHIJ", {720, 576}},
+    {"right_edge", FontKind::Wide, false, kKeepSpacing, 650, 50, "ABCDEFGHIJ", {720, 576}},
+    {"right_edge_transparent", FontKind::Wide, true, kKeepSpacing, 651, 50, "ABCDEFGHIJ", {720, 576}},
+    {"top_edge", FontKind::Wide, false, kKeepSpacing, 100, -9, "ABCDEFGHIJ", {720, 576}},
+    {"bottom_edge", FontKind::Wide, false, kKeepSpacing, 100, 570, "ABCDEFGHIJ", {720, 576}},
+    {"bottom_edge_transparent", FontKind::Wide, true, kKeepSpacing, 100, 571, "ABCDEFGHIJ", {720, 576}},
+    {"wholly_off_the_screen", FontKind::Wide, false, kKeepSpacing, 100, 576, "ABCDEFGHIJ", {720, 576}},
+    {"longer_than_the_screen", FontKind::Wide, false, kKeepSpacing, -300, 400, longText(120), {720, 576}},
+    {"longer_than_the_screen_transparent", FontKind::Wide, true, 2, -301, 400, longText(121), {720, 576}},
+    {"pen_wraps_around", FontKind::Wide, false, kKeepSpacing, kMax - 100, 20, longText(40), {720, 576}},
+    {"smaller_screen", FontKind::Wide, false, kKeepSpacing, 300, 5, longText(30), {333, 17}},
+    {"smaller_screen_transparent", FontKind::Wide, true, kKeepSpacing, 300, 6, longText(30), {333, 17}},
+    {"mixed_images", FontKind::Mixed, true, kKeepSpacing, 10, 30, "ABCABC CBA", {720, 576}},
+    {"mixed_images_opaque", FontKind::Mixed, false, kKeepSpacing, 10, 30, "ABCABC CBA", {720, 576}},
+    {"mixed_images_clipped", FontKind::Mixed, true, kKeepSpacing, -12, -2, longText(50), {720, 576}},
+    {"empty", FontKind::Wide, false, kKeepSpacing, 10, 10, "", {720, 576}},
+};
+
+class StringsAsPuts : public SimTest, public ::testing::WithParamInterface<StringCase> {};
+
+// For every case, proportional and fixed pitch: the display fntDrawString
+// and fntDrawStringFixed leave is that of one per-pixel put per image.
+TEST_P(StringsAsPuts, LeaveTheDisplayOfOnePutPerImage) {
+    const StringCase& c = GetParam();
+    grOpen(c.screen.w, c.screen.h);
+    const bool narrow = c.kind == FontKind::Narrow;
+    Image* picture = fontkit::picture(
+        fontkit::columnsOf(narrow ? std::vector<int>{1, 3, 5, 2} : std::vector<int>{12, 20, 16, 9, 30, 11, 14, 10, 18, 13}),
+        narrow ? 7 : 9);
+    ASSERT_NE(picture, nullptr);
+    Font* font = fntConvertImage2Font(picture, narrow ? "ABCD" : "ABCDEFGHIJ");
+    grDeleteImage(picture);
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(font->spacingImage->width, narrow ? 0 : 1);
+    if (c.transparent) fntSetFontTransparency(font, 1, fontkit::kBg);
+    if (c.spacing != kKeepSpacing) fntSetSpacing(font, c.spacing);
+    // The mixed font: an opaque glyph among transparent ones, and a glyph
+    // taller than the others, so that neither shares the rows or the key.
+    const ImagePtr taller = c.kind == FontKind::Mixed ? randomImage(7, 15, true, fontkit::kBg, 3) : nullptr;
+    Image* const ownC = font->glyphs[fontkit::code('C')];
+    if (c.kind == FontKind::Mixed) {
+        grSetImageTransparency(font->glyphs[fontkit::code('B')], 0, fontkit::kBg);
+        font->glyphs[fontkit::code('C')] = taller.get();
+    }
+    for (bool fixed : {false, true}) {
+        const auto library = displayAfter([&] {
+            if (fixed)
+                fntDrawStringFixed(font, c.x, c.y, c.text.c_str());
+            else
+                fntDrawString(font, c.x, c.y, c.text.c_str());
+        });
+        const auto puts = displayAfter([&] { drawByPuts(font, c.x, c.y, c.text, fixed); });
+        EXPECT_EQ(firstDifference(library, puts), "") << (fixed ? "fixed pitch" : "proportional");
+    }
+    // A string that draws nothing leaves the display as it was.
+    if (c.text.empty()) {
+        EXPECT_EQ(firstDifference(displayAfter([] {}), displayAfter([&] { fntDrawString(font, 0, 0, ""); })), "");
+    }
+    font->glyphs[fontkit::code('C')] = ownC;
+    fntFreeFontMemory(font);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StringsAsPuts, ::testing::ValuesIn(kStringCases),
+                         [](const ::testing::TestParamInfo<StringCase>& p) { return std::string(p.param.name); });
 
 }  // namespace
