@@ -19,6 +19,11 @@
 // The code of the space glyph, which every build makes itself.
 static constexpr std::int32_t SPACE = ' ';
 
+// The places of the images a string puts, a batch at a time; here and not
+// on the stack, which is small on the receiver. Nothing is kept in them
+// between calls.
+static ImagePlace _places[GR_PUT_IMAGES_BATCH];
+
 static Font* newEmptyFont(void);
 static bool columnIsBlank(Image* picture, std::int32_t x, std::int32_t background);
 static Image* cutGlyph(Image* picture, std::int32_t start, std::int32_t width);
@@ -126,7 +131,7 @@ std::int32_t fntGetFontHeight(Font* font) { return font->height; }
 // one put per batch.
 void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text) {
     const bool withSpacingImage = font->transparent != 1;
-    ImagePlace places[GR_PUT_IMAGES_BATCH];
+    ImagePlace* const places = _places;
     std::int32_t n = 0;
     std::int32_t pen = x;
     for (const char* p = text; *p != '\0'; ++p) {
@@ -140,7 +145,7 @@ void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text)
 }
 
 void fntDrawStringFixed(Font* font, std::int32_t x, std::int32_t y, const char* text) {
-    ImagePlace places[GR_PUT_IMAGES_BATCH];
+    ImagePlace* const places = _places;
     std::int32_t n = 0;
     std::int32_t pen = x;
     for (const char* p = text; *p != '\0'; ++p) {

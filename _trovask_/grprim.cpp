@@ -7,7 +7,9 @@
 //   grPutImage -> grPutImageLegacy -> grSetPixel -> hwSetPixel -> _vAddr[y][x]
 //   grPutImages -> grPutImagesLegacy -> grPutImageLegacy for each image in turn
 // Both give the same display: a put writes every screen pixel at most once
-// and nothing else runs meanwhile, so the order of the writes cannot show.
+// and nothing else runs meanwhile, so the order of the writes cannot show;
+// grPutImages keeps the order of its images, so where two overlap the later
+// one shows in both.
 #include "grprim.h"
 
 #include "hw.h"
@@ -15,6 +17,9 @@
 
 static std::int32_t _globxScreen;
 static std::int32_t _globyScreen;
+// The row back end's spans of one grPutImages batch, here and not on the
+// stack, which is small on the receiver; nothing is kept in them between calls.
+static HwSpan _spans[GR_PUT_IMAGES_BATCH];
 
 static std::int32_t minOf(std::int64_t a, std::int64_t b) {
     return static_cast<std::int32_t>(a < b ? a : b);
@@ -105,7 +110,7 @@ void grPutImageRows(std::int32_t x, std::int32_t y, Image* image) {
 // shows, as with one put after the other. The rows are clipped again only
 // when an image's height differs from the one before.
 void grPutImagesRows(std::int32_t y, const ImagePlace* places, std::int32_t count) {
-    HwSpan spans[GR_PUT_IMAGES_BATCH];
+    HwSpan* const spans = _spans;
     std::int32_t n = 0;
     std::int32_t height = -1, j0 = 0, j1 = 0;
     std::int32_t key = 0;

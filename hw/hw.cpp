@@ -1,7 +1,8 @@
 // hw.cpp - frame buffer and input state of the receiver.
 //
 // The rectangle operations write row by row, each row in ascending column
-// order from the row's address. The receiver's code (the Paired operations,
+// order from the row's address; the span operations write one rectangle
+// after the other, each so. The receiver's code (the Paired operations,
 // used on every CPU not named below and compiled everywhere) stores two
 // neighbouring pixels as one 32-bit word where the address is 4-byte
 // aligned, the first pixel of a pair at the lower address (the higher half

@@ -5,7 +5,8 @@
 // planes (even rows in one, odd rows in the other). hwOpen builds a table of
 // row addresses, so a pixel access costs one lookup and one 16-bit access,
 // and a rectangle of pixels is written row by row from each row's address
-// with the widest stores the machine offers.
+// with the widest stores the machine offers; a row of rectangles (a line of
+// text) goes in one call.
 // Coordinates are not checked: 0 <= x < 720 and 0 <= y < 576 is the caller's
 // duty.
 //
