@@ -127,8 +127,8 @@ std::int32_t fntGetFontWidthFixed(Font* font, const char* text) {
 std::int32_t fntGetFontHeight(Font* font) { return font->height; }
 
 // The images a string puts, in string order, go to grPutImages a batch at a
-// time: the display is that of one grPutImage per image, at the cost of
-// one put per batch.
+// time: the display is that of one grPutImage per image, with one call to
+// the port per batch.
 void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text) {
     const bool withSpacingImage = font->transparent != 1;
     ImagePlace* const places = _places;

@@ -229,10 +229,11 @@ namespace {
 // of a span in one plane start with the same alignment, so the shape of its
 // row (a lone first pixel or not, steps of eight, then up to seven pixels)
 // is worked out once per span and plane, and the row loop is the one made
-// for that shape: nothing is tested per row. Both planes share a shape when
-// their starts share an alignment, and then one loop takes every row. A
-// span one or two pixels wide (a font's spacing image) stores 16 bits per
-// pixel, as a rectangle that narrow does.
+// for that shape: nothing is tested per row (but in a keyed loop whether
+// there is a lone first pixel, which keeps the keyed loops eight). Both
+// planes share a shape when their starts share an alignment, and then one
+// loop takes every row. A span one or two pixels wide (a font's spacing
+// image) stores 16 bits per pixel, as a rectangle that narrow does.
 template <int Rest>
 inline void setTailPaired(HwPair* q, const std::int32_t* c) {
     if (Rest >= 2) q[0] = pairOf(c[0], c[1]);

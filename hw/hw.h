@@ -69,8 +69,8 @@ struct HwSpan {
     std::int32_t stride;
 };
 // Stores spans[0] ... spans[count - 1] in rows y ... y + rows - 1, each as
-// hwSetRect would, in that order: where two overlap the later one shows. The
-// call costs one hwSetRect, not one per span (a line of text in one go).
+// hwSetRect would, in that order: where two overlap the later one shows.
+// One call for a row of rectangles, such as the images of a line of text.
 void hwSetSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count);
 // As hwSetSpans, but a colour equal to key in all 32 bits leaves its pixel as it was.
 void hwSetSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count, std::int32_t key);
