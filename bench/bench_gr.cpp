@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -53,25 +55,23 @@ void setPixels(benchmark::State& state, std::int64_t pixels) { setPixels(state, 
 // back end, one of the hand-written loops, or the limit loop.
 enum class Drawer { Library, Legacy, Hand, Walk, Limit };
 
-// Keeps one image alive for the benchmark's run.
-class ImageHolder {
-public:
-    ImageHolder(std::int32_t w, std::int32_t h, bool keyed) : image_(benchkit::makeImage(w, h, keyed)) {}
-    ~ImageHolder() {
-        if (image_ != nullptr) grDeleteImage(image_);
-    }
-    ImageHolder(const ImageHolder&) = delete;
-    ImageHolder& operator=(const ImageHolder&) = delete;
-    Image* get() const { return image_; }
-
-private:
-    Image* image_;
-};
+// One image per size and kind for the whole run, made on first use: every
+// drawer of a case reads the same pixels at the same addresses. Where the
+// heap puts an image decides how its rows and the display rows share the
+// caches, and a new image per repetition landed somewhere else each time,
+// which showed as noise between the drawers. The images live as long as the
+// program (the simulated heap they come from may be gone before a static's
+// destructor would return them).
+Image* caseImage(std::int32_t w, std::int32_t h, bool keyed) {
+    static auto* images = new std::map<std::tuple<std::int32_t, std::int32_t, bool>, Image*>;
+    Image*& image = (*images)[{w, h, keyed}];
+    if (image == nullptr) image = benchkit::makeImage(w, h, keyed);
+    return image;
+}
 
 void benchPut(benchmark::State& state, PutCase c, bool keyed, Drawer drawer) {
     benchkit::openScreen();
-    ImageHolder holder(c.w, c.h, keyed);
-    Image* image = holder.get();
+    Image* image = caseImage(c.w, c.h, keyed);
     for (auto _ : state) {
         switch (drawer) {
         case Drawer::Library: grPutImage(c.x, c.y, image); break;
@@ -92,8 +92,7 @@ void benchPut(benchmark::State& state, PutCase c, bool keyed, Drawer drawer) {
 // pixels included, so it is credited with them all.
 void benchPutMemcpy(benchmark::State& state, PutCase c, bool keyed) {
     benchkit::openScreen();
-    ImageHolder holder(c.w, c.h, keyed);
-    const Image* image = holder.get();
+    const Image* image = caseImage(c.w, c.h, keyed);
     std::int32_t i0, i1, j0, j1;
     if (!benchkit::clipToScreen(c.x, c.y, image, &i0, &i1, &j0, &j1)) {
         state.SkipWithError("nothing visible");
@@ -175,8 +174,7 @@ std::uint32_t sdlColour(const SDL_PixelFormat* format, std::int32_t v) {
 // The same pixels in the path's source format, blitted onto a 720 x 576
 // surface of its target format (blend mode none; keyed with SDL_SetColorKey).
 void benchPutSdl(benchmark::State& state, PutCase c, bool keyed, SdlPath path) {
-    ImageHolder holder(c.w, c.h, keyed);
-    const Image* image = holder.get();
+    const Image* image = caseImage(c.w, c.h, keyed);
     SDL_Surface* src = SDL_CreateRGBSurfaceWithFormat(0, c.w, c.h, SDL_BITSPERPIXEL(path.source), path.source);
     SDL_Surface* dst =
         SDL_CreateRGBSurfaceWithFormat(0, TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT, SDL_BITSPERPIXEL(path.target), path.target);
