@@ -403,12 +403,12 @@ void hwSetSpansKeyedPaired(std::int32_t y, std::int32_t rows, const HwSpan* span
 
 #if defined(__x86_64__) || defined(__aarch64__)
 
-// Where the compiler vectorises (the desk's 64-bit CPUs) the plain loops are
-// left to it, in a copy per instruction set (AVX-512, AVX2, the baseline)
-// chosen once when the program is loaded; a put or clear makes one call
-// through that choice, whatever its size. A keyed row is blended: each key
-// pixel is written back with the value it already had, which leaves the
-// display the same and measured faster than skipping.
+// Where the compiler vectorises (the desk's 64-bit CPUs) the loops are
+// built in a copy per instruction set (AVX-512, AVX2, the baseline) chosen
+// once when the program is loaded; a put, a clear or a row of spans makes
+// one call through that choice, whatever its size. A keyed row is blended:
+// each key pixel is written back with the value it already had, which
+// leaves the display the same and measured faster than skipping.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define HW_WIDE_LOOP __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"), noinline))
 #else
@@ -417,43 +417,7 @@ void hwSetSpansKeyedPaired(std::int32_t y, std::int32_t rows, const HwSpan* span
 
 namespace {
 
-inline void setRun(std::uint16_t* __restrict p, const std::int32_t* __restrict colours, std::int32_t n) {
-    for (std::int32_t k = 0; k < n; ++k) p[k] = static_cast<std::uint16_t>(colours[k]);
-}
-
-inline void setRunKeyed(std::uint16_t* __restrict p, const std::int32_t* __restrict colours, std::int32_t n,
-                        std::int32_t key) {
-    for (std::int32_t k = 0; k < n; ++k) {
-        const std::int32_t v = colours[k];
-        p[k] = v != key ? static_cast<std::uint16_t>(v) : p[k];
-    }
-}
-
-inline void fillRun(std::uint16_t* __restrict p, std::int32_t n, std::uint16_t value) {
-    for (std::int32_t k = 0; k < n; ++k) p[k] = value;
-}
-
-HW_WIDE_LOOP void setRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
-                          const std::int32_t* colours, std::int32_t stride) {
-    for (std::int32_t k = 0; k < rows; ++k, colours += stride) setRun(_vAddr[y + k] + x, colours, n);
-}
-
-HW_WIDE_LOOP void setRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
-                               const std::int32_t* colours, std::int32_t stride, std::int32_t key) {
-    for (std::int32_t k = 0; k < rows; ++k, colours += stride) setRunKeyed(_vAddr[y + k] + x, colours, n, key);
-}
-
-HW_WIDE_LOOP void fillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t value) {
-    if (x == 0 && n == TAP_SCREEN_WIDTH) {
-        fillRun(_vAddr[y], fullRowsFirstRun(rows), value);
-        if (rows > 1) fillRun(_vAddr[y + 1], fullRowsSecondRun(rows), value);
-        return;
-    }
-    for (std::int32_t k = 0; k < rows; ++k) fillRun(_vAddr[y + k] + x, n, value);
-}
-
-// A span's rows are short (a glyph's 1 to 30 pixels), too short for the
-// loops above to reach their wide steps, so a row of 16 to 32 pixels is
+// A span's rows are short (a glyph's 1 to 30 pixels), so a row of 16 to 32 pixels is
 // two steps of sixteen, the second ending at the row's end and overlapping
 // the first (8 to 15 pixels: two of eight; 4 to 7: two of four): writing a
 // pixel twice with the same value leaves the same display. A keyed step
@@ -616,6 +580,93 @@ HW_WIDE_LOOP void setSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan*
                 for (std::int32_t k = 0; k < n; ++k)
                     if (c[k] != key) p[k] = static_cast<std::uint16_t>(c[k]);
             });
+        }
+    }
+}
+
+// A rectangle's rows are written as a span's are (steps of sixteen, the last
+// one ending at the row's end; rows under 32 pixels as two overlapping
+// steps), with the kind of row chosen once per rectangle. A row's whole steps
+// of sixteen go through the plain loop, which the compiler vectorises with
+// the fewest instructions, as it does the limit loop the puts are measured
+// against; only a row that does not end on a step takes one more.
+inline void setWholeSteps(std::uint16_t* __restrict p, const std::int32_t* __restrict c, std::int32_t n) {
+    for (std::int32_t k = 0; k < n; ++k) p[k] = static_cast<std::uint16_t>(c[k]);
+}
+
+HW_WIDE_LOOP void setRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                          const std::int32_t* colours, std::int32_t stride) {
+    std::uint16_t* const* row = _vAddr + y;
+    std::uint16_t* const* const end = row + rows;
+    if (n >= 32 && (n & 15) == 0) {
+        for (; row != end; ++row, colours += stride) setWholeSteps(*row + x, colours, n);
+    } else if (n >= 32) {
+        const std::int32_t whole = n & ~std::int32_t{15};
+        for (; row != end; ++row, colours += stride) {
+            std::uint16_t* p = *row + x;
+            setWholeSteps(p, colours, whole);
+            setStep<HwColours16, HwPixels16>(p + n - 16, colours + n - 16);
+        }
+    } else if (n >= 16) {
+        for (; row != end; ++row, colours += stride) setTwoSteps<HwColours16, HwPixels16>(*row + x, colours, n - 16);
+    } else if (n >= 8) {
+        for (; row != end; ++row, colours += stride) setTwoSteps<HwColours8, HwPixels8>(*row + x, colours, n - 8);
+    } else if (n >= 4) {
+        for (; row != end; ++row, colours += stride) setTwoSteps<HwColours4, HwPixels4>(*row + x, colours, n - 4);
+    } else {
+        // One to three pixels: the first and the last, and the middle one of three.
+        for (; row != end; ++row, colours += stride) {
+            std::uint16_t* p = *row + x;
+            p[0] = static_cast<std::uint16_t>(colours[0]);
+            p[n >> 1] = static_cast<std::uint16_t>(colours[n >> 1]);
+            p[n - 1] = static_cast<std::uint16_t>(colours[n - 1]);
+        }
+    }
+}
+
+HW_WIDE_LOOP void setRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                               const std::int32_t* colours, std::int32_t stride, std::int32_t key) {
+    std::uint16_t* const* row = _vAddr + y;
+    std::uint16_t* const* const end = row + rows;
+    if (n >= 16) {
+        for (; row != end; ++row, colours += stride) setRunKeyedBySteps(*row + x, colours, n, key);
+    } else if (n >= 8) {
+        for (; row != end; ++row, colours += stride)
+            setTwoStepsKeyed<HwColours8, HwPixels8>(*row + x, colours, n - 8, key);
+    } else if (n >= 4) {
+        for (; row != end; ++row, colours += stride)
+            setTwoStepsKeyed<HwColours4, HwPixels4>(*row + x, colours, n - 4, key);
+    } else {
+        for (; row != end; ++row, colours += stride) {
+            std::uint16_t* p = *row + x;
+            for (std::int32_t k = 0; k < n; ++k)
+                if (colours[k] != key) p[k] = static_cast<std::uint16_t>(colours[k]);
+        }
+    }
+}
+
+// Steps of sixteen, the last one ending at the run's end.
+inline void fillRun(std::uint16_t* p, std::int32_t n, std::uint16_t value) {
+    const HwPixels16 step = value - HwPixels16{};
+    std::int32_t k = 0;
+    for (; k + 16 <= n; k += 16) __builtin_memcpy(p + k, &step, sizeof step);
+    if (k != n) __builtin_memcpy(p + n - 16, &step, sizeof step);
+}
+
+HW_WIDE_LOOP void fillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t value) {
+    if (x == 0 && n == TAP_SCREEN_WIDTH) {
+        fillRun(_vAddr[y], fullRowsFirstRun(rows), value);
+        if (rows > 1) fillRun(_vAddr[y + 1], fullRowsSecondRun(rows), value);
+        return;
+    }
+    std::uint16_t* const* row = _vAddr + y;
+    std::uint16_t* const* const end = row + rows;
+    if (n >= 16) {
+        for (; row != end; ++row) fillRun(*row + x, n, value);
+    } else {
+        for (; row != end; ++row) {
+            std::uint16_t* p = *row + x;
+            for (std::int32_t k = 0; k < n; ++k) p[k] = value;
         }
     }
 }

@@ -125,7 +125,7 @@ TEST_P(PortRects, MatchSinglePixels) {
     const PortCode code = GetParam().code;
     const std::int32_t y = GetParam().y;
     const std::int32_t key = 0x1234801F;
-    constexpr std::int32_t kStride = 77;
+    constexpr std::int32_t kStride = 723;  // longer than a row
     std::vector<std::int32_t> colours(3 * kStride);
     std::mt19937 random(7);
     // Key pixels alone, in pairs and in runs, and colours equal to the key in the low 16 bits only.
@@ -134,8 +134,12 @@ TEST_P(PortRects, MatchSinglePixels) {
         colour = r % 5 < 2 ? key : r % 5 == 2 ? key ^ 0x10000 : static_cast<std::int32_t>(r);
     }
     const std::int32_t starts[] = {0, 1, 2, 3, 5, 680, 681, 710, 711};
-    // Up to 17: every tail after one step of eight; 31 to 35: around one step of thirty-two.
-    const std::int32_t lengths[] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 31, 32, 33, 34, 35, 40};
+    // Up to 17: every tail after one step of eight and every overlapping pair
+    // of blocks of four, eight and sixteen; 31 to 35: around one step of
+    // thirty-two; 47 to 65: blocks of sixteen with and without an
+    // overlapping last one; 720: a whole row.
+    const std::int32_t lengths[] = {-1, 0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13,  14,  15,
+                                    16, 17, 31, 32, 33, 34, 35, 40, 47, 48, 49, 63, 64, 65, 100, 720};
     for (std::int32_t x : starts) {
         for (std::int32_t n : lengths) {
             if (x + n > 720) continue;
