@@ -21,11 +21,13 @@ dir="$ROOT/build-bench"
 build bench
 
 echo "== machine: $(lscpu | sed -n 's/^Model name: *//p' | head -1), $(c++ --version | head -1)"
-# Nine short repetitions in random order, their median shown, on one CPU
-# (TROVASK_BENCH_CPU, by default the last): steadier on a shared machine.
+# Twenty-five short repetitions in random order, their median shown, on one
+# CPU (TROVASK_BENCH_CPU, by default the last): steadier on a shared machine,
+# where a library case and its reference meet the same load only when their
+# repetitions are finely interleaved.
 pin=()
 command -v taskset >/dev/null && pin=(taskset -c "${TROVASK_BENCH_CPU:-$(( $(nproc) - 1 ))}")
-"${pin[@]}" "$dir/bench/trovask_bench" --benchmark_min_time=0.05 --benchmark_repetitions=9 \
+"${pin[@]}" "$dir/bench/trovask_bench" --benchmark_min_time=0.02 --benchmark_repetitions=25 \
   --benchmark_enable_random_interleaving=true "$@"
 
 [ "${TROVASK_BENCH_NO_COUNT:-0}" = 1 ] && exit 0
