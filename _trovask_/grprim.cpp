@@ -6,8 +6,10 @@
 // and per pixel (built with TROVASK_GR_BACKEND=legacy):
 //   grPutImage -> grPutImageLegacy -> grSetPixel -> hwSetPixel -> _vAddr[y][x]
 //   grPutImages -> grPutImagesLegacy -> grPutImageLegacy for each image in turn
-// Both give the same display: a put writes every screen pixel at most once
-// and nothing else runs meanwhile, so the order of the writes cannot show;
+// Both give the same display: whatever a put writes into a screen pixel is
+// the value the pixel ends with (the desk's loops may write a pixel twice and
+// write a key pixel back with its own value) and nothing else runs
+// meanwhile, so the order of the writes cannot show;
 // grPutImages keeps the order of its images, so where two overlap the later
 // one shows in both.
 #include "grprim.h"
