@@ -2,6 +2,7 @@
 #include "fontmodel.h"
 
 #include "simhost.h"
+#include "stringputs.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,22 +28,6 @@ std::vector<std::uint16_t> rowsOf(std::int64_t first, std::int64_t end) {
 void restoreRows(std::int64_t first, const std::vector<std::uint16_t>& rows) {
     for (std::size_t k = 0; k < rows.size(); k += TAP_SCREEN_WIDTH)
         std::copy_n(rows.begin() + std::ptrdiff_t(k), TAP_SCREEN_WIDTH, displayRow(first + std::int64_t(k / TAP_SCREEN_WIDTH)));
-}
-
-// The string as the fonts have always drawn it: one per-pixel put per image.
-void drawByPuts(Font* font, std::int32_t x, std::int32_t y, const char* text, bool fixed) {
-    auto pen = static_cast<std::uint32_t>(x);
-    for (const char* p = text; *p != '\0'; ++p) {
-        const auto c = static_cast<std::uint8_t>(*p);
-        if (font->glyphs[c] != nullptr) grPutImageLegacy(static_cast<std::int32_t>(pen), y, font->glyphs[c]);
-        if (fixed) {
-            pen += static_cast<std::uint32_t>(font->maxWidth);
-            continue;
-        }
-        pen += static_cast<std::uint32_t>(font->widths[c]);
-        if (font->transparent != 1) grPutImageLegacy(static_cast<std::int32_t>(pen), y, font->spacingImage);
-        pen += static_cast<std::uint32_t>(font->spacing);
-    }
 }
 
 std::int32_t getInt32(const std::uint8_t* block, int offset) {
@@ -217,7 +202,7 @@ void checkDrawing(Font* font, std::int32_t x, std::int32_t y, const char* text, 
     const std::int64_t first = std::clamp<std::int64_t>(y, 0, grGetScreenY());
     const std::int64_t end = std::clamp<std::int64_t>(std::int64_t{y} + height, 0, grGetScreenY());
     const std::vector<std::uint16_t> before = rowsOf(first, end);
-    drawByPuts(font, x, y, text, fixed);
+    testkit::drawByPuts(font, x, y, text, fixed);
     const std::vector<std::uint16_t> expected = rowsOf(first, end);
     restoreRows(first, before);
     if (fixed)

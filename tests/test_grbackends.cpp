@@ -8,6 +8,7 @@
 #include "fontkit.h"
 #include "grprim.h"
 #include "hw.h"
+#include "stringputs.h"
 #include "testkit.h"
 
 #include <cstdint>
@@ -449,24 +450,6 @@ TEST_F(GrBackEnds, PublicPutAndClearDrawWhatTheBackEndsDraw) {
     EXPECT_EQ(firstDifference(cleared, clearedLegacy), "");
 }
 
-// A string, drawn with one per-pixel put of each of its images, as the
-// fonts have always drawn it: every glyph at the pen, then (opaque fonts)
-// the spacing image after it, the pen moving on with 32-bit wrap-around.
-void drawByPuts(Font* font, std::int32_t x, std::int32_t y, const std::string& text, bool fixed) {
-    auto pen = static_cast<std::uint32_t>(x);
-    for (const char ch : text) {
-        const auto c = static_cast<std::uint8_t>(ch);
-        if (font->glyphs[c] != nullptr) grPutImageLegacy(static_cast<std::int32_t>(pen), y, font->glyphs[c]);
-        if (fixed) {
-            pen += static_cast<std::uint32_t>(font->maxWidth);
-            continue;
-        }
-        pen += static_cast<std::uint32_t>(font->widths[c]);
-        if (font->transparent != 1) grPutImageLegacy(static_cast<std::int32_t>(pen), y, font->spacingImage);
-        pen += static_cast<std::uint32_t>(font->spacing);
-    }
-}
-
 // The fonts of the string cases.
 enum class FontKind {
     Wide,       // glyphs 9 to 30 columns wide, spacing 1, a 1-column spacing image
@@ -559,7 +542,7 @@ TEST_P(StringsAsPuts, LeaveTheDisplayOfOnePutPerImage) {
             else
                 fntDrawString(font, c.x, c.y, c.text.c_str());
         });
-        const auto puts = displayAfter([&] { drawByPuts(font, c.x, c.y, c.text, fixed); });
+        const auto puts = displayAfter([&] { testkit::drawByPuts(font, c.x, c.y, c.text.c_str(), fixed); });
         EXPECT_EQ(firstDifference(library, puts), "") << (fixed ? "fixed pitch" : "proportional");
     }
     // A string that draws nothing leaves the display as it was.
