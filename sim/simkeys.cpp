@@ -12,13 +12,13 @@ namespace {
 #define TROVASK_KEY(name, constant, ...) \
     RemoteKeyEntry { name, constant, #constant, { __VA_ARGS__ } }
 
+}  // namespace
+
 std::string hexCode(std::uint32_t code) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%X", static_cast<unsigned>(code));
     return text;
 }
-
-}  // namespace
 
 const std::vector<RemoteKeyEntry>& remoteKeys() {
     static const std::vector<RemoteKeyEntry> keys = {

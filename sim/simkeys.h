@@ -35,6 +35,8 @@ const RemoteKeyEntry* remoteKeyNamed(const std::string& name);
 const RemoteKeyEntry* remoteKeyOfCode(std::uint32_t code);
 // The remote key a keyboard key presses (a name of the vocabulary above); 0 for none.
 std::uint32_t remoteKeyOfKeyboard(const std::string& keyboardKey);
+// A code in hexadecimal as the table and the runners show one without a name: "0x2A".
+std::string hexCode(std::uint32_t code);
 // The key table as text for --help: each key's keyboard keys and its name,
 // wrapped to lines of at most width characters, each begun with indent.
 std::string remoteKeysHelp(std::size_t width, const char* indent);

@@ -1,0 +1,303 @@
+// simoptions.cpp - the runners' options: their table, its parser and --help,
+// and the whole command line of a runner.
+#include "simrun.h"
+
+#include "simkeys.h"
+#include "simrunparts.h"
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+
+namespace sim {
+namespace {
+
+bool parseKeyList(const std::string& list, std::vector<std::uint32_t>& keys, std::string& bad) {
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        const std::string name = list.substr(at, comma - at);
+        std::uint32_t code = 0;
+        if (!parseKey(name, code)) {
+            bad = name;
+            return false;
+        }
+        keys.push_back(code);
+        at = comma + 1;
+    }
+    return true;
+}
+
+// "N,N,...": call numbers from 1, or 'end'.
+bool parseCallList(const std::string& list, std::vector<std::uint64_t>& calls) {
+    for (std::size_t at = 0; at <= list.size();) {
+        const std::size_t comma = std::min(list.find(',', at), list.size());
+        std::uint64_t call = 0;
+        if (!parseCallNumber(list.substr(at, comma - at), call, true)) return false;
+        calls.push_back(call);
+        at = comma + 1;
+    }
+    return true;
+}
+
+// "N:FILE" of --snapshot and --dump into a capture whose file can be written.
+bool parseCapture(const std::string& value, bool png, RunOptions& opts, std::string& error) {
+    std::string call, file;
+    Capture c;
+    if (!splitCall(value, call, file) || file.empty() || !parseCallNumber(call, c.call, true)) {
+        error = "expected N:FILE with N >= 1 or 'end'";
+        return false;
+    }
+    if (!checkWritable(file, error)) return false;
+    c.file = file;
+    c.png = png;
+    opts.captures.push_back(c);
+    return true;
+}
+
+bool parseSheet(const std::string& value, RunOptions& opts, std::string& error) {
+    std::string calls, file;
+    Sheet sheet;
+    if (!splitCall(value, calls, file) || file.empty() || !parseCallList(calls, sheet.calls)) {
+        error = "expected N,N,...:FILE.png with N >= 1 or 'end'";
+        return false;
+    }
+    if (!checkWritable(file, error)) return false;
+    sheet.file = file;
+    opts.sheets.push_back(sheet);
+    return true;
+}
+
+bool parseEventOption(const std::string& value, RunOptions& opts, std::string& error) {
+    std::string call, rest, code, param;
+    ScriptEvent e{};
+    if (!splitCall(value, call, rest) || !splitCall(rest, code, param)) {
+        error = "expected N:CODE:PARAM, N from 1, CODE a number below 0x10000, PARAM a number or a key name";
+        return false;
+    }
+    if (!parseEvent(call, code, param, e, error)) return false;
+    opts.events.push_back(e);
+    return true;
+}
+
+// An option whose value is a number from min to max, stored into field.
+template <typename T>
+std::function<bool(const std::string&, std::string&)> numberInto(T& field, std::uint64_t min, std::uint64_t max,
+                                                                 const char* expected) {
+    return [&field, min, max, expected](const std::string& value, std::string& error) {
+        std::uint64_t n = 0;
+        if (!parseNumber(value, max, n) || n < min) {
+            error = expected;
+            return false;
+        }
+        field = static_cast<T>(n);
+        return true;
+    };
+}
+
+// An option whose value is a file the run writes, stored into field.
+std::function<bool(const std::string&, std::string&)> outputInto(std::filesystem::path& field) {
+    return [&field](const std::string& value, std::string& error) {
+        if (!checkWritable(value, error)) return false;
+        field = value;
+        return true;
+    };
+}
+
+// "  --name VALUE" in a column of its own, then the text, lines aligned.
+void appendHelp(std::string& out, const Option& o) {
+    constexpr std::size_t kColumn = 26;
+    std::string head = std::string("  ") + o.name + (o.value != nullptr ? std::string(" ") + o.value : "");
+    head += head.size() + 2 <= kColumn ? std::string(kColumn - head.size(), ' ') : "  ";
+    out += head;
+    for (const char* line = o.help; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        if (end == nullptr) end = line + std::strlen(line);
+        if (line != o.help) out += std::string(kColumn, ' ');
+        out.append(line, end);
+        out += '\n';
+        line = *end == '\n' ? end + 1 : end;
+    }
+}
+
+}  // namespace
+
+std::vector<Option> runOptions(RunOptions& opts) {
+    RunOptions& o = opts;
+    return {
+        {"--frames", "N",
+         "the final key arrives during call N of TAP_SystemProc, so a loop that\n"
+         "ends on it runs N passes (default: right after --keys, or 300; with\n"
+         "--window or --replay none unless given)",
+         numberInto(o.frames, 1, 1000000000, "expected a number of passes from 1")},
+        {"--key", "KEY", "the final key: a key name or a number (default exit)",
+         [&o](const std::string& value, std::string& error) {
+             if (parseKey(value, o.finalKey)) return true;
+             error = "expected a key name (exit, ok, up, red, 5, ...) or a number";
+             return false;
+         }},
+        {"--keys", "LIST",
+         "keys pressed in turn, comma-separated key names or numbers; key k\n"
+         "arrives during call k of TAP_SystemProc, so --snapshot N shows the\n"
+         "display after the first N - 1 keys; then the final key",
+         [&o](const std::string& value, std::string& error) {
+             std::string wrong;
+             if (parseKeyList(value, o.keys, wrong)) return true;
+             error = "'" + wrong + "' is neither a key name (up, ok, exit, red, 5, ...) nor a number";
+             return false;
+         }},
+        {"--key-every", "N", "N calls of TAP_SystemProc from one key of --keys to the next (default 1)",
+         numberInto(o.keyEvery, 1, 1000000, "expected a number of calls from 1")},
+        {"--event", "N:CODE:PARAM",
+         "deliver event CODE with PARAM during call N of TAP_SystemProc (repeatable);\n"
+         "N from 1, CODE a number below 0x10000 (0x100: a key), PARAM a number or\n"
+         "a key name",
+         [&o](const std::string& value, std::string& error) { return parseEventOption(value, o, error); }},
+        {"--record", "FILE", "write every event delivered, with its call, to FILE (a text file)", outputInto(o.record)},
+        {"--replay", "FILE", "deliver the events of such a recording at the same calls",
+         [&o](const std::string& value, std::string& error) {
+             o.replaying = true;
+             return readRecording(value, o.events, error);
+         }},
+        {"--disk", "DIR",
+         "the receiver's disk (default: the application's own DISK folder; needed\n"
+         "by a runner built without one, and by taprun)",
+         [&o](const std::string& value, std::string& error) {
+             std::error_code ec;
+             if (!std::filesystem::is_directory(value, ec)) {
+                 error = "not a readable folder";
+                 return false;
+             }
+             o.disk = value;
+             return true;
+         }},
+        {"--osd-fill", "VALUE", "display content before TAP_Main starts (default 0)",
+         numberInto(o.osdFill, 0, 0xFFFF, "expected a pixel value 0 ... 0xFFFF")},
+        {"--snapshot", "N:FILE.png", "the display as call N of TAP_SystemProc begins; N may be 'end' (repeatable)",
+         [&o](const std::string& value, std::string& error) { return parseCapture(value, true, o, error); }},
+        {"--dump", "N:FILE", "the same as 720x576 pixels, 2 bytes each, high byte first (repeatable)",
+         [&o](const std::string& value, std::string& error) { return parseCapture(value, false, o, error); }},
+        {"--sheet", "N,N,...:FILE.png", "the display at these calls side by side, clear parts over a checkerboard",
+         [&o](const std::string& value, std::string& error) { return parseSheet(value, o, error); }},
+        {"--digests", "FILE", "a digest of the display as each call of TAP_SystemProc begins, and at the end",
+         outputInto(o.digests)},
+        {"--heap-limit", "BYTES", "the simulated heap refuses to hold more",
+         numberInto(o.heapLimit, 1, ~std::uint64_t{0}, "expected a number of bytes above 0")},
+        {"--fail-alloc", "K", "the K-th allocation of the run yields null",
+         numberInto(o.failAlloc, 1, ~std::uint64_t{0}, "expected an allocation number from 1")},
+        {"--window", nullptr, "show the display live in a window (a desk build with SDL2)",
+         [&o](const std::string&, std::string& error) {
+#ifdef TROVASK_HAVE_SDL2
+             (void)error;
+             o.window = true;
+             return true;
+#else
+             (void)o;
+             error = kNoWindow;
+             return false;
+#endif
+         }},
+        {"--fast", nullptr, "with --window: do not pace at 50 fields per second",
+         [&o](const std::string&, std::string&) {
+             o.fast = true;
+             return true;
+         }},
+        // The host promises nothing about the read result: any of these must do.
+        {"--read-result", "KIND", "what TAP_Hdd_Fread yields: bytes, items, zero or junk (default junk)",
+         [&o](const std::string& value, std::string& error) {
+             if (parseReadResult(value, o.readResult)) return true;
+             error = "expected bytes, items, zero or junk";
+             return false;
+         }},
+    };
+}
+
+std::string optionsHelp(const std::vector<Option>& options) {
+    std::string out;
+    for (const Option& o : options) appendHelp(out, o);
+    return out;
+}
+
+std::string runOptionsHelp() {
+    RunOptions unused;
+    return optionsHelp(runOptions(unused)) +
+           "Keys in the window and on the web page, as the remote control's (the key names that\n"
+           "--key, --keys, --event PARAM and recordings take; a single digit is the digit key, 0x5 is\n"
+           "the number 5); closing the window delivers exit in every later call:\n" +
+           remoteKeysHelp(100, "  ");
+}
+
+ParseStatus parseOption(const std::vector<Option>& options, const std::vector<std::string>& args, std::size_t& i,
+                        std::string& error) {
+    const std::string& name = args[i];
+    if (name == "--help" || name == "-h") return ParseStatus::Help;
+    const auto option = std::find_if(options.begin(), options.end(), [&](const Option& o) { return name == o.name; });
+    if (option == options.end()) return ParseStatus::NotMine;
+    std::string value;
+    if (option->value != nullptr) {
+        if (i + 1 >= args.size()) {
+            error = name + " needs a value";
+            return ParseStatus::Error;
+        }
+        value = args[++i];
+    }
+    std::string why;
+    if (option->apply(value, why)) return ParseStatus::Ok;
+    error = name + (option->value != nullptr ? " " + value : std::string()) + ": " + why;
+    return ParseStatus::Error;
+}
+
+ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i, RunOptions& opts, std::string& error) {
+    return parseOption(runOptions(opts), args, i, error);
+}
+
+bool checkWritable(const std::filesystem::path& file, std::string& error) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::file_status status = fs::status(file, ec);
+    const std::string cannot = "cannot write " + file.string();
+    if (fs::is_directory(status)) {
+        error = cannot + ": it is a folder";
+        return false;
+    }
+    const bool existed = fs::exists(status);
+    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    if (!existed && !fs::is_directory(folder, ec)) {
+        error = cannot + ": the folder " + folder.string() + " does not exist";
+        return false;
+    }
+    // Opened for appending, an existing file keeps what it holds.
+    if (!std::ofstream(file, std::ios::app)) {
+        error = cannot + (existed ? ": it is not writable" : ": the folder " + folder.string() + " is not writable");
+        return false;
+    }
+    if (!existed) fs::remove(file, ec);
+    return true;
+}
+
+int parseRunnerCommandLine(const char* name, const char* usage, int argc, char** argv, RunOptions& opts,
+                           const std::vector<Option>& own, const Operand& operand) {
+    const std::vector<std::string> args(argv, argv + argc);
+    std::vector<Option> options = own;
+    for (Option& o : runOptions(opts)) options.push_back(std::move(o));
+    const auto usageError = [name](const std::string& error) {
+        std::fprintf(stderr, "%s: %s (see --help)\n", name, error.c_str());
+        return 2;
+    };
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        std::string error;
+        const ParseStatus status = parseOption(options, args, i, error);
+        if (status == ParseStatus::Help) {
+            std::printf("%s%s%s", usage, optionsHelp(own).c_str(), runOptionsHelp().c_str());
+            return 0;
+        }
+        if (status == ParseStatus::Error) return usageError(error);
+        if (status == ParseStatus::Ok) continue;
+        if (args[i].rfind("-", 0) == 0 || !operand) return usageError("unknown option " + args[i]);
+        if (!operand(args[i], error)) return usageError(error);
+    }
+    std::string error;
+    if (!scriptKeys(opts, error)) return usageError(error);
+    return -1;
+}
+
+}  // namespace sim

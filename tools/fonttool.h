@@ -1,0 +1,50 @@
+// fonttool.h - what the commands of trovask-font share: the character set
+// as the command line gives it, the font built from a picture and checked
+// against the set, and font header block files.
+#ifndef TROVASK_TOOLS_FONTTOOL_H
+#define TROVASK_TOOLS_FONTTOOL_H
+
+#include "toolkit.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fonttool {
+
+using toolkit::Args;
+
+// The character set when --charset is not given: the test application's.
+extern const std::string kDefaultCharset;
+
+// Sets error to reason and yields false.
+bool fail(std::string& error, const std::string& reason);
+// Two hexadecimal digits: "0A".
+std::string hexByte(unsigned v);
+// A character of the set as a person reads it: the character itself in UTF-8
+// where it prints, its code otherwise.
+std::string shown(std::uint8_t code);
+// UTF-8 text as bytes: each code point U+0001 ... U+00FF becomes one byte;
+// false, naming the text as what, for anything else.
+bool latin1Bytes(const std::string& text, const std::string& what, std::string& bytes, std::string& error);
+// --charset, or the default set; false unless every character can have a glyph of its own.
+bool charsetOf(const Args& args, std::string& charset, std::string& error);
+// The library's font of picture cut by charset, owned by font.
+bool buildFont(Image* picture, const std::string& charset, toolkit::FontPtr& font, std::string& error);
+// Fails unless the character set fits the font built from picture (named
+// name): every character has a glyph, and the picture holds no glyph beyond
+// the last character.
+bool checkCharsetFits(Image* picture, Font* font, const std::string& charset, const std::string& name,
+                      std::string& error);
+// The file as a font header block: FNT_HEADER_SIZE bytes beginning with the magic.
+bool readHeaderBlock(const std::string& file, std::vector<std::uint8_t>& block, std::string& error);
+
+// The commands, as toolkit::Command runs them.
+int stripCommand(const Args& args, std::string& error);
+int headerCommand(const Args& args, std::string& error);
+int dumpCommand(const Args& args, std::string& error);
+int previewCommand(const Args& args, std::string& error);
+
+}  // namespace fonttool
+
+#endif
