@@ -82,16 +82,21 @@ function(_trovask_c_escape out text)
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
 
-# trovask_add_application(NAME n SOURCES ... PROGRAM p AUTHOR a DESCRIPTION d ID id
-#                         [LIBRARIES ...] [DISK folder])
-# n_app: the sources and their header record, a library for the tests.
-# n: the runner on the simulated receiver (where the kit has it), its main
-#    generated: every runner option, DISK as its default disk.
-# n_image (n.elf, n.tap, n.map, n.syms): the receiver's image, in a build for
-#    the receiver's CPU.
-# n.html: its web page, in a WebAssembly build (DISK embedded).
-function(trovask_add_application)
-  cmake_parse_arguments(A "" "NAME;PROGRAM;AUTHOR;DESCRIPTION;ID;DISK" "SOURCES;LIBRARIES" ${ARGN})
+# The texts of the header record and their members' sizes in bytes, as
+# host/header.h declares them; the generated record checks each size against
+# its member when it compiles, so the two cannot drift apart unnoticed.
+set(_TROVASK_RECORD_TEXTS PROGRAM AUTHOR DESCRIPTION)
+set(_TROVASK_RECORD_SIZE_PROGRAM 64)      # __tap_program_name__
+set(_TROVASK_RECORD_SIZE_AUTHOR 64)       # __tap_author_name__
+set(_TROVASK_RECORD_SIZE_DESCRIPTION 128) # __tap_description__
+
+# The arguments of trovask_add_application (prefix A_ in the caller) checked:
+# every required one given and none unknown, NAME a target name, the texts
+# printable and fitting the record, ID 32 bits, DISK a folder. Sets in the
+# caller the texts as C string bodies (program, author, description), id in
+# hexadecimal, and disk_folder and disk (the folder as a C string body) when
+# DISK is given.
+macro(_trovask_application_arguments)
   foreach(required NAME SOURCES PROGRAM AUTHOR DESCRIPTION ID)
     if(NOT DEFINED A_${required})
       message(FATAL_ERROR "trovask_add_application: ${required} is missing")
@@ -103,20 +108,13 @@ function(trovask_add_application)
   if(NOT A_NAME MATCHES "^[A-Za-z][A-Za-z0-9_-]*$")
     message(FATAL_ERROR "trovask_add_application: NAME \"${A_NAME}\" must be a letter followed by letters, digits, _ or -")
   endif()
-  # The record's sizes: program name 64, author 64, description 128 bytes.
-  _trovask_c_text(program PROGRAM "${A_PROGRAM}" 64)
-  _trovask_c_text(author AUTHOR "${A_AUTHOR}" 64)
-  _trovask_c_text(description DESCRIPTION "${A_DESCRIPTION}" 128)
-  if(NOT A_ID MATCHES "^(0[xX][0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]|[0-9]+)$")
-    message(FATAL_ERROR "trovask_add_application: ID ${A_ID} is not a number of 32 bits")
-  endif()
-  math(EXPR id_value "${A_ID}")
-  string(LENGTH "${A_ID}" id_length)
-  if(id_length GREATER 10 OR id_value GREATER 4294967295)
-    message(FATAL_ERROR "trovask_add_application: ID ${A_ID} is not a number of 32 bits")
-  endif()
-  math(EXPR id "${id_value}" OUTPUT_FORMAT HEXADECIMAL)
+  foreach(text IN LISTS _TROVASK_RECORD_TEXTS)
+    string(TOLOWER ${text} variable)
+    _trovask_c_text(${variable} ${text} "${A_${text}}" ${_TROVASK_RECORD_SIZE_${text}})
+  endforeach()
+  _trovask_application_id(id "${A_ID}")
   set(disk "")
+  set(disk_folder "")
   if(DEFINED A_DISK)
     get_filename_component(disk_folder "${A_DISK}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
     if(NOT IS_DIRECTORY "${disk_folder}")
@@ -124,15 +122,105 @@ function(trovask_add_application)
     endif()
     _trovask_c_text(disk DISK "${disk_folder}" 0)
   endif()
+endmacro()
 
-  # The header record, from the one template.
-  set(header ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_header.cpp)
-  set(TROVASK_APP_NAME ${A_NAME})
+# The ID (decimal, or hexadecimal with 0x) in hexadecimal in out; a
+# configure-time error unless it is a number of 32 bits.
+function(_trovask_application_id out text)
+  if(NOT text MATCHES "^(0[xX][0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]?[0-9a-fA-F]|[0-9]+)$")
+    message(FATAL_ERROR "trovask_add_application: ID ${text} is not a number of 32 bits")
+  endif()
+  math(EXPR value "${text}")
+  string(LENGTH "${text}" length)
+  if(length GREATER 10 OR value GREATER 4294967295)
+    message(FATAL_ERROR "trovask_add_application: ID ${text} is not a number of 32 bits")
+  endif()
+  math(EXPR hex "${value}" OUTPUT_FORMAT HEXADECIMAL)
+  set(${out} ${hex} PARENT_SCOPE)
+endfunction()
+
+# The header record of name, from the one template, as the file named in out.
+function(_trovask_header_record out name id program author description)
+  set(header ${CMAKE_CURRENT_BINARY_DIR}/${name}_header.cpp)
+  set(TROVASK_APP_NAME ${name})
   set(TROVASK_APP_ID ${id})
   set(TROVASK_APP_PROGRAM "${program}")
   set(TROVASK_APP_AUTHOR "${author}")
   set(TROVASK_APP_DESCRIPTION "${description}")
+  foreach(text IN LISTS _TROVASK_RECORD_TEXTS)
+    set(TROVASK_APP_${text}_SIZE ${_TROVASK_RECORD_SIZE_${text}})
+  endforeach()
   configure_file(${TROVASK_HEADER_TEMPLATE} ${header} @ONLY)
+  set(${out} ${header} PARENT_SCOPE)
+endfunction()
+
+# The runner name on the simulated receiver, its main generated: every
+# runner option, disk (a C string body, or empty) its default disk, program
+# and description (C string bodies) in its --help.
+function(_trovask_runner name disk program description)
+  set(runner ${CMAKE_CURRENT_BINARY_DIR}/${name}_runner.cpp)
+  set(TROVASK_APP_NAME ${name})
+  set(TROVASK_APP_PROGRAM "${program}")
+  set(TROVASK_APP_DESCRIPTION "${description}")
+  set(TROVASK_APP_DISK "${disk}")
+  configure_file(${TROVASK_RUNNER_TEMPLATE} ${runner} @ONLY)
+  add_executable(${name} ${runner})
+  trovask_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${name}_app Trovask::sim)
+endfunction()
+
+# The web page name.html of a WebAssembly build, its main generated too;
+# disk_folder embedded when given.
+function(_trovask_page name disk_folder)
+  set(page_main ${CMAKE_CURRENT_BINARY_DIR}/${name}_page.cpp)
+  set(TROVASK_APP_NAME ${name})
+  configure_file(${TROVASK_PAGE_MAIN_TEMPLATE} ${page_main} @ONLY)
+  if(disk_folder)
+    trovask_web_page(${name} SOURCES ${page_main} LIBS ${name}_app DISK ${disk_folder})
+  else()
+    trovask_web_page(${name} SOURCES ${page_main} LIBS ${name}_app)
+  endif()
+endfunction()
+
+# The receiver's image of name (name_image: name.elf, name.tap, name.map,
+# name.syms) from header, the sources and the libraries.
+function(_trovask_image name header)
+  cmake_parse_arguments(I "" "" "SOURCES;LIBRARIES" ${ARGN})
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${name})
+  add_executable(${name}_image ${TROVASK_STARTUP_SOURCE} ${I_SOURCES} ${header})
+  set_target_properties(${name}_image PROPERTIES OUTPUT_NAME ${name} SUFFIX .elf LINK_DEPENDS ${TROVASK_LINKER_SCRIPT})
+  trovask_target_code(${name}_image)
+  # Only the header record and the start-up routine differ from the desk.
+  target_compile_definitions(${name}_image PRIVATE TROVASK_TAP_IMAGE)
+  # Debugging information whatever the build type, for gdb on the image
+  # (trovask-debug): it stays in NAME.elf, the code is the same without it.
+  target_compile_options(${name}_image PRIVATE -g)
+  target_include_directories(${name}_image PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+  # No start files and no C++ run time: the string functions come from the C
+  # library, helpers the compiler calls from libgcc. The script fails the
+  # link on static constructors, orphan handling on any section it does not place.
+  target_link_options(${name}_image PRIVATE -nostdlib -static -no-pie
+    -Wl,-T,${TROVASK_LINKER_SCRIPT} -Wl,--orphan-handling=error -Wl,--build-id=none -Wl,-Map,${out}.map)
+  target_link_libraries(${name}_image PRIVATE ${I_LIBRARIES} Trovask::trovask Trovask::port -lc -lgcc)
+  add_custom_command(TARGET ${name}_image POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${name}_image> ${out}.tap
+    COMMAND ${CMAKE_NM} $<TARGET_FILE:${name}_image> > ${out}.syms
+    BYPRODUCTS ${out}.tap ${out}.syms
+    VERBATIM)
+endfunction()
+
+# trovask_add_application(NAME n SOURCES ... PROGRAM p AUTHOR a DESCRIPTION d ID id
+#                         [LIBRARIES ...] [DISK folder])
+# n_app: the sources and their header record, a library for the tests.
+# n: the runner on the simulated receiver (where the kit has it), its main
+#    generated: every runner option, DISK as its default disk.
+# n_image (n.elf, n.tap, n.map, n.syms): the receiver's image, in a build for
+#    the receiver's CPU.
+# n.html: its web page, in a WebAssembly build (DISK embedded).
+function(trovask_add_application)
+  cmake_parse_arguments(A "" "NAME;PROGRAM;AUTHOR;DESCRIPTION;ID;DISK" "SOURCES;LIBRARIES" ${ARGN})
+  _trovask_application_arguments()
+  _trovask_header_record(header ${A_NAME} ${id} "${program}" "${author}" "${description}")
 
   add_library(${A_NAME}_app STATIC ${A_SOURCES} ${header})
   trovask_target_code(${A_NAME}_app)
@@ -140,47 +228,13 @@ function(trovask_add_application)
   target_link_libraries(${A_NAME}_app PUBLIC ${A_LIBRARIES} Trovask::trovask)
 
   if(TARGET Trovask::sim)
-    set(runner ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_runner.cpp)
-    set(TROVASK_APP_DISK "${disk}")
-    configure_file(${TROVASK_RUNNER_TEMPLATE} ${runner} @ONLY)
-    add_executable(${A_NAME} ${runner})
-    trovask_warnings(${A_NAME})
-    target_link_libraries(${A_NAME} PRIVATE ${A_NAME}_app Trovask::sim)
+    _trovask_runner(${A_NAME} "${disk}" "${program}" "${description}")
   endif()
-
-  # In a WebAssembly build: its page, the main generated too.
   if(COMMAND trovask_web_page)
-    set(page_main ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME}_page.cpp)
-    configure_file(${TROVASK_PAGE_MAIN_TEMPLATE} ${page_main} @ONLY)
-    if(DEFINED A_DISK)
-      trovask_web_page(${A_NAME} SOURCES ${page_main} LIBS ${A_NAME}_app DISK ${disk_folder})
-    else()
-      trovask_web_page(${A_NAME} SOURCES ${page_main} LIBS ${A_NAME}_app)
-    endif()
+    _trovask_page(${A_NAME} "${disk_folder}")
   endif()
-
   if(TROVASK_TAP_IMAGE)
-    set(out ${CMAKE_CURRENT_BINARY_DIR}/${A_NAME})
-    add_executable(${A_NAME}_image ${TROVASK_STARTUP_SOURCE} ${A_SOURCES} ${header})
-    set_target_properties(${A_NAME}_image PROPERTIES OUTPUT_NAME ${A_NAME} SUFFIX .elf LINK_DEPENDS ${TROVASK_LINKER_SCRIPT})
-    trovask_target_code(${A_NAME}_image)
-    # Only the header record and the start-up routine differ from the desk.
-    target_compile_definitions(${A_NAME}_image PRIVATE TROVASK_TAP_IMAGE)
-    # Debugging information whatever the build type, for gdb on the image
-    # (trovask-debug): it stays in NAME.elf, the code is the same without it.
-    target_compile_options(${A_NAME}_image PRIVATE -g)
-    target_include_directories(${A_NAME}_image PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-    # No start files and no C++ run time: the string functions come from the C
-    # library, helpers the compiler calls from libgcc. The script fails the
-    # link on static constructors, orphan handling on any section it does not place.
-    target_link_options(${A_NAME}_image PRIVATE -nostdlib -static -no-pie
-      -Wl,-T,${TROVASK_LINKER_SCRIPT} -Wl,--orphan-handling=error -Wl,--build-id=none -Wl,-Map,${out}.map)
-    target_link_libraries(${A_NAME}_image PRIVATE ${A_LIBRARIES} Trovask::trovask Trovask::port -lc -lgcc)
-    add_custom_command(TARGET ${A_NAME}_image POST_BUILD
-      COMMAND ${CMAKE_OBJCOPY} -O binary $<TARGET_FILE:${A_NAME}_image> ${out}.tap
-      COMMAND ${CMAKE_NM} $<TARGET_FILE:${A_NAME}_image> > ${out}.syms
-      BYPRODUCTS ${out}.tap ${out}.syms
-      VERBATIM)
+    _trovask_image(${A_NAME} ${header} SOURCES ${A_SOURCES} LIBRARIES ${A_LIBRARIES})
   endif()
 endfunction()
 

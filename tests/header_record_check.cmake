@@ -1,0 +1,35 @@
+# cmake -DCXX=compiler -DTEMPLATE=header.cpp.in -DHOST=host/ -DWORK=folder -P header_record_check.cmake
+# The header record's template compiles with the sizes trovask_add_application
+# checks the texts against and a text that fits, and refuses to compile with
+# a size that is not its member's or with a text longer than its member.
+function(compile_record label expect program_size program)
+  set(TROVASK_APP_NAME check)
+  set(TROVASK_APP_ID 0x80000001)
+  set(TROVASK_APP_PROGRAM "${program}")
+  set(TROVASK_APP_AUTHOR "A. Developer")
+  set(TROVASK_APP_DESCRIPTION "A check")
+  set(TROVASK_APP_PROGRAM_SIZE ${program_size})
+  set(TROVASK_APP_AUTHOR_SIZE 64)
+  set(TROVASK_APP_DESCRIPTION_SIZE 128)
+  set(source ${WORK}/${label}.cpp)
+  configure_file(${TEMPLATE} ${source} @ONLY)
+  execute_process(COMMAND ${CXX} -std=c++17 -fsyntax-only -I${HOST} ${source}
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(expect STREQUAL "compiles" AND NOT status EQUAL 0)
+    message(FATAL_ERROR "${label}: the record does not compile:\n${out}")
+  elseif(NOT expect STREQUAL "compiles")
+    if(status EQUAL 0)
+      message(FATAL_ERROR "${label}: the record compiled")
+    endif()
+    string(FIND "${out}" "${expect}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${label}: the compiler did not say \"${expect}\":\n${out}")
+    endif()
+  endif()
+endfunction()
+
+file(MAKE_DIRECTORY ${WORK})
+string(REPEAT "P" 63 longest)
+compile_record(fits compiles 64 "${longest}")
+compile_record(wrong_size "checks PROGRAM against another size" 63 "QUILMARO")
+compile_record(too_long "longer than its member" 64 "${longest}P")
