@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# run.sh [runner options] - builds the project and runs the test application
-# Quilmaro on the simulated receiver with the default disk (data/), writing
-# what it showed to out/. Extra options go to the runner (see
+# run.sh [runner options] - builds the test application Quilmaro's runner (and
+# only what it needs: the library, the port and the simulated receiver) and
+# runs it on the simulated receiver with the default disk (data/), writing
+# what it showed to out/. ./scripts/test.sh builds everything. Extra options go to the runner (see
 # build/app/quilmaro --help); with --window it runs live in a window instead.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}"
-build native
+build native quilmaro
 # With --window the application runs live in a window until a key is pressed there.
 for arg in "$@"; do
   [ "$arg" = "--window" ] && exec "$ROOT/build/app/quilmaro" "$@"
