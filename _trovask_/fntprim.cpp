@@ -4,7 +4,7 @@
 // Call tree:
 //   fntConvertImage2Font      -> columnIsBlank, cutGlyph -> grCreateImage, grGet/SetPixelOnImage
 //   fntConvertImageWithHeader -> headerFits, cutGlyph, fntSetFontTransparency
-//   fntDrawString(Fixed)      -> addPlace -> grPutImages, a batch of glyph and spacing images at a time
+//   fntDrawString(Fixed)      -> addPlace -> grImageShows, grPutImages, a batch of glyph and spacing images at a time
 //
 // A build that cannot get memory part-way hands everything back through
 // fntFreeFontMemory and yields null, so a font is either whole or absent.
@@ -128,8 +128,11 @@ std::int32_t fntGetFontHeight(Font* font) { return font->height; }
 
 // The images a string puts, in string order, go to grPutImages a batch at a
 // time: the display is that of one grPutImage per image, with one call to
-// the port per batch.
+// the port per batch. An image that cannot show is left out of the batch,
+// and a string below the screen is not walked at all: every image of it
+// starts at row y.
 void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text) {
+    if (y >= grGetScreenY()) return;
     const bool withSpacingImage = font->transparent != 1;
     ImagePlace* const places = _places;
     std::int32_t n = 0;
@@ -145,6 +148,7 @@ void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text)
 }
 
 void fntDrawStringFixed(Font* font, std::int32_t x, std::int32_t y, const char* text) {
+    if (y >= grGetScreenY()) return;
     ImagePlace* const places = _places;
     std::int32_t n = 0;
     std::int32_t pen = x;
@@ -278,8 +282,9 @@ static std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
 }
 
 // Adds the image at column x to the batch of places, putting the batch
-// first when it is full.
+// first when it is full; an image that cannot show is left out.
 static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image) {
+    if (!grImageShows(x, y, image)) return;
     if (*n == GR_PUT_IMAGES_BATCH) {
         grPutImages(y, places, *n);
         *n = 0;

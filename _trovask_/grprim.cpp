@@ -58,6 +58,10 @@ void grOpen(std::int32_t width, std::int32_t height) {
 }
 
 std::int32_t grGetScreenX(void) { return _globxScreen; }
+bool grImageShows(std::int32_t x, std::int32_t y, const Image* image) {
+    GrClip c;
+    return grClipPut(x, y, image, &c);
+}
 std::int32_t grGetScreenY(void) { return _globyScreen; }
 
 void grSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) { hwSetPixel(x, y, colour); }

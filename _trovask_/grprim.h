@@ -57,6 +57,9 @@ void grUpdate(void);
 // Puts the image with its top-left corner at (x, y), clipped to the screen,
 // skipping key pixels of a transparent image; before grOpen nothing is drawn.
 void grPutImage(std::int32_t x, std::int32_t y, Image* image);
+// Yields true when a put of image at (x, y) would show any of its pixels on
+// the opened screen; false before grOpen. Callers skip what cannot show.
+bool grImageShows(std::int32_t x, std::int32_t y, const Image* image);
 // Puts places[0] ... places[count - 1] at (x, y) each, in that order, as
 // grPutImage of each in turn would: where two overlap the later one shows.
 void grPutImages(std::int32_t y, const ImagePlace* places, std::int32_t count);

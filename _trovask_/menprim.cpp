@@ -3,7 +3,7 @@
 // Call tree of one input step:
 //   menuDoMenu -> menuAllStateInit, menuGetColdIDFromPos, menuGetKeyPath,
 //                 menuCheckHotkeys, menuSetState
-//              -> menuDrawMenu -> grPutImage | fntDrawString
+//              -> menuDrawMenu -> grImageShows, grPutImage | fntDrawString
 #include "menprim.h"
 
 #include "fntprim.h"
@@ -324,7 +324,9 @@ void menuDrawMenu(Menu* menu) {
         for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) {
             if (item->layer != layer || item->state == 0 || item->content == nullptr) continue;
             if (item->contentKind == MENU_CONTENT_IMAGE) {
-                grPutImage(item->x, item->y, static_cast<Image*>(item->content));
+                // Tested on the image as it is now: the item's size is that of its last content.
+                auto* image = static_cast<Image*>(item->content);
+                if (grImageShows(item->x, item->y, image)) grPutImage(item->x, item->y, image);
             } else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) {
                 fntDrawString(static_cast<Font*>(item->content), item->x, item->y, item->text);
             }

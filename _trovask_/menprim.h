@@ -142,7 +142,8 @@ std::int32_t menuCheckHotkeys(Menu* menu, std::int32_t key);
 // selected entry shows its hot items; then the menu is drawn.
 void menuDoMenu(Menu* menu, std::int32_t px, std::int32_t py, std::int32_t key);
 // Draws the visible items of layers 0, 1, 2, 3 in this order, each layer in
-// list order; erases nothing.
+// list order; erases nothing. An item wholly off the opened screen costs a
+// test, not a put.
 void menuDrawMenu(Menu* menu);
 
 #endif

@@ -3,7 +3,9 @@
 // steps with pointer and key, queries, drawing, emptying, and allocations
 // failing at chosen moments. After every operation the list must be intact
 // and the IDs follow the name rule; every input step must leave the states and
-// the selection that the step's rules give for the items as they stand.
+// the selection that the step's rules give for the items as they stand, and
+// every drawing the display that plain per-pixel puts of the visible items
+// leave, layer by layer, whatever the menu skips as off the screen.
 //
 // Input: a byte that makes the menu's creation fail first when odd, then
 // operations, each a byte (mod 16) and its arguments.
@@ -12,6 +14,7 @@
 #include "grprim.h"
 #include "menprim.h"
 #include "simhost.h"
+#include "stringputs.h"
 
 #include <algorithm>
 #include <array>
@@ -175,6 +178,38 @@ void expectedStep(Menu* menu, std::int32_t px, std::int32_t py, std::int32_t key
     setState(c, 1);
 }
 
+// What drawing the menu must leave: every visible item put pixel by pixel,
+// layer by layer, in list order.
+void drawByPuts(Menu* menu) {
+    for (std::int32_t layer = 0; layer <= 3; ++layer)
+        for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) {
+            if (item->layer != layer || item->state == 0 || item->content == nullptr) continue;
+            if (item->contentKind == MENU_CONTENT_IMAGE)
+                grPutImageLegacy(item->x, item->y, static_cast<Image*>(item->content));
+            else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr)
+                testkit::drawByPuts(static_cast<Font*>(item->content), item->x, item->y, item->text, false);
+        }
+}
+
+// Runs draw (which draws the menu) and checks the display it leaves against
+// drawByPuts on the display as it was before.
+template <class Draw>
+void checkDrawing(Menu* menu, Draw draw) {
+    constexpr std::size_t kPlane = std::size_t{TAP_SCREEN_WIDTH} * TAP_SCREEN_HEIGHT / 2;
+    static std::vector<std::uint16_t> before(2 * kPlane), drawn(2 * kPlane);
+    std::copy_n(sim::planeEven(), kPlane, before.begin());
+    std::copy_n(sim::planeOdd(), kPlane, before.begin() + kPlane);
+    draw();
+    std::copy_n(sim::planeEven(), kPlane, drawn.begin());
+    std::copy_n(sim::planeOdd(), kPlane, drawn.begin() + kPlane);
+    std::copy_n(before.begin(), kPlane, sim::planeEven());
+    std::copy_n(before.begin() + kPlane, kPlane, sim::planeOdd());
+    drawByPuts(menu);
+    fuzzkit::check(std::equal(drawn.begin(), drawn.begin() + kPlane, sim::planeEven()) &&
+                       std::equal(drawn.begin() + kPlane, drawn.end(), sim::planeOdd()),
+                   "a menu draws what plain puts of its visible items draw");
+}
+
 class Driver {
 public:
     Driver(fuzzkit::Bytes& in, Menu* menu, const Pool& pool) : in_(in), menu_(menu), pool_(pool) {}
@@ -329,7 +364,7 @@ private:
         std::vector<std::uint8_t> states;
         std::int32_t current = -1;
         expectedStep(menu_, px, py, k, states, current);
-        menuDoMenu(menu_, px, py, k);
+        checkDrawing(menu_, [&] { menuDoMenu(menu_, px, py, k); });
         fuzzkit::check(menu_->currentID == current, "an input step selects as its rules say");
         const auto items = itemsOf(menu_);
         for (std::size_t n = 0; n < items.size(); ++n)
@@ -347,7 +382,7 @@ private:
         menuGetKeyPath(menu_, id(), k);
         menuCheckHotkeys(menu_, k);
         menuAllStateInit(menu_);
-        menuDrawMenu(menu_);
+        checkDrawing(menu_, [&] { menuDrawMenu(menu_); });
     }
 
     fuzzkit::Bytes& in_;

@@ -11,6 +11,7 @@
 #include "stringputs.h"
 #include "testkit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -417,6 +418,25 @@ TEST_P(BackEnds, PutListsLeaveTheSameDisplay) {
     }
 }
 
+// grImageShows is true exactly where a put reaches the screen's rectangle,
+// worked out here in 64 bits: where it is false a put has nothing to draw.
+TEST_P(BackEnds, ImageShowsExactlyWhereAPutReachesTheScreen) {
+    const Screen s = GetParam();
+    grOpen(s.w, s.h);
+    const std::int32_t sizes[][2] = {{0, 0}, {0, 5}, {5, 0}, {1, 1}, {3, 7}, {720, 576}, {725, 581}};
+    for (const auto& z : sizes) {
+        // Only the size is read: a record with no pixels does.
+        Image image{z[0], z[1], nullptr, 0, 0};
+        for (std::int32_t x : positionsFor(s.w, z[0])) {
+            for (std::int32_t y : positionsFor(s.h, z[1])) {
+                const bool reaches = std::max<std::int64_t>(x, 0) < std::min<std::int64_t>(std::int64_t{x} + z[0], s.w) &&
+                                     std::max<std::int64_t>(y, 0) < std::min<std::int64_t>(std::int64_t{y} + z[1], s.h);
+                ASSERT_EQ(grImageShows(x, y, &image), reaches) << z[0] << " x " << z[1] << " at (" << x << ", " << y << ")";
+            }
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, BackEnds,
                          ::testing::Values(Screen{720, 576}, Screen{719, 575}, Screen{333, 17}, Screen{1, 1}, Screen{0, 576}),
                          [](const ::testing::TestParamInfo<Screen>& p) {
@@ -507,6 +527,12 @@ const StringCase kStringCases[] = {
     {"mixed_images_opaque", FontKind::Mixed, false, kKeepSpacing, 10, 30, "ABCABC CBA", {720, 576}},
     {"mixed_images_clipped", FontKind::Mixed, true, kKeepSpacing, -12, -2, longText(50), {720, 576}},
     {"empty", FontKind::Wide, false, kKeepSpacing, 10, 10, "", {720, 576}},
+    {"above_the_screen", FontKind::Wide, false, kKeepSpacing, 100, -9, "ABCDEFGHIJ", {720, 576}},
+    {"left_of_the_screen", FontKind::Wide, false, kKeepSpacing, -2000, 50, longText(60), {720, 576}},
+    {"right_of_the_screen", FontKind::Wide, true, kKeepSpacing, 720, 50, "ABCDEFGHIJ", {720, 576}},
+    {"negative_spacing_comes_back", FontKind::Wide, false, -40, 760, 50, "ABCDEFGHIJJJJ", {720, 576}},
+    {"mixed_images_above", FontKind::Mixed, true, kKeepSpacing, 10, -9, "ABCABC CBA", {720, 576}},
+    {"screen_not_opened", FontKind::Wide, false, kKeepSpacing, 10, 10, "ABC", {0, 0}},
 };
 
 class StringsAsPuts : public SimTest, public ::testing::WithParamInterface<StringCase> {};

@@ -4,11 +4,13 @@
 #include "fontkit.h"
 #include "grprim.h"
 #include "menprim.h"
+#include "stringputs.h"
 #include "testkit.h"
 
 #include "tap.h"
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -345,6 +347,62 @@ TEST_F(MenuDrawTest, TextItemsAreDrawnAsTheFontDrawsThem) {
     fntDrawString(font, 33, 42, "CAB A");
     EXPECT_EQ(drawn, sim::displaySnapshot());
     EXPECT_TRUE(testkit::matchesReference("menudraw_text", 30, 40, 40, 12));
+}
+
+// Items at the screen's edges, partly and wholly outside it and at the ends
+// of the 32-bit range, images (opaque and keyed) and texts (opaque and
+// transparent fonts) on every layer: on screens of several sizes, and before
+// one is opened, the menu leaves the display that a plain per-pixel put of
+// every visible item, layer by layer, leaves.
+TEST_F(MenuDrawTest, ItemsAroundTheScreenLeaveTheDisplayOfPlainPuts) {
+    Image* picture = fontkit::picture(fontkit::columnsOf({3, 5, 4}), 7);
+    font = fntConvertImage2Font(picture, "ABC");
+    grDeleteImage(picture);
+    ASSERT_NE(font, nullptr);
+    Image* opaque = solid(30, 20, kRed);
+    Image* keyed = solid(25, 15, kGreen);
+    for (int x = 0; x < 25; x += 3) grSetPixelOnImage(keyed, x, x % 15, kBlue);
+    grSetImageTransparency(keyed, 1, kGreen);
+    constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+    const std::int32_t xs[] = {kMin, -5000, -31, -30, -29, -1, 0, 301, 332, 333, 690, 719, 720, 9000, kMax - 10};
+    const std::int32_t ys[] = {kMin, -21, -20, -19, -7, -6, 0, 16, 17, 300, 556, 575, 576, 10000, kMax};
+    int n = 0;
+    for (std::int32_t x : xs) {
+        for (std::int32_t y : ys) {
+            const std::string name = "e" + std::to_string(n);
+            add(name.c_str(), x, y, n % 4, MENU_TRIGGER_COLD, n % 2 == 0 ? opaque : keyed);
+            menuAddItem(menu, name.c_str(), x, y, (n + 1) % 4, MENU_TRIGGER_COLD, MENU_CONTENT_TEXT, font, "ABC CBA", 0);
+            ++n;
+        }
+    }
+    auto plainPuts = [&] {
+        for (std::int32_t layer = 0; layer <= 3; ++layer)
+            for (const MenuItem* i : items()) {
+                if (i->layer != layer || i->state == 0) continue;
+                if (i->contentKind == MENU_CONTENT_IMAGE)
+                    grPutImageLegacy(i->x, i->y, static_cast<Image*>(i->content));
+                else
+                    testkit::drawByPuts(font, i->x, i->y, i->text, false);
+            }
+    };
+    struct Screen {
+        std::int32_t w, h;
+    };
+    const Screen screens[] = {{0, 0}, {720, 576}, {333, 17}};
+    for (const Screen& screen : screens) {
+        for (bool transparent : {false, true}) {
+            grOpen(screen.w, screen.h);
+            fntSetFontTransparency(font, transparent ? 1 : 0, fontkit::kBg);
+            menuAllStateInit(menu);
+            sim::displayFill(0x1234);
+            menuDrawMenu(menu);
+            const std::vector<std::uint16_t> drawn = sim::displaySnapshot();
+            sim::displayFill(0x1234);
+            plainPuts();
+            EXPECT_EQ(drawn, sim::displaySnapshot()) << screen.w << " x " << screen.h << (transparent ? ", transparent" : "");
+        }
+    }
 }
 
 }  // namespace
