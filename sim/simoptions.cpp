@@ -228,22 +228,37 @@ std::string runOptionsHelp() {
 
 ParseStatus parseOption(const std::vector<Option>& options, const std::vector<std::string>& args, std::size_t& i,
                         std::string& error) {
-    const std::string& name = args[i];
-    if (name == "--help" || name == "-h") return ParseStatus::Help;
+    const std::string& arg = args[i];
+    if (arg == "--help" || arg == "-h") return ParseStatus::Help;
+    // "--name=VALUE" is "--name VALUE" in one argument.
+    const std::size_t eq = arg.rfind("--", 0) == 0 ? arg.find('=') : std::string::npos;
+    const std::string name = arg.substr(0, eq);
     const auto option = std::find_if(options.begin(), options.end(), [&](const Option& o) { return name == o.name; });
     if (option == options.end()) return ParseStatus::NotMine;
     std::string value;
+    if (option->value == nullptr && eq != std::string::npos) {
+        error = name + " takes no value";
+        return ParseStatus::Error;
+    }
     if (option->value != nullptr) {
-        if (i + 1 >= args.size()) {
+        if (eq != std::string::npos) {
+            value = arg.substr(eq + 1);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
             error = name + " needs a value";
             return ParseStatus::Error;
         }
-        value = args[++i];
     }
     std::string why;
     if (option->apply(value, why)) return ParseStatus::Ok;
     error = name + (option->value != nullptr ? " " + value : std::string()) + ": " + why;
     return ParseStatus::Error;
+}
+
+std::string notAnOption(const std::string& arg) {
+    if (arg.size() > 1 && arg[0] == '-') return "unknown option " + arg.substr(0, arg.find('='));
+    return "unexpected argument " + (arg.empty() ? std::string("\"\"") : arg);
 }
 
 ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i, RunOptions& opts, std::string& error) {
@@ -274,6 +289,22 @@ bool checkWritable(const std::filesystem::path& file, std::string& error) {
     return true;
 }
 
+namespace {
+
+// Options that mean nothing without another one: the option, the one it
+// needs, and why.
+struct Needs {
+    const char* option;
+    const char* needs;
+    const char* why;
+};
+const Needs kNeeds[] = {
+    {"--fast", "--window", "it sets the window's pace"},
+    {"--key-every", "--keys", "it spaces the keys of --keys"},
+};
+
+}  // namespace
+
 int parseRunnerCommandLine(const char* name, const char* usage, int argc, char** argv, RunOptions& opts,
                            const std::vector<Option>& own, const Operand& operand) {
     const std::vector<std::string> args(argv, argv + argc);
@@ -283,17 +314,39 @@ int parseRunnerCommandLine(const char* name, const char* usage, int argc, char**
         std::fprintf(stderr, "%s: %s (see --help)\n", name, error.c_str());
         return 2;
     };
+    bool help = false;
+    bool optionsEnded = false;
+    std::vector<std::string> given;
     for (std::size_t i = 1; i < args.size(); ++i) {
         std::string error;
-        const ParseStatus status = parseOption(options, args, i, error);
+        const std::string arg = args[i];
+        const ParseStatus status = optionsEnded ? ParseStatus::NotMine : parseOption(options, args, i, error);
         if (status == ParseStatus::Help) {
-            std::printf("%s%s%s", usage, optionsHelp(own).c_str(), runOptionsHelp().c_str());
-            return 0;
+            help = true;
+            continue;
         }
         if (status == ParseStatus::Error) return usageError(error);
-        if (status == ParseStatus::Ok) continue;
-        if (args[i].rfind("-", 0) == 0 || !operand) return usageError("unknown option " + args[i]);
+        if (status == ParseStatus::Ok) {
+            given.push_back(arg.substr(0, arg.find('=')));
+            continue;
+        }
+        if (!optionsEnded && args[i] == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && args[i].size() > 1 && args[i][0] == '-') return usageError(notAnOption(args[i]));
+        if (!operand) return usageError(notAnOption(args[i]));
         if (!operand(args[i], error)) return usageError(error);
+    }
+    const auto wasGiven = [&given](const char* option) {
+        return std::find(given.begin(), given.end(), option) != given.end();
+    };
+    for (const Needs& n : kNeeds)
+        if (wasGiven(n.option) && !wasGiven(n.needs))
+            return usageError(std::string(n.option) + " means nothing without " + n.needs + ": " + n.why);
+    if (help) {
+        std::printf("%s%s%s", usage, optionsHelp(own).c_str(), runOptionsHelp().c_str());
+        return 0;
     }
     std::string error;
     if (!scriptKeys(opts, error)) return usageError(error);

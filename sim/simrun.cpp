@@ -184,10 +184,10 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
     return report;
 }
 
-void printSummary(std::FILE* out, const char* name, const RunReport& r) {
+void printSummary(std::FILE* out, std::FILE* errors, const char* name, const RunReport& r) {
     if (!r.ran) {
-        std::fprintf(out, "%s: TAP_Main did not run\n", name);
-        for (const std::string& e : r.errors) std::fprintf(out, "error: %s\n", e.c_str());
+        std::fprintf(errors, "%s: TAP_Main did not run\n", name);
+        for (const std::string& e : r.errors) std::fprintf(errors, "error: %s\n", e.c_str());
         return;
     }
     std::fprintf(out, "%s: %llu passes, TAP_Main returned %d\n", name, static_cast<unsigned long long>(r.passes), r.result);
@@ -203,7 +203,8 @@ void printSummary(std::FILE* out, const char* name, const RunReport& r) {
                      r.diskFolder.string().c_str(), names.c_str());
     }
     if (r.gaveUp) std::fprintf(out, "note: the application was still running; the exit key was delivered\n");
-    for (const std::string& e : r.errors) std::fprintf(out, "error: %s\n", e.c_str());
+    std::fflush(out);
+    for (const std::string& e : r.errors) std::fprintf(errors, "error: %s\n", e.c_str());
 }
 
 int exitStatus(const RunReport& r) {
@@ -211,7 +212,7 @@ int exitStatus(const RunReport& r) {
 }
 
 int finishRun(const char* name, const RunReport& report) {
-    printSummary(stdout, name, report);
+    printSummary(stdout, stderr, name, report);
     return exitStatus(report);
 }
 

@@ -100,11 +100,15 @@ std::string optionsHelp(const std::vector<Option>& options);
 // The shared options' --help lines, then the keyboard's keys in the window
 // and the key names the options take.
 std::string runOptionsHelp();
-// Parses args[i] (and its value, advancing i) if it names one of options:
-// Ok, Error with "--name VALUE: reason" in error, Help for --help or -h,
-// NotMine for anything else.
+// Parses args[i] (and its value, advancing i) if it names one of options,
+// as "--name VALUE" or "--name=VALUE" (a flag takes no value): Ok, Error with
+// "--name VALUE: reason" in error, Help for --help or -h, NotMine for
+// anything else.
 ParseStatus parseOption(const std::vector<Option>& options, const std::vector<std::string>& args, std::size_t& i,
                         std::string& error);
+// What an argument that no option took is called in an error: "unknown
+// option --name" for one that starts with '-', else "unexpected argument ARG".
+std::string notAnOption(const std::string& arg);
 // parseOption over runOptions(opts).
 ParseStatus parseRunOption(const std::vector<std::string>& args, std::size_t& i, RunOptions& opts, std::string& error);
 // Parses a number: decimal, or hexadecimal with 0x; false if anything else.
@@ -139,10 +143,13 @@ bool checkWritable(const std::filesystem::path& file, std::string& error);
 // false with the reason in error. Empty: a runner takes none.
 using Operand = std::function<bool(const std::string& arg, std::string& error)>;
 // Parses a runner's whole command line: its own options and the shared ones
-// (runOptions), operands, then scripts the keys (scriptKeys). Yields -1 to go
-// on, or the exit status to end with at once: 0 after --help (usage, then the
-// own options' and the shared options' lines), 2 after a usage error,
-// reported on stderr as one line "name: message (see --help)".
+// (runOptions), operands ("--" ends the options), then scripts the keys
+// (scriptKeys). An option that means nothing without another (--fast without
+// --window, --key-every without --keys) is refused with the reason. Yields -1
+// to go on, or the exit status to end with at once: 0 after --help (usage,
+// then the own options' and the shared options' lines) on a command line
+// without an error, 2 after a usage error, reported on stderr as one line
+// "name: message (see --help)".
 int parseRunnerCommandLine(const char* name, const char* usage, int argc, char** argv, RunOptions& opts,
                            const std::vector<Option>& own = {}, const Operand& operand = {});
 
@@ -160,13 +167,15 @@ struct RunReport {
 
 // Resets the simulated host, applies the options, runs entry and reports.
 RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventHandler handler);
-// Prints the summary: passes, result, heap figures, whether the display ended
-// clear, and the files the application asked for that the disk does not have.
-void printSummary(std::FILE* out, const char* name, const RunReport& report);
+// Prints the summary to out: passes, result, heap figures, whether the display
+// ended clear, and the files the application asked for that the disk does not
+// have; to errors what went wrong ("error: ..." lines, and "name: TAP_Main did
+// not run" when it did not).
+void printSummary(std::FILE* out, std::FILE* errors, const char* name, const RunReport& report);
 // 0 when TAP_Main returned 0, no block is live and the run has no error (every
 // capture and recording written, no service misused); else 1.
 int exitStatus(const RunReport& report);
-// Prints the summary to stdout and yields the exit status.
+// Prints the summary to stdout, its errors to stderr, and yields the exit status.
 int finishRun(const char* name, const RunReport& report);
 
 // The whole runner of an application, what its main calls: the shared

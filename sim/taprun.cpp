@@ -35,7 +35,7 @@ int main(int argc, char** argv) {
     const int status = sim::parseRunnerCommandLine("taprun", usage, argc, argv, opts, own,
         [&](const std::string& arg, std::string& error) {
             if (!imageFile.empty()) {
-                error = "one image file only, not also " + arg;
+                error = sim::notAnOption(arg) + ": taprun runs one image file";
                 return false;
             }
             imageFile = arg;
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     sim::stackDetach(image);
     sim::tapUnload(image);
 
-    sim::printSummary(stdout, "taprun", report);
+    sim::printSummary(stdout, stderr, "taprun", report);
     const bool over = stackLimit != 0 && peak > stackLimit;
     std::printf("stack: peak %u bytes of %u", static_cast<unsigned>(peak), static_cast<unsigned>(sim::kImageStackBytes));
     if (over) std::printf(", over the limit of %u", static_cast<unsigned>(stackLimit));

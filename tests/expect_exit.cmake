@@ -1,8 +1,9 @@
 # cmake -DEXE=program [-DEMU=emulator] -DARGS="a;b" -DCODE=n [-DONE_LINE=1]
-#       [-DOUT_MATCHES=regex] [-DCREATES=file] -P expect_exit.cmake
+#       [-DOUT_MATCHES=regex] [-DERR_MATCHES=regex] [-DCREATES=file] -P expect_exit.cmake
 # Runs the program and fails unless it exits with CODE; with ONE_LINE, its
-# error output must be exactly one line; with OUT_MATCHES, its standard output
-# must match; with CREATES, that file must exist afterwards (it is removed first).
+# error output must be exactly one line; with OUT_MATCHES and ERR_MATCHES, its
+# standard output and its error output must match; with CREATES, that file
+# must exist afterwards (it is removed first).
 if(CREATES)
   file(REMOVE ${CREATES})
 endif()
@@ -19,6 +20,9 @@ if(ONE_LINE)
 endif()
 if(DEFINED OUT_MATCHES AND NOT out MATCHES "${OUT_MATCHES}")
   message(FATAL_ERROR "standard output does not match ${OUT_MATCHES}:\n${out}")
+endif()
+if(DEFINED ERR_MATCHES AND NOT err MATCHES "${ERR_MATCHES}")
+  message(FATAL_ERROR "error output does not match ${ERR_MATCHES}:\n${err}")
 endif()
 if(CREATES AND NOT EXISTS ${CREATES})
   message(FATAL_ERROR "${CREATES} was not written")

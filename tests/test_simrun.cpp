@@ -159,6 +159,27 @@ TEST_F(RunnerKitTest, BadKeysEventsAndRecordingsAreRefusedSayingWhatIsAccepted) 
     }
 }
 
+// An option's value follows it or its '='; what no option takes is named for
+// what it is, and an empty argument shows as "".
+TEST_F(RunnerKitTest, OptionsTakeTheirValueEitherWayAndOtherArgumentsAreNamed) {
+    sim::RunOptions opts;
+    std::string error;
+    ASSERT_TRUE(parse({"--frames=7", "--keys", "ok,up", "--key=red"}, opts, error)) << error;
+    EXPECT_EQ(opts.frames, 7u);
+    EXPECT_EQ(opts.finalKey, std::uint32_t{RKEY_RED});
+    EXPECT_EQ(opts.keys.size(), 2u);
+    sim::RunOptions other;
+    EXPECT_FALSE(parse({"--frames="}, other, error));
+    EXPECT_NE(error.find("--frames : expected a number of passes"), std::string::npos) << error;
+    EXPECT_FALSE(parse({"--fast=1"}, other, error));
+    EXPECT_EQ(error, "--fast takes no value");
+    const std::pair<const char*, const char*> named[] = {
+        {"--bogus", "unknown option --bogus"}, {"--bogus=3", "unknown option --bogus"}, {"-x", "unknown option -x"},
+        {"extra", "unexpected argument extra"}, {"-", "unexpected argument -"}, {"", "unexpected argument \"\""},
+    };
+    for (const auto& [arg, says] : named) EXPECT_EQ(sim::notAnOption(arg), says);
+}
+
 // The final key must come after the last key of --keys: in one call with it,
 // an application that takes one key per call never sees that key.
 TEST_F(RunnerKitTest, AFinalKeyNotAfterTheScriptedKeysIsRefusedSayingWhy) {
@@ -403,7 +424,7 @@ TEST_F(RunnerKitTest, SummaryNamesTheFilesTheDiskDoesNotHaveOnceEachInOrder) {
         char* text = nullptr;
         std::size_t size = 0;
         std::FILE* out = open_memstream(&text, &size);
-        sim::printSummary(out, "probe", report);
+        sim::printSummary(out, stderr, "probe", report);
         std::fclose(out);
         const std::string summary(text, size);
         std::free(text);

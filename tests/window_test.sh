@@ -33,11 +33,14 @@ if [ "${1:-}" != "--inner" ]; then
     skip "this build has no SDL2 (./scripts/deps.sh libsdl2-dev, then build again)"
   if [ "$1" = nodisplay ]; then
     # No X server: the runner says so at once instead of waiting for a key.
-    got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$3" --window 2>/dev/null)
+    # The reason goes to standard error, and nothing to standard output.
+    mkdir -p "$2"
+    got=$(env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER timeout 60 "$3" --window 2>&1 >"$2/nodisplay.out")
     status=$?
     [ "$status" -eq 1 ] || { echo "FAIL (nodisplay): exit status $status"; exit 1; }
     grep -q "^error: --window: no display to open the window on" <<<"$got" ||
       { echo "FAIL (nodisplay): no one-line reason in: $got"; exit 1; }
+    [ ! -s "$2/nodisplay.out" ] || { echo "FAIL (nodisplay): standard output: $(cat "$2/nodisplay.out")"; exit 1; }
     echo "ok (nodisplay): $(grep '^error:' <<<"$got")"
     exit 0
   fi

@@ -3,6 +3,7 @@
 
 #include "loadimage.h"
 #include "simhost.h"
+#include "simrun.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -44,65 +45,96 @@ std::size_t wordsOf(const std::string& form) {
 }
 
 // Runs the command once its words and options are those its form and options allow.
-int runCommand(const Command& command, const Args& args, std::string& error) {
-    if (args.words().size() != wordsOf(command.form)) {
+int runCommand(const Command& command, const Args& args, std::size_t firstWord, std::string& error) {
+    const std::size_t words = wordsOf(command.form);
+    if (args.words().size() > words) {
+        error = sim::notAnOption(args.words()[words]) + " (see --help)";
+        return kUsage;
+    }
+    if (args.words().size() < words) {
         error = "expected " + command.form + " (see --help)";
         return kUsage;
     }
     for (const std::string& name : args.names())
-        if (command.options.count(name) == 0) {
-            error = "option --" + name + " does not belong to " + args.words()[0] + " (see --help)";
+        if (std::find(command.options.begin(), command.options.end(), name) == command.options.end()) {
+            error = "option --" + name + " does not belong to " +
+                    (firstWord == 0 ? std::string("this tool") : args.words()[0]) + " (see --help)";
             return kUsage;
         }
     return command.run(args, error);
 }
 
-// Parses the command line and runs the command it names.
-int dispatch(int argc, char** argv, const std::set<std::string>& flags, const std::set<std::string>& valued,
-             const std::vector<Command>& commands, std::string& error) {
+// Parses the command line and runs the command it names; help is set for
+// --help on a line without an error, and then nothing runs.
+int dispatch(const Tool& tool, int argc, char** argv, bool& help, std::string& error) {
     Args args;
-    if (!args.parse(argc, argv, 1, flags, valued, error)) return kUsage;
+    if (!args.parse(argc, argv, 1, tool.options, help, error)) {
+        error += " (see --help)";
+        return kUsage;
+    }
+    if (help) return 0;
+    if (tool.oneCommand) return runCommand(tool.commands.front(), args, 0, error);
     if (args.words().empty()) {
         error = "no command given (see --help)";
         return kUsage;
     }
     const std::string& name = args.words()[0];
-    for (const Command& command : commands)
-        if (command.form.compare(0, command.form.find(' '), name) == 0) return runCommand(command, args, error);
+    for (const Command& command : tool.commands)
+        if (command.form.compare(0, command.form.find(' '), name) == 0) return runCommand(command, args, 1, error);
     error = "unknown command \"" + name + "\" (see --help)";
     return kUsage;
 }
 
+const ToolOption* optionNamed(const Tool& tool, const std::string& name) {
+    for (const ToolOption& o : tool.options)
+        if (name == o.name) return &o;
+    return nullptr;
+}
+
+// Each line of text after indent, the text's lines separated by '\n'.
+void appendIndented(std::string& out, const char* text, const std::string& indent) {
+    for (const char* line = text; *line != '\0';) {
+        const char* end = std::strchr(line, '\n');
+        if (end == nullptr) end = line + std::strlen(line);
+        out += end == line ? "" : indent;
+        out.append(line, end);
+        out += '\n';
+        line = *end == '\n' ? end + 1 : end;
+    }
+}
+
 }  // namespace
 
-bool Args::parse(int argc, char** argv, int first, const std::set<std::string>& flags,
-                 const std::set<std::string>& valued, std::string& error) {
+bool Args::parse(int argc, char** argv, int first, const std::vector<ToolOption>& options, bool& help,
+                 std::string& error) {
+    std::vector<sim::Option> table;
+    for (const ToolOption& o : options) {
+        const std::string name = o.name;
+        table.push_back({nullptr, o.value, o.help, [this, name](const std::string& value, std::string&) {
+                             given_[name] = value;
+                             return true;
+                         }});
+    }
+    // The table's names with their dashes, alive while it is.
+    std::vector<std::string> dashed;
+    dashed.reserve(options.size());
+    for (std::size_t k = 0; k < options.size(); ++k) {
+        dashed.push_back(std::string("--") + options[k].name);
+        table[k].name = dashed.back().c_str();
+    }
+    const std::vector<std::string> args(argv, argv + argc);
     bool optionsEnded = false;
-    for (int i = first; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (optionsEnded || arg.size() < 2 || arg.compare(0, 2, "--") != 0) {
-            words_.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
+    for (std::size_t i = static_cast<std::size_t>(first); i < args.size(); ++i) {
+        const sim::ParseStatus status = optionsEnded ? sim::ParseStatus::NotMine : sim::parseOption(table, args, i, error);
+        if (status == sim::ParseStatus::Error) return false;
+        if (status == sim::ParseStatus::Help) help = true;
+        if (status != sim::ParseStatus::NotMine) continue;
+        if (!optionsEnded && args[i] == "--") {
             optionsEnded = true;
-            continue;
-        }
-        const std::size_t eq = arg.find('=');
-        const std::string name = arg.substr(2, eq == std::string::npos ? std::string::npos : eq - 2);
-        if (flags.count(name) != 0) {
-            if (eq != std::string::npos) return fail(error, "option --" + name + " takes no value");
-            given_[name] = "";
-        } else if (valued.count(name) != 0) {
-            if (eq != std::string::npos) {
-                given_[name] = arg.substr(eq + 1);
-            } else if (i + 1 < argc) {
-                given_[name] = argv[++i];
-            } else {
-                return fail(error, "option --" + name + " needs a value");
-            }
+        } else if (!optionsEnded && args[i].size() > 1 && args[i][0] == '-') {
+            return fail(error, sim::notAnOption(args[i]));
         } else {
-            return fail(error, "unknown option --" + name + " (see --help)");
+            words_.push_back(args[i]);
         }
     }
     return true;
@@ -245,26 +277,55 @@ sim::Picture pictureOfImage(Image* image) {
     return sim::pictureOfPixels(pixels.data(), image->width, image->height);
 }
 
-int runTool(const char* tool, int argc, char** argv, const char* usage, const std::set<std::string>& flags,
-            const std::set<std::string>& valued, const std::vector<Command>& commands) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help") {
-            std::fputs(usage, stdout);
-            return 0;
+std::string toolHelp(const Tool& tool) {
+    std::string out = std::string("usage: ") + tool.name + " " +
+                      (tool.oneCommand ? tool.commands.front().form + " [options]" : "COMMAND [options] FILES") + "\n";
+    if (*tool.about != '\0') {
+        out += "\n";
+        appendIndented(out, tool.about, "");
+    }
+    if (!tool.oneCommand) {
+        out += "\ncommands:\n";
+        for (const Command& command : tool.commands) {
+            out += "  " + command.form;
+            for (const std::string& name : command.options) {
+                const ToolOption* o = optionNamed(tool, name);
+                out += " [--" + name + (o != nullptr && o->value != nullptr ? std::string(" ") + o->value : "") + "]";
+            }
+            out += "\n";
+            appendIndented(out, command.help, "      ");
         }
     }
+    if (*tool.notes != '\0') {
+        out += "\n";
+        appendIndented(out, tool.notes, "");
+    }
+    std::vector<sim::Option> table;
+    std::vector<std::string> dashed;
+    dashed.reserve(tool.options.size() + 1);
+    for (const ToolOption& o : tool.options) {
+        dashed.push_back(std::string("--") + o.name);
+        table.push_back({dashed.back().c_str(), o.value, o.help, {}});
+    }
+    table.push_back({"--help", nullptr, "show this text", {}});
+    return out + "\noptions:\n" + sim::optionsHelp(table);
+}
+
+int runTool(const Tool& tool, int argc, char** argv) {
     std::string error;
     int status = kFailed;
+    bool help = false;
     // The tools' own code reports by its results; what the standard library
     // throws (no memory, a file system refusal) still ends in one line.
     try {
-        status = dispatch(argc, argv, flags, valued, commands, error);
+        status = dispatch(tool, argc, argv, help, error);
+        if (status == 0 && help) std::fputs(toolHelp(tool).c_str(), stdout);
     } catch (const std::bad_alloc&) {
         error = "out of memory";
     } catch (const std::exception& e) {
         error = e.what();
     }
-    if (status != 0) std::fprintf(stderr, "%s: %s\n", tool, error.empty() ? "failed" : error.c_str());
+    if (status != 0) std::fprintf(stderr, "%s: %s\n", tool.name, error.empty() ? "failed" : error.c_str());
     return status;
 }
 

@@ -14,7 +14,6 @@
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -36,13 +35,24 @@ struct FontDeleter {
 using ImagePtr = std::unique_ptr<Image, ImageDeleter>;
 using FontPtr = std::unique_ptr<Font, FontDeleter>;
 
-// A command line split into positional words and options. Options are
-// "--name" or "--name VALUE" / "--name=VALUE"; "--" ends the options.
+// One option of a tool, as its table lists it: the parser and --help are
+// made from the table.
+struct ToolOption {
+    const char* name;   // "resize", without the dashes
+    const char* value;  // what --help calls its value ("WxH"); nullptr: it takes none
+    const char* help;   // its --help text, lines separated by '\n'
+};
+
+// A command line split into positional words and options, parsed as the
+// runners parse theirs (sim::parseOption): "--name", "--name VALUE" or
+// "--name=VALUE"; "--" ends the options.
 class Args {
 public:
-    // Takes argv[first] on; false for an option not among flags or valued, or a missing value.
-    bool parse(int argc, char** argv, int first, const std::set<std::string>& flags,
-               const std::set<std::string>& valued, std::string& error);
+    // Takes argv[first] on; false for an option not in options, a missing
+    // value or a value given to an option that takes none. help is set when
+    // --help or -h is among them.
+    bool parse(int argc, char** argv, int first, const std::vector<ToolOption>& options, bool& help,
+               std::string& error);
     const std::vector<std::string>& words() const { return words_; }
     // The names of the options given.
     std::vector<std::string> names() const;
@@ -98,21 +108,37 @@ sim::Picture pictureOfImage(Image* image);
 
 // One command of a tool.
 struct Command {
-    // Its name and positional words as the usage shows them: "topng IN.img OUT.png".
+    // Its name and positional words as the usage shows them: "topng IN.img
+    // OUT.png"; for a tool of one command its words alone: "OUTDIR".
     std::string form;
-    // The options it takes.
-    std::set<std::string> options;
+    // The options it takes, in the order its usage line lists them.
+    std::vector<std::string> options;
+    // What it does, for --help: lines separated by '\n'.
+    const char* help;
     // Runs it on the checked command line: 0, or kFailed or kUsage with a
     // one-line reason in error.
     int (*run)(const Args& args, std::string& error);
 };
 
-// A tool's main: prints usage for --help; otherwise parses the command line
-// (flags and valued: every command's options), checks the words and options
-// of the command named by the first word and runs it. A failure is printed as
-// "tool: reason" on stderr. Yields the exit status.
-int runTool(const char* tool, int argc, char** argv, const char* usage, const std::set<std::string>& flags,
-            const std::set<std::string>& valued, const std::vector<Command>& commands);
+// A tool: its commands and its options' table, from which both the parser
+// and --help are made.
+struct Tool {
+    const char* name;                 // "trovask-img"
+    const char* about;                // the paragraph after the usage line; "" for none
+    std::vector<ToolOption> options;  // every command's, in --help's order
+    std::vector<Command> commands;    // one without a name when the tool has one command
+    const char* notes;                // the paragraph after the commands; "" for none
+    bool oneCommand = false;          // the first word is no command name
+};
+
+// The tool's --help: usage, about, each command with its options and text,
+// notes, and the options' table.
+std::string toolHelp(const Tool& tool);
+// A tool's main: parses the command line with the tool's options, checks the
+// words and options of the command named by the first word and runs it;
+// prints toolHelp for --help on a command line without an error. A failure
+// is printed as "tool: reason" on stderr. Yields the exit status.
+int runTool(const Tool& tool, int argc, char** argv);
 
 }  // namespace toolkit
 

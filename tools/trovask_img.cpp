@@ -13,53 +13,6 @@ namespace {
 
 using toolkit::Args;
 
-const char kHelp[] =
-    "usage: trovask-img COMMAND [options] FILES\n"
-    "\n"
-    "Image files (.img, and the font picture font.fnt) hold width and height as\n"
-    "16-bit numbers, high byte first, then rows from the top, three bytes red,\n"
-    "green, blue per pixel. The receiver keeps the top 5 bits of each byte.\n"
-    "\n"
-    "commands:\n"
-    "  from PICTURE OUT.img [--resize WxH | --fit WxH] [--clear-below ALPHA] [--dither]\n"
-    "      writes a PNG (any bit depth, palette, grey, alpha), JPEG, BMP, GIF (its\n"
-    "      first frame) or TGA picture as an image file. TGA files have no\n"
-    "      signature: they are read as such when named .tga. Pictures larger than\n"
-    "      65535 on a side or 67108864 pixels are refused from their header,\n"
-    "      before anything is decoded, and so is data that unpacks to more than\n"
-    "      the header promises.\n"
-    "      --resize WxH   scales to W x H (Catmull-Rom to enlarge, Mitchell to\n"
-    "                     shrink, in linear light); Wx or xH keeps the aspect\n"
-    "      --fit WxH      shrinks into W x H keeping the aspect (720x576: the\n"
-    "                     screen); a picture already inside is left as it is\n"
-    "      --clear-below ALPHA\n"
-    "                     pixels with alpha below ALPHA (0 ... 255) become black\n"
-    "                     0,0,0, clear when loaded with transparency; opaque\n"
-    "                     pixels with all three bytes below 8 are lifted to\n"
-    "                     8,8,8 so that only the transparent parts come out\n"
-    "                     clear. Without it: alpha below 128 becomes black and\n"
-    "                     every other pixel keeps its colour, as with frompng.\n"
-    "      --dither       error diffusion (Floyd-Steinberg) to the receiver's 5\n"
-    "                     bits per channel instead of dropping the low 3 bits\n"
-    "  topng IN.img OUT.png [--transparent]\n"
-    "      writes what the receiver's loader makes of IN: every colour at the\n"
-    "      receiver's 5 bits, widened back to 8. With --transparent, near-black\n"
-    "      pixels (all three bytes below 8) are clear, alpha 0, as when the\n"
-    "      application loads the picture with transparency. Bytes a short file\n"
-    "      lacks count as 0.\n"
-    "  frompng IN.png OUT.img\n"
-    "      writes the PNG as an image file. A pixel with alpha below 50 % becomes\n"
-    "      black 0,0,0, so it comes out clear when loaded with transparency; note\n"
-    "      that opaque pixels with all three bytes below 8 come out clear too.\n"
-    "  info FILE\n"
-    "      for an image file (named .img or .fnt, or no picture): prints the size\n"
-    "      and whether the file is shorter or longer than its header promises.\n"
-    "      For a picture: what was read, its kind, size, channels and alpha.\n"
-    "\n"
-    "options:\n"
-    "  --force   overwrite an existing output file\n"
-    "  --help    show this text\n";
-
 using toolkit::kFailed;
 using toolkit::kUsage;
 
@@ -217,13 +170,63 @@ int info(const Args& args, std::string& error) {
     return 0;
 }
 
+const toolkit::Tool kTool = {
+    "trovask-img",
+    "Image files (.img, and the font picture font.fnt) hold width and height as\n"
+    "16-bit numbers, high byte first, then rows from the top, three bytes red,\n"
+    "green, blue per pixel. The receiver keeps the top 5 bits of each byte.",
+    {
+        {"resize", "WxH",
+         "from: scales to W x H (Catmull-Rom to enlarge, Mitchell to shrink, in\n"
+         "linear light); Wx or xH keeps the aspect"},
+        {"fit", "WxH",
+         "from: shrinks into W x H keeping the aspect (720x576: the screen); a\n"
+         "picture already inside is left as it is; not with --resize"},
+        {"clear-below", "ALPHA",
+         "from: pixels with alpha below ALPHA (0 ... 255) become black 0,0,0,\n"
+         "clear when loaded with transparency; opaque pixels with all three bytes\n"
+         "below 8 are lifted to 8,8,8 so that only the transparent parts come out\n"
+         "clear. Without it: alpha below 128 becomes black and every other pixel\n"
+         "keeps its colour, as with frompng."},
+        {"dither", nullptr,
+         "from: error diffusion (Floyd-Steinberg) to the receiver's 5 bits per\n"
+         "channel instead of dropping the low 3 bits"},
+        {"transparent", nullptr,
+         "topng: near-black pixels (all three bytes below 8) are clear, alpha 0,\n"
+         "as when the application loads the picture with transparency"},
+        {"force", nullptr, "overwrite an existing output file"},
+    },
+    {
+        {"from PICTURE OUT.img",
+         {"resize", "fit", "clear-below", "dither", "force"},
+         "writes a PNG (any bit depth, palette, grey, alpha), JPEG, BMP, GIF (its\n"
+         "first frame) or TGA picture as an image file. TGA files have no\n"
+         "signature: they are read as such when named .tga. Pictures larger than\n"
+         "65535 on a side or 67108864 pixels are refused from their header,\n"
+         "before anything is decoded, and so is data that unpacks to more than\n"
+         "the header promises.",
+         from},
+        {"topng IN.img OUT.png",
+         {"transparent", "force"},
+         "writes what the receiver's loader makes of IN: every colour at the\n"
+         "receiver's 5 bits, widened back to 8. Bytes a short file lacks count as 0.",
+         topng},
+        {"frompng IN.png OUT.img",
+         {"force"},
+         "writes the PNG as an image file. A pixel with alpha below 50 % becomes\n"
+         "black 0,0,0, so it comes out clear when loaded with transparency; note\n"
+         "that opaque pixels with all three bytes below 8 come out clear too.",
+         frompng},
+        {"info FILE",
+         {},
+         "for an image file (named .img or .fnt, or no picture): prints the size\n"
+         "and whether the file is shorter or longer than its header promises.\n"
+         "For a picture: what was read, its kind, size, channels and alpha.",
+         info},
+    },
+    "",
+};
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    return toolkit::runTool("trovask-img", argc, argv, kHelp, {"force", "transparent", "dither"},
-                            {"resize", "fit", "clear-below"},
-                            {{"from PICTURE OUT.img", {"force", "resize", "fit", "clear-below", "dither"}, from},
-                             {"topng IN.img OUT.png", {"force", "transparent"}, topng},
-                             {"frompng IN.png OUT.img", {"force"}, frompng},
-                             {"info FILE", {}, info}});
-}
+int main(int argc, char** argv) { return toolkit::runTool(kTool, argc, argv); }

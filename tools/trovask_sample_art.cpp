@@ -5,6 +5,8 @@
 //
 // Each picture is a stack of shapes painted back to front, every pixel the
 // average of 4 x 4 samples so the edges are smooth.
+#include "toolkit.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,18 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-const char kUsage[] =
-    "usage: trovask-sample-art OUTDIR [--force]\n"
-    "\n"
-    "Writes the default disk's pictures into OUTDIR as image files:\n"
-    "  rockhouse.img  300 x 200, a stone house among rocks at evening (the still picture)\n"
-    "  conan.img      100 x 150, a barbarian with a sword on pure black (the scrolling\n"
-    "                 picture; the black comes out clear when loaded with transparency)\n"
-    "\n"
-    "options:\n"
-    "  --force   overwrite existing files\n"
-    "  --help    show this text\n";
 
 struct Colour {
     double r = 0, g = 0, b = 0;
@@ -280,76 +270,37 @@ Colour conan(double x, double y) {
     return hit ? c : black;
 }
 
-bool fail(std::string& error, const std::string& reason) {
-    error = reason;
-    return false;
-}
-
-// False when out exists and force is false.
-bool checkOutput(const fs::path& out, bool force, std::string& error) {
-    std::error_code ec;
-    return force || !fs::exists(fs::symlink_status(out, ec)) ||
-           fail(error, out.string() + " exists; give --force to overwrite it");
-}
-
-// Writes bytes to out; false when that fails, and then out does not exist.
-bool writeFile(const fs::path& out, const std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ofstream f(out, std::ios::binary | std::ios::trunc);
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    f.close();
-    if (f) return true;
-    std::error_code ec;
-    fs::remove(out, ec);
-    return fail(error, "cannot write " + out.string());
-}
-
-// The folder and --force; false for anything else on the command line.
-bool parseCommandLine(int argc, char** argv, fs::path& dir, bool& force, std::string& error) {
-    std::vector<std::string> words;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--force")
-            force = true;
-        else if (arg.compare(0, 2, "--") == 0)
-            return fail(error, "unknown option " + arg + " (see --help)");
-        else
-            words.push_back(arg);
-    }
-    if (words.size() != 1) return fail(error, "expected OUTDIR (see --help)");
-    dir = words[0];
-    return true;
-}
-
-// Exit status 0, or 1 with a one-line reason in error.
-int writePictures(const fs::path& dir, bool force, std::string& error) {
+// Exit status 0, or 1 with a one-line reason in error. Both files are
+// checked before either is written.
+int writePictures(const toolkit::Args& args, std::string& error) {
+    const fs::path dir = args.words()[0];
+    const bool force = args.has("force");
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
         error = dir.string() + " is not a folder";
-        return 1;
+        return toolkit::kFailed;
     }
     const fs::path rockhouseFile = dir / "rockhouse.img", conanFile = dir / "conan.img";
-    // Both are checked before either is written.
-    if (!checkOutput(rockhouseFile, force, error) || !checkOutput(conanFile, force, error) ||
-        !writeFile(rockhouseFile, render(300, 200, rockhouse), error) ||
-        !writeFile(conanFile, render(100, 150, conan), error))
-        return 1;
+    if (!toolkit::checkOutput(rockhouseFile, force, error) || !toolkit::checkOutput(conanFile, force, error) ||
+        !toolkit::writeBytes(rockhouseFile, render(300, 200, rockhouse), force, error) ||
+        !toolkit::writeBytes(conanFile, render(100, 150, conan), force, error))
+        return toolkit::kFailed;
     std::printf("wrote %s and %s\n", rockhouseFile.c_str(), conanFile.c_str());
     return 0;
 }
 
+const toolkit::Tool kTool = {
+    "trovask-sample-art",
+    "Writes the default disk's pictures into OUTDIR as image files:\n"
+    "  rockhouse.img  300 x 200, a stone house among rocks at evening (the still picture)\n"
+    "  conan.img      100 x 150, a barbarian with a sword on pure black (the scrolling\n"
+    "                 picture; the black comes out clear when loaded with transparency)",
+    {{"force", nullptr, "overwrite existing files"}},
+    {{"OUTDIR", {"force"}, "", writePictures}},
+    "",
+    true,
+};
+
 }  // namespace
 
-int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i) {
-        if (std::string(argv[i]) == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-    }
-    fs::path dir;
-    bool force = false;
-    std::string error;
-    const int status = parseCommandLine(argc, argv, dir, force, error) ? writePictures(dir, force, error) : 2;
-    if (status != 0) std::fprintf(stderr, "trovask-sample-art: %s\n", error.c_str());
-    return status;
-}
+int main(int argc, char** argv) { return toolkit::runTool(kTool, argc, argv); }

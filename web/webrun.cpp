@@ -63,7 +63,7 @@ int webRun(const char* name, int argc, char** argv, std::int32_t (*entry)(), Eve
     std::size_t size = 0;
     std::FILE* out = open_memstream(&text, &size);
     if (out != nullptr) {
-        printSummary(out, name, report);
+        printSummary(out, out, name, report);
         std::fclose(out);
     }
     const int status = exitStatus(report);
