@@ -1,25 +1,48 @@
 # cmake -DROOT=source-folder "-DNOT_CODE=header;..." -P header_examples_check.cmake
-# Fails unless every header of the project whose leading comment holds a
-# usage example (lines "//   code", as header_example.cmake cuts them out)
-# has its test tests/examples/<name>.cpp; NOT_CODE names the headers whose
-# indented lines are tables, or code that runs only in a web page.
+# Fails unless every header of the project whose comments hold usage examples
+# (runs of lines "//   code", as header_example.cmake cuts them out) has its
+# test tests/examples/<name>.cpp, that test includes each of the header's
+# examples (examples/<name>.inc, examples/<name>.<k>.inc), and the header is
+# named in a trovask_header_examples call of tests/CMakeLists.txt, which
+# builds the test with them. NOT_CODE names the headers whose indented lines
+# are tables, or code that runs only in a web page.
 cmake_minimum_required(VERSION 3.22)
+include(${CMAKE_CURRENT_LIST_DIR}/header_example.cmake)
 set(headers "")
 foreach(folder _trovask_ hw host app sim tests tools fuzz bench web kit docs/examples)
   file(GLOB_RECURSE found RELATIVE "${ROOT}" "${ROOT}/${folder}/*.h")
   list(APPEND headers ${found})
 endforeach()
-set(missing "")
+file(READ "${ROOT}/tests/CMakeLists.txt" registry)
+string(REGEX MATCHALL "trovask_header_examples\\([^)]*\\)" calls "${registry}")
+string(REGEX REPLACE "[ \t\n]+" ";" registered "${calls}")
+set(problems "")
 foreach(header IN LISTS headers)
   if(header IN_LIST NOT_CODE)
     continue()
   endif()
-  file(STRINGS "${ROOT}/${header}" example REGEX "^//   " LIMIT_COUNT 1)
   get_filename_component(name "${header}" NAME_WE)
-  if(example AND NOT EXISTS "${ROOT}/tests/examples/${name}.cpp")
-    list(APPEND missing "${header}")
+  trovask_example_files(examples "${ROOT}/${header}" "examples/${name}")
+  if(NOT examples)
+    continue()
+  endif()
+  set(test "${ROOT}/tests/examples/${name}.cpp")
+  if(NOT EXISTS "${test}")
+    list(APPEND problems "${header}: no test tests/examples/${name}.cpp")
+    continue()
+  endif()
+  file(READ "${test}" source)
+  foreach(example IN LISTS examples)
+    string(FIND "${source}" "#include \"${example}\"" at)
+    if(at EQUAL -1)
+      list(APPEND problems "${header}: tests/examples/${name}.cpp does not include ${example}")
+    endif()
+  endforeach()
+  if(NOT header IN_LIST registered AND NOT "${header})" IN_LIST registered)
+    list(APPEND problems "${header}: not in a trovask_header_examples call of tests/CMakeLists.txt")
   endif()
 endforeach()
-if(missing)
-  message(FATAL_ERROR "usage examples without a test in tests/examples/: ${missing}")
+if(problems)
+  string(REPLACE ";" "\n  " problems "${problems}")
+  message(FATAL_ERROR "usage examples not compiled:\n  ${problems}")
 endif()

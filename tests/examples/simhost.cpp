@@ -1,5 +1,8 @@
-// simhost.h's usage example: the test application on a disk of its own that
-// holds only the font, the third allocation refused, a key in the first pass.
+// simhost.h's usage examples: the test application on a disk of its own that
+// holds only the font, the third allocation refused, a key in the first pass;
+// and a picture loaded from a disk held in memory.
+#include "grprim.h"
+#include "loadimage.h"
 #include "quilmaro.h"
 #include "simhost.h"
 #include "testkit.h"
@@ -27,6 +30,20 @@ TEST_F(SimhostExample, TheApplicationEndsCleanAfterOnePassWithoutItsPictures) {
     EXPECT_EQ(sim::diskFolder(), disk.path());
     // Everything but the font is missing from that disk.
     EXPECT_EQ(sim::diskNotFound(), (std::vector<std::string>{"rockhouse.img", "conan.img"}));
+}
+
+TEST_F(SimhostExample, APictureLoadsFromTheDiskInMemory) {
+    // A 2 x 1 image file: red, then green.
+    const std::vector<std::uint8_t> bytes = {0, 2, 0, 1, 0xFF, 0, 0, 0, 0xFF, 0};
+#include "examples/simhost.2.inc"
+    ASSERT_NE(image, nullptr);
+    EXPECT_TRUE(sim::diskInMemory());
+    EXPECT_EQ(sim::diskOpenFiles(), 0);
+    EXPECT_EQ(image->width, 2);
+    EXPECT_EQ(image->height, 1);
+    EXPECT_EQ(grGetPixelOnImage(image, 0, 0), 0xFC00);
+    EXPECT_EQ(grGetPixelOnImage(image, 1, 0), 0x83E0);
+    grDeleteImage(image);
 }
 
 }  // namespace
