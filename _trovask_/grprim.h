@@ -2,9 +2,9 @@
 //
 // Colours are signed 32-bit values whose low 16 bits are the display pixel
 // (opaque bit 0x8000, then 5 bits each of red, green, blue). Images keep all
-// 32 bits; the display keeps the low 16. Only grPutImage and grClearScreen
-// clip, against the size given to grOpen; every other operation trusts its
-// coordinates. The public operations forward to the hardware port (pixels) or
+// 32 bits; the display keeps the low 16. Only grPutImage, grPutImages and
+// grClearScreen clip, against the size given to grOpen; every other operation
+// trusts its coordinates. The public operations forward to the hardware port (pixels) or
 // to the software back end of the same name with the suffix Legacy, which
 // draws only through grSetPixel. grPutImage, grPutImages and grClearScreen go
 // to the row back end instead (suffix Rows), which clips the same way and

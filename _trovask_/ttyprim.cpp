@@ -1,7 +1,7 @@
 // ttyprim.cpp - a character console on the screen: a cursor over cells of one
 // font, newline and wrap at the right edge. It keeps no text and never scrolls.
 //
-// Call tree: ttyPrint -> fntDrawString -> grPutImage (clips what lies off screen)
+// Call tree: ttyPrint -> fntDrawString -> grPutImages (clips what lies off screen)
 //
 // Cursor positions are exact sums held within 32 bits: a cell beyond what 32
 // bits hold sits at the outermost position, off the screen like the cell

@@ -19,51 +19,28 @@ namespace {
 // Far more than any application of the receiver; bounds what a file can make us map.
 constexpr std::uint32_t kMaxImageBytes = 16u << 20;
 
-std::uint32_t getWord(const std::vector<std::uint8_t>& bytes, std::uint32_t word) {
-    const std::size_t at = TAP_START_TABLE_OFFSET + 4 * std::size_t{word};
-    return std::uint32_t{bytes[at]} << 24 | std::uint32_t{bytes[at + 1]} << 16 | std::uint32_t{bytes[at + 2]} << 8 |
-           bytes[at + 3];
-}
-
-void putWord(std::uint8_t* image, std::uint32_t word, std::uint32_t value) {
-    std::uint8_t* at = image + TAP_START_TABLE_OFFSET + 4 * std::size_t{word};
-    at[0] = static_cast<std::uint8_t>(value >> 24);
-    at[1] = static_cast<std::uint8_t>(value >> 16);
-    at[2] = static_cast<std::uint8_t>(value >> 8);
-    at[3] = static_cast<std::uint8_t>(value);
-}
-
-// The start table holds 32-bit words: false when f lies beyond them (on a
-// 64-bit host, where an image can be checked and mapped but never run).
-template <typename Function>
-bool addressOf(Function* f, std::uint32_t& word) {
-    const auto address = reinterpret_cast<std::uintptr_t>(f);
-    word = static_cast<std::uint32_t>(address);
-    return address == word;
-}
-
 // Why the start table cannot describe the image in bytes, linked at base;
 // empty when it can.
 std::string checkStartTable(const std::vector<std::uint8_t>& bytes, std::uint32_t base) {
     const std::uint32_t fileEnd = base + static_cast<std::uint32_t>(bytes.size());
     const std::uint32_t textStart = base + TAP_HEADER_SIZE;
-    const std::uint32_t textEnd = getWord(bytes, TAP_START_TEXT_END);
-    const std::uint32_t end = getWord(bytes, TAP_START_IMAGE_END);
+    const std::uint32_t textEnd = startWord(bytes.data(), TAP_START_TEXT_END);
+    const std::uint32_t end = startWord(bytes.data(), TAP_START_IMAGE_END);
     if (end < fileEnd || end - base > kMaxImageBytes) return "word 9 (end of the image) lies outside the image";
     if (textEnd < textStart || textEnd > fileEnd) return "word 4 (end of the code) lies outside the file";
     for (std::uint32_t w : {TAP_START_ENTRY, TAP_START_MAIN, TAP_START_EVENT_HANDLER}) {
-        const std::uint32_t a = getWord(bytes, w);
+        const std::uint32_t a = startWord(bytes.data(), w);
         if (a < textStart || a >= textEnd || a % 4 != 0) return "word " + std::to_string(w) + " is no address in the code";
     }
-    const std::uint32_t got = getWord(bytes, TAP_START_GOT), gotEnd = getWord(bytes, TAP_START_GOT_END);
-    if (got != getWord(bytes, TAP_START_GOT_AGAIN) || got > gotEnd || got < base || gotEnd > fileEnd)
+    const std::uint32_t got = startWord(bytes.data(), TAP_START_GOT), gotEnd = startWord(bytes.data(), TAP_START_GOT_END);
+    if (got != startWord(bytes.data(), TAP_START_GOT_AGAIN) || got > gotEnd || got < base || gotEnd > fileEnd)
         return "words 2, 3 and 8 (the global offset table) do not describe a part of the file";
-    const std::uint32_t fixup = getWord(bytes, TAP_START_FIXUP);
-    if (fixup != getWord(bytes, TAP_START_FIXUP_END))
+    const std::uint32_t fixup = startWord(bytes.data(), TAP_START_FIXUP);
+    if (fixup != startWord(bytes.data(), TAP_START_FIXUP_END))
         return "the image needs fixups, which this loader does not apply";
     if (fixup < base || fixup > end) return "words 5 and 6 (the fixups) lie outside the image";
     for (std::uint32_t w = TAP_START_HOST_VERSION; w < TAP_START_TABLE_WORDS; ++w)
-        if (getWord(bytes, w) != 0) return "start-table word " + std::to_string(w) + " is not zero in the file";
+        if (startWord(bytes.data(), w) != 0) return "start-table word " + std::to_string(w) + " is not zero in the file";
     return {};
 }
 
@@ -89,14 +66,14 @@ bool tapLoad(const std::filesystem::path& file, TapImage& image, std::string& wh
 
     // Words 10-20, the host's: its version, then the services in the order of tap.h.
     std::uint32_t host[TAP_START_FIRST_FREE - TAP_START_HOST_VERSION] = {kHostVersion};
-    const bool fit = addressOf(TAP_MemAlloc, host[1]) && addressOf(TAP_MemFree, host[2]) &&
-                     addressOf(TAP_Hdd_Fopen, host[3]) && addressOf(TAP_Hdd_Fread, host[4]) &&
-                     addressOf(TAP_Hdd_Fclose, host[5]) && addressOf(TAP_Osd_GetBaseInfo, host[6]) &&
-                     addressOf(TAP_SPrint, host[7]) && addressOf(TAP_SystemProc, host[8]) &&
-                     addressOf(TAP_ExitNormal, host[9]) && addressOf(TAP_EnterNormal, host[10]);
+    const bool fit = startWordOf(TAP_MemAlloc, host[1]) && startWordOf(TAP_MemFree, host[2]) &&
+                     startWordOf(TAP_Hdd_Fopen, host[3]) && startWordOf(TAP_Hdd_Fread, host[4]) &&
+                     startWordOf(TAP_Hdd_Fclose, host[5]) && startWordOf(TAP_Osd_GetBaseInfo, host[6]) &&
+                     startWordOf(TAP_SPrint, host[7]) && startWordOf(TAP_SystemProc, host[8]) &&
+                     startWordOf(TAP_ExitNormal, host[9]) && startWordOf(TAP_EnterNormal, host[10]);
     if (!fit) return fail("the simulated services lie above 4 GiB, beyond the start table's 32-bit words");
 
-    const std::uint32_t end = getWord(bytes, TAP_START_IMAGE_END);
+    const std::uint32_t end = startWord(bytes.data(), TAP_START_IMAGE_END);
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t span = (std::size_t{end - base} + page - 1) / page * page;
     void* want = reinterpret_cast<void*>(std::uintptr_t{base});
@@ -111,15 +88,15 @@ bool tapLoad(const std::filesystem::path& file, TapImage& image, std::string& wh
     auto* mapped = static_cast<std::uint8_t*>(got);
     std::memcpy(mapped, bytes.data(), bytes.size());
     for (std::uint32_t w = TAP_START_HOST_VERSION; w < TAP_START_FIRST_FREE; ++w)
-        putWord(mapped, w, host[w - TAP_START_HOST_VERSION]);
+        setStartWord(mapped, w, host[w - TAP_START_HOST_VERSION]);
     // The code was written as data; the CPU must fetch it fresh.
     __builtin___clear_cache(reinterpret_cast<char*>(mapped), reinterpret_cast<char*>(mapped + bytes.size()));
 
     image.base = base;
     image.fileBytes = static_cast<std::uint32_t>(bytes.size());
     image.end = end;
-    image.start = reinterpret_cast<std::int32_t (*)()>(std::uintptr_t{getWord(bytes, TAP_START_ENTRY)});
-    image.eventHandler = reinterpret_cast<EventHandler>(std::uintptr_t{getWord(bytes, TAP_START_EVENT_HANDLER)});
+    image.start = reinterpret_cast<std::int32_t (*)()>(std::uintptr_t{startWord(bytes.data(), TAP_START_ENTRY)});
+    image.eventHandler = reinterpret_cast<EventHandler>(std::uintptr_t{startWord(bytes.data(), TAP_START_EVENT_HANDLER)});
     return true;
 }
 
@@ -129,6 +106,19 @@ void tapUnload(TapImage& image) {
     const std::size_t span = (std::size_t{image.end - image.base} + page - 1) / page * page;
     munmap(reinterpret_cast<void*>(std::uintptr_t{image.base}), span);
     image = TapImage{};
+}
+
+std::uint32_t startWord(const std::uint8_t* record, std::uint32_t w) {
+    const std::uint8_t* at = record + TAP_START_TABLE_OFFSET + 4 * std::size_t{w};
+    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
+}
+
+void setStartWord(std::uint8_t* record, std::uint32_t w, std::uint32_t value) {
+    std::uint8_t* at = record + TAP_START_TABLE_OFFSET + 4 * std::size_t{w};
+    at[0] = static_cast<std::uint8_t>(value >> 24);
+    at[1] = static_cast<std::uint8_t>(value >> 16);
+    at[2] = static_cast<std::uint8_t>(value >> 8);
+    at[3] = static_cast<std::uint8_t>(value);
 }
 
 }  // namespace sim

@@ -45,6 +45,20 @@ bool tapLoad(const std::filesystem::path& file, TapImage& image, std::string& wh
 // Unmaps a loaded image; its functions must not be called afterwards.
 void tapUnload(TapImage& image);
 
+// Word w of the start table of the image whose header record begins at
+// record, high byte first as the receiver's CPU stores it.
+std::uint32_t startWord(const std::uint8_t* record, std::uint32_t w);
+// Stores value as that word, high byte first.
+void setStartWord(std::uint8_t* record, std::uint32_t w, std::uint32_t value);
+// The address of f as a start-table word; false when it does not fit 32 bits
+// (on a 64-bit host, where an image can be checked and mapped but never run).
+template <typename Function>
+bool startWordOf(Function* f, std::uint32_t& word) {
+    const auto address = reinterpret_cast<std::uintptr_t>(f);
+    word = static_cast<std::uint32_t>(address);
+    return address == word;
+}
+
 }  // namespace sim
 
 #endif

@@ -132,30 +132,8 @@ void gateEnterNormal() {
     onHost(f);
 }
 
-// The start table holds 32-bit words: false when f lies beyond them.
-template <typename Function>
-bool word(Function* f, std::uint32_t& value) {
-    const auto address = reinterpret_cast<std::uintptr_t>(f);
-    value = static_cast<std::uint32_t>(address);
-    return address == value;
-}
-
-std::uint32_t* startTable(const TapImage& image) {
-    return reinterpret_cast<std::uint32_t*>(std::uintptr_t{image.base} + TAP_START_TABLE_OFFSET);
-}
-
-// The start table's words are big-endian, as the receiver's CPU.
-std::uint32_t getWord(const TapImage& image, std::uint32_t w) {
-    const auto* at = reinterpret_cast<const std::uint8_t*>(startTable(image) + w);
-    return std::uint32_t{at[0]} << 24 | std::uint32_t{at[1]} << 16 | std::uint32_t{at[2]} << 8 | at[3];
-}
-void putWord(const TapImage& image, std::uint32_t w, std::uint32_t value) {
-    auto* at = reinterpret_cast<std::uint8_t*>(startTable(image) + w);
-    at[0] = static_cast<std::uint8_t>(value >> 24);
-    at[1] = static_cast<std::uint8_t>(value >> 16);
-    at[2] = static_cast<std::uint8_t>(value >> 8);
-    at[3] = static_cast<std::uint8_t>(value);
-}
+// The image's header record, where its start table is.
+std::uint8_t* recordOf(const TapImage& image) { return reinterpret_cast<std::uint8_t*>(std::uintptr_t{image.base}); }
 
 // What runApplication calls as the entry: the start routine on the image's
 // stack, filled with the pattern first.
@@ -201,10 +179,10 @@ bool stackAttach(TapImage& image, std::string& why) {
         return false;
     }
     std::uint32_t gates[TAP_START_FIRST_FREE - TAP_START_MEM_ALLOC];
-    const bool fit = word(gateMemAlloc, gates[0]) && word(gateMemFree, gates[1]) && word(gateHddFopen, gates[2]) &&
-                     word(gateHddFread, gates[3]) && word(gateHddFclose, gates[4]) &&
-                     word(gateOsdGetBaseInfo, gates[5]) && word(gateSPrint, gates[6]) &&
-                     word(gateSystemProc, gates[7]) && word(gateExitNormal, gates[8]) && word(gateEnterNormal, gates[9]);
+    const bool fit = startWordOf(gateMemAlloc, gates[0]) && startWordOf(gateMemFree, gates[1]) && startWordOf(gateHddFopen, gates[2]) &&
+                     startWordOf(gateHddFread, gates[3]) && startWordOf(gateHddFclose, gates[4]) &&
+                     startWordOf(gateOsdGetBaseInfo, gates[5]) && startWordOf(gateSPrint, gates[6]) &&
+                     startWordOf(gateSystemProc, gates[7]) && startWordOf(gateExitNormal, gates[8]) && startWordOf(gateEnterNormal, gates[9]);
     if (!fit) {
         why = "the gates to the services lie above 4 GiB, beyond the start table's 32-bit words";
         return false;
@@ -227,8 +205,8 @@ bool stackAttach(TapImage& image, std::string& why) {
     image.start = startOnImageStack;
     image.eventHandler = handlerOnImageStack;
     for (std::uint32_t w = TAP_START_MEM_ALLOC; w < TAP_START_FIRST_FREE; ++w) {
-        _services[w - TAP_START_MEM_ALLOC] = getWord(image, w);
-        putWord(image, w, gates[w - TAP_START_MEM_ALLOC]);
+        _services[w - TAP_START_MEM_ALLOC] = startWord(recordOf(image), w);
+        setStartWord(recordOf(image), w, gates[w - TAP_START_MEM_ALLOC]);
     }
     return true;
 }
@@ -238,7 +216,7 @@ std::uint32_t stackPeak() { return _peak; }
 void stackDetach(TapImage& image) {
     if (_mapping == nullptr) return;
     for (std::uint32_t w = TAP_START_MEM_ALLOC; w < TAP_START_FIRST_FREE; ++w)
-        putWord(image, w, _services[w - TAP_START_MEM_ALLOC]);
+        setStartWord(recordOf(image), w, _services[w - TAP_START_MEM_ALLOC]);
     image.start = _imageStart;
     image.eventHandler = _imageHandler;
     munmap(_mapping, _mappingBytes);

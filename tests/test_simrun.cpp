@@ -525,11 +525,19 @@ TEST(RemoteKeys, EveryKeyOnceWithItsNameCodeAndKeyboardKeys) {
         EXPECT_EQ(parsed, k.code);
         EXPECT_EQ(sim::keyName(k.code), k.name);
     }
-    const std::uint32_t all[] = {RKEY_0, RKEY_1, RKEY_2, RKEY_3, RKEY_4, RKEY_5, RKEY_6, RKEY_7, RKEY_8, RKEY_9,
-                                 RKEY_UP, RKEY_DOWN, RKEY_LEFT, RKEY_RIGHT, RKEY_OK, RKEY_EXIT, RKEY_MENU, RKEY_INFO,
-                                 RKEY_RED, RKEY_GREEN, RKEY_YELLOW, RKEY_BLUE, RKEY_VOL_UP, RKEY_VOL_DOWN, RKEY_CH_UP,
-                                 RKEY_CH_DOWN, RKEY_MUTE, RKEY_POWER};
-    EXPECT_EQ(codes, std::set<std::uint32_t>(std::begin(all), std::end(all)));
+    // The constants as host/remote_keys.h declares them, each value given or one past the last.
+    const std::string header = slurp(fs::path(testkit::kSourceDir) / "host" / "remote_keys.h");
+    const std::regex item(R"((RKEY_\w+)(\s*=\s*(0x[0-9A-Fa-f]+))?\s*,)");
+    std::map<std::string, std::uint32_t> declared;
+    std::uint32_t next = 0;
+    for (auto it = std::sregex_iterator(header.begin(), header.end(), item); it != std::sregex_iterator(); ++it) {
+        if ((*it)[3].matched) next = static_cast<std::uint32_t>(std::stoul((*it)[3].str(), nullptr, 16));
+        declared[(*it)[1].str()] = next++;
+    }
+    std::map<std::string, std::uint32_t> inTable;
+    for (const sim::RemoteKeyEntry& k : keys) inTable[k.constant] = k.code;
+    EXPECT_EQ(inTable, declared);
+    EXPECT_EQ(declared.size(), 28u);
     EXPECT_EQ(sim::remoteKeyOfKeyboard("Tab"), 0u);
     EXPECT_EQ(sim::keyName(0x2A), "0x2A");
     const std::string json = sim::remoteKeysJson();

@@ -150,17 +150,24 @@ keys)
   [ "$differ" = 0 ] || fail "$differ pixels of the screenshot differ from --snapshot's"
   xdotool key Return
   title_matches "last key: ok$" 30 || fail "the title does not show the last key: '$title'"
-  # Pairs of a key as xdotool names it and the remote key code it must deliver; 'a' and
-  # 'space' are not the remote's and deliver nothing.
-  table="Return:0x10104 KP_Enter:0x10104 0:0x10000 5:0x10005 9:0x10009 Up:0x10100 Down:0x10101
-         Left:0x10102 Right:0x10103 m:0x10106 i:0x10107 F1:0x10200 F2:0x10201 F3:0x10202
-         F4:0x10203 r:0x10200 g:0x10201 y:0x10202 b:0x10203 equal:0x10300 plus:0x10300
-         KP_Add:0x10300 minus:0x10301 KP_Subtract:0x10301 Prior:0x10302 Next:0x10303
-         s:0x10304 p:0x10305 a: space: BackSpace:0x10105 Escape:0x10105"
-  keys=() expected="key 0x10104"$'\n'
+  # Pairs of a key as xdotool names it and the remote key it must deliver, by its
+  # name in the key table of docs/runners.md, which gives the code; 'a' and 'space'
+  # are not the remote's and deliver nothing.
+  table="Return:ok KP_Enter:ok 0:0 5:5 9:9 Up:up Down:down Left:left Right:right m:menu i:info
+         F1:red F2:green F3:yellow F4:blue r:red g:green y:yellow b:blue equal:vol+ plus:vol+
+         KP_Add:vol+ minus:vol- KP_Subtract:vol- Prior:ch+ Next:ch- s:mute p:power a: space:
+         BackSpace:exit Escape:exit"
+  code_of() {
+    sed -n "s/^| .* | \`$1\` | \`RKEY_[A-Z0-9_]*\` (\(0x[0-9A-F]*\)) |\$/\1/p" "$ROOT/docs/runners.md"
+  }
+  keys=() expected="key $(code_of ok)"$'\n'
   for pair in $table; do
     keys+=("${pair%%:*}")
-    [ -n "${pair#*:}" ] && expected+="key ${pair#*:}"$'\n'
+    if [ -n "${pair#*:}" ]; then
+      code="$(code_of "${pair#*:}")"
+      [ -n "$code" ] || fail "docs/runners.md's key table has no key ${pair#*:}"
+      expected+="key $code"$'\n'
+    fi
   done
   xdotool key --delay 30 "${keys[@]}"
   ended_cleanly

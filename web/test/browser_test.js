@@ -329,12 +329,12 @@ async function menudemoCase(page) {
 }
 
 async function keysCase(page) {
-  const code = {
-    up: 0x10100, down: 0x10101, left: 0x10102, right: 0x10103, ok: 0x10104, exit: 0x10105, menu: 0x10106,
-    info: 0x10107, red: 0x10200, green: 0x10201, yellow: 0x10202, blue: 0x10203, "vol+": 0x10300,
-    "vol-": 0x10301, "ch+": 0x10302, "ch-": 0x10303, mute: 0x10304, power: 0x10305,
-  };
-  for (let d = 0; d <= 9; d++) code[String(d)] = 0x10000 + d;
+  // Each remote key's code by its name, from the key table of docs/runners.md.
+  const code = {};
+  const runnersDoc = fs.readFileSync(path.join(__dirname, "../../docs/runners.md"), "utf8");
+  for (const [, name, hex] of runnersDoc.matchAll(/^\| .* \| `([^`]+)` \| `RKEY_\w+` \((0x[0-9A-F]+)\) \|$/gm))
+    code[name] = Number(hex);
+  if (Object.keys(code).length !== 28) throw new Error(`docs/runners.md's key table has ${Object.keys(code).length} keys, not 28`);
   // [key, code, keyCode, remote key or null]; the key table of docs/runners.md.
   const keyboard = [];
   for (let d = 0; d <= 9; d++) keyboard.push([String(d), `Digit${d}`, 48 + d, String(d)], [String(d), `Numpad${d}`, 96 + d, String(d)]);
