@@ -6,6 +6,8 @@
 #       [LIBRARIES Trovask::loadimage ...] [DISK folder])
 #   trovask_add_test(test_hello SOURCES test_hello.cpp LIBS hello_app [REFERENCES folder])
 #   trovask_replay_test(Hello.RecordedSession hello hello_session)
+#   trovask_noise_test(NAME Hello.NoiseChangesNothing APPLICATION hello SEED 7 ARGS --keys ok,up/ok)
+#   trovask_soak_test(NAME Hello.Soak APPLICATION hello PASSES 2000 ARGS --keys ok --noise 3)
 #
 # Variables it relies on, set by TrovaskConfig.cmake or by this repository's
 # host/ and sim/: TROVASK_HEADER_TEMPLATE, TROVASK_RUNNER_TEMPLATE,
@@ -207,6 +209,7 @@ function(_trovask_image name header)
     COMMAND ${CMAKE_NM} $<TARGET_FILE:${name}_image> > ${out}.syms
     BYPRODUCTS ${out}.tap ${out}.syms
     VERBATIM)
+  set_target_properties(${name}_image PROPERTIES TROVASK_TAP_FILE ${out}.tap)
 endfunction()
 
 # trovask_add_application(NAME n SOURCES ... PROGRAM p AUTHOR a DESCRIPTION d ID id
@@ -226,6 +229,9 @@ function(trovask_add_application)
   trovask_target_code(${A_NAME}_app)
   target_include_directories(${A_NAME}_app PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${A_NAME}_app PUBLIC ${A_LIBRARIES} Trovask::trovask)
+  if(DEFINED A_DISK)
+    set_target_properties(${A_NAME}_app PROPERTIES TROVASK_DISK "${disk_folder}")
+  endif()
 
   if(TARGET Trovask::sim)
     _trovask_runner(${A_NAME} "${disk}" "${program}" "${description}")
@@ -280,4 +286,68 @@ function(trovask_replay_test name runner recording)
             -DRECORDING=${CMAKE_CURRENT_SOURCE_DIR}/recordings/${recording}.txt
             -DDIGESTS=${CMAKE_CURRENT_SOURCE_DIR}/recordings/${recording}.digests
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/trovask_replay_check.cmake)
+endfunction()
+
+# trovask_noise_test(NAME name APPLICATION app SEED seed [ARGS option ...])
+# The noise check of an application of trovask_add_application: its runner
+# with --noise-check SEED and the runner options ARGS (its keys, say) must exit
+# 0 (every result of the handler right, and the same display and heap at
+# every pass as without noise). Where the image is built, the same on the
+# image under taprun too, as name.Image. A WebAssembly build, which cannot
+# run the application a second time from its start, has no noise test.
+function(trovask_noise_test)
+  _trovask_busy_test(SEED --noise-check ${ARGN})
+endfunction()
+
+# trovask_soak_test(NAME name APPLICATION app PASSES passes [ARGS option ...])
+# A soak run of an application of trovask_add_application: its runner with
+# --soak PASSES and ARGS (the keys of --keys go round all the while) must exit
+# 0 (neither the live heap nor the stack kept growing, everything released).
+# Where the image is built, the same on the image under taprun too, as
+# name.Image, which watches the image's own stack.
+function(trovask_soak_test)
+  _trovask_busy_test(PASSES --soak ${ARGN})
+endfunction()
+
+# The test NAME running the runner of APPLICATION with option NUMBER ARGS,
+# and, where its image is built, NAME.Image running the image under taprun:
+# this project's target, or the kit's program (TROVASK_TAPRUN) under the emulator.
+function(_trovask_busy_test number option)
+  cmake_parse_arguments(T "" "NAME;APPLICATION;${number}" "ARGS" ${ARGN})
+  set(name "${T_NAME}")
+  set(app "${T_APPLICATION}")
+  if(NOT name OR NOT TARGET ${app}_app OR T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "trovask_noise_test/trovask_soak_test: NAME and APPLICATION (of trovask_add_application) "
+                        "are needed; '${app}' is no application; left over: ${T_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT T_${number} MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${name}: ${number} must be a number")
+  endif()
+  # WebAssembly cannot copy its process for the run without noise.
+  if(option STREQUAL "--noise-check" AND EMSCRIPTEN)
+    return()
+  endif()
+  set(args ${option} ${T_${number}} ${T_ARGS})
+  if(TARGET ${app})
+    add_test(NAME ${name} COMMAND ${app} ${args})
+  endif()
+  if(NOT TARGET ${app}_image)
+    return()
+  endif()
+  get_target_property(disk ${app}_app TROVASK_DISK)
+  set(disk_args "")
+  if(disk)
+    set(disk_args --disk ${disk})
+  elseif(NOT "--disk" IN_LIST args)
+    message(FATAL_ERROR "${name}: the application ${app} has no DISK, and taprun needs one: give --disk DIR in ARGS")
+  endif()
+  if(TARGET taprun)
+    set(taprun taprun)
+  elseif(TROVASK_TAPRUN)
+    set(taprun ${CMAKE_CROSSCOMPILING_EMULATOR} ${TROVASK_TAPRUN})
+  else()
+    message(FATAL_ERROR "${name}: no taprun to run ${app}.tap with (the kit's receiver half installs it)")
+  endif()
+  get_target_property(tap ${app}_image TROVASK_TAP_FILE)
+  add_test(NAME ${name}.Image COMMAND ${taprun} ${tap} ${disk_args} ${args})
 endfunction()

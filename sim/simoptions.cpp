@@ -4,6 +4,7 @@
 
 #include "simkeys.h"
 #include "simrunparts.h"
+#include "simsoak.h"
 
 #include <algorithm>
 #include <cstring>
@@ -12,16 +13,23 @@
 namespace sim {
 namespace {
 
-bool parseKeyList(const std::string& list, std::vector<std::uint32_t>& keys, std::string& bad) {
+// "KEY,KEY/KEY,...": a press per comma, the keys of a burst joined by '/'.
+bool parseKeyList(const std::string& list, std::vector<std::vector<std::uint32_t>>& presses, std::string& bad) {
     for (std::size_t at = 0; at <= list.size();) {
         const std::size_t comma = std::min(list.find(',', at), list.size());
-        const std::string name = list.substr(at, comma - at);
-        std::uint32_t code = 0;
-        if (!parseKey(name, code)) {
-            bad = name;
-            return false;
+        std::vector<std::uint32_t> press;
+        for (std::size_t from = at; from <= comma;) {
+            const std::size_t slash = std::min(list.find('/', from), comma);
+            const std::string name = list.substr(from, slash - from);
+            std::uint32_t code = 0;
+            if (!parseKey(name, code)) {
+                bad = name;
+                return false;
+            }
+            press.push_back(code);
+            from = slash + 1;
         }
-        keys.push_back(code);
+        presses.push_back(press);
         at = comma + 1;
     }
     return true;
@@ -94,6 +102,14 @@ std::function<bool(const std::string&, std::string&)> numberInto(T& field, std::
     };
 }
 
+// An option whose value is a seed, stored into seed, that sets flag too.
+std::function<bool(const std::string&, std::string&)> seedInto(bool& flag, std::uint64_t& seed) {
+    return [&flag, &seed](const std::string& value, std::string& error) {
+        flag = true;
+        return numberInto(seed, 0, ~std::uint64_t{0}, "expected a seed: a number")(value, error);
+    };
+}
+
 // An option whose value is a file the run writes, stored into field.
 std::function<bool(const std::string&, std::string&)> outputInto(std::filesystem::path& field) {
     return [&field](const std::string& value, std::string& error) {
@@ -138,7 +154,9 @@ std::vector<Option> runOptions(RunOptions& opts) {
         {"--keys", "LIST",
          "keys pressed in turn, comma-separated key names or numbers; key k\n"
          "arrives during call k of TAP_SystemProc, so --snapshot N shows the\n"
-         "display after the first N - 1 keys; then the final key",
+         "display after the first N - 1 keys; then the final key. Keys joined\n"
+         "by '/' (left/right) arrive in one call, in that order: a burst, of\n"
+         "which an application that reads a key a call sees the last",
          [&o](const std::string& value, std::string& error) {
              std::string wrong;
              if (parseKeyList(value, o.keys, wrong)) return true;
@@ -201,6 +219,30 @@ std::vector<Option> runOptions(RunOptions& opts) {
              o.fast = true;
              return true;
          }},
+        {"--noise", "SEED",
+         "a busy host: events other than keys during random calls, several at\n"
+         "a time, before a call's keys and right after a key; every result of\n"
+         "the handler checked (a key's 0, any other event's its param1). The\n"
+         "same seed, the same noise",
+         seedInto(o.noise, o.noiseSeed)},
+        {"--noise-check", "SEED",
+         "--noise SEED, and the same run without noise as well: both must leave\n"
+         "the same display and live heap at the end of every pass, the same\n"
+         "heap and result; the first pass that differs is named (a native or\n"
+         "MIPS build: the run without noise is a copy of the runner's process)",
+#ifdef __EMSCRIPTEN__
+         [](const std::string&, std::string& error) {
+             error = "a WebAssembly build cannot copy its process for the run without noise; use a native or MIPS build";
+             return false;
+         }},
+#else
+         seedInto(o.noiseCheck, o.noiseSeed)},
+#endif
+        {"--soak", "PASSES",
+         "a soak of PASSES passes (the final key during call PASSES): the keys\n"
+         "of --keys go round all the while; fails when the live heap at the end\n"
+         "of a pass or the stack's depth keeps growing after the first tenth",
+         numberInto(o.soak, Soak::kFewestPasses, 1000000000, "expected a number of passes from 20")},
         // The host promises nothing about the read result: any of these must do.
         {"--read-result", "KIND", "what TAP_Hdd_Fread yields: bytes, items, zero or junk (default junk)",
          [&o](const std::string& value, std::string& error) {

@@ -3,6 +3,8 @@
 // goes, the report, the summary and the exit status.
 #include "simrun.h"
 
+#include "simbusy.h"
+
 #include "simkeys.h"
 #include "simpng.h"
 #include "simrunparts.h"
@@ -97,20 +99,21 @@ bool openOutputs(const RunOptions& opts, Outputs& out, std::vector<std::string>&
 }
 
 // The simulated host afresh, as the options set it up: disk, display,
-// events (through the recorder when there is a recording), heap.
-void prepareHost(const RunOptions& opts, EventHandler handler, Outputs& out) {
+// events, heap. Yields the handler that takes the events: the recorder in
+// front of handler when there is a recording, else handler.
+EventHandler prepareHost(const RunOptions& opts, EventHandler handler, Outputs& out) {
     reset();
     if (!opts.disk.empty()) diskSetFolder(opts.disk);
     diskSetReadResult(opts.readResult);
     displayFill(opts.osdFill);
     _recording = &out.recording;
     _recordedHandler = handler;
-    setEventHandler(out.recording.is_open() && handler != nullptr ? recordingHandler : handler);
     for (const ScriptEvent& e : opts.events) eventAt(e.call, e.event, e.param1);
     // In the window the viewer ends the run, with a key or by closing it.
     if (!opts.window) eventAt(opts.giveUpAfter, TAP_EVENT_KEY, RKEY_EXIT);
     heapSetLimit(opts.heapLimit);
     heapFailAt(opts.failAlloc);
+    return out.recording.is_open() && handler != nullptr ? recordingHandler : handler;
 }
 
 // The captures, sheet pictures and digest of the display as call begins
@@ -166,13 +169,16 @@ void finishOutputs(const RunOptions& opts, Outputs& out, RunReport& report) {
 }  // namespace
 
 RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventHandler handler) {
+    if (opts.noiseCheck) return runNoiseChecked(opts, entry, handler);
     RunReport report;
     Outputs out;
     if (!openOutputs(opts, out, report.errors)) return report;
-    prepareHost(opts, handler, out);
+    BusyRun busy(opts, prepareHost(opts, handler, out));
+    setEventHandler(busy.handler());
     onSystemProc([&](std::uint64_t call) {
         if (call == opts.giveUpAfter && !opts.window) report.gaveUp = true;
         captureAt(opts, out, call, report.errors);
+        busy.atCall(call);
 #ifdef TROVASK_HAVE_SDL2
         if (out.window) out.window->onSystemProc(call);
 #endif
@@ -180,6 +186,7 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
     report.ran = true;
     report.result = entry();
     collectResults(report, handler);
+    busy.finish(report.result, report);
     finishOutputs(opts, out, report);
     return report;
 }
@@ -195,6 +202,8 @@ void printSummary(std::FILE* out, std::FILE* errors, const char* name, const Run
                  static_cast<unsigned long long>(r.heap.allocations), static_cast<unsigned long long>(r.heap.frees),
                  static_cast<unsigned long long>(r.heap.liveBlocks), static_cast<unsigned long long>(r.heap.peakBytes));
     std::fprintf(out, "display: %s at the end\n", r.displayClear ? "clear" : "NOT clear");
+    for (const std::string* line : {&r.noise, &r.noiseCheck, &r.soak})
+        if (!line->empty()) std::fprintf(out, "%s\n", line->c_str());
     if (!r.filesNotFound.empty()) {
         std::string names;
         for (const std::string& n : r.filesNotFound) names += (names.empty() ? "" : ", ") + shownName(n);

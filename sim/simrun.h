@@ -22,6 +22,7 @@
 
 #include "remote_keys.h"
 #include "simhost.h"
+#include "simtrace.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -60,8 +61,9 @@ constexpr std::uint64_t kDefaultFrames = 300;
 struct RunOptions {
     std::filesystem::path disk;          // empty: the simulated host's default disk
     std::vector<ScriptEvent> events;     // delivered in this order within a call (--event, --replay)
-    // Keys the runner presses; scriptKeys turns them into events.
-    std::vector<std::uint32_t> keys;     // key k during call (k - 1) * keyEvery + 1
+    // Keys the runner presses; scriptKeys turns them into events. A press is
+    // one key or a burst of several in one call (the port holds one key: the last wins).
+    std::vector<std::vector<std::uint32_t>> keys;  // press k during call (k - 1) * keyEvery + 1
     std::uint64_t keyEvery = 1;
     std::uint64_t frames = 0;            // the final key during this call; 0: not given
     std::uint32_t finalKey = RKEY_EXIT;
@@ -77,6 +79,13 @@ struct RunOptions {
     bool window = false;                 // show the display live in a window
     bool fast = false;                   // with window: do not pace at 50 fields per second
     ReadResult readResult = kDefaultReadResult;  // what TAP_Hdd_Fread yields
+    // A busy host (simbusy.h).
+    bool noise = false;                  // events other than keys during random calls, every result checked
+    std::uint64_t noiseSeed = 0;         // the same seed, the same noise
+    bool noiseCheck = false;             // also the same run without noise, in a copy of the process, compared
+    std::uint64_t soak = 0;              // a soak of this many passes: the keys go round, heap and stack watched; 0: none
+    std::function<std::uint64_t()> stackDepth;  // the stack's depth for the soak; empty: the runner's own stack's
+    bool trace = false;                  // RunReport::trace is taken
 };
 
 enum class ParseStatus { Ok, NotMine, Help, Error };
@@ -163,6 +172,10 @@ struct RunReport {
     std::vector<std::string> errors;  // captures that could not be written, a window that could not open
     std::vector<std::string> filesNotFound;  // names the application could not open, each once, first asked first
     std::filesystem::path diskFolder;        // the disk the run had
+    std::string noise;       // the noise's summary line; empty without noise
+    std::string noiseCheck;  // the noise check's line when the runs agreed (else an error says where they did not)
+    std::string soak;        // the soak's summary line; empty without a soak
+    RunTrace trace;          // the run pass by pass, with RunOptions::trace
 };
 
 // Resets the simulated host, applies the options, runs entry and reports.

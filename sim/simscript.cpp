@@ -104,9 +104,26 @@ bool readRecording(const std::filesystem::path& file, std::vector<ScriptEvent>& 
 }
 
 bool scriptKeys(RunOptions& opts, std::string& error) {
+    if (opts.noiseCheck && opts.window) {
+        error = "--noise-check runs the application twice, which it cannot with --window";
+        return false;
+    }
+    if (opts.soak != 0) {
+        // The soak's keys go round while it runs (simbusy.h); its passes end it.
+        if (opts.frames != 0 && opts.frames != opts.soak) {
+            error = "--frames " + std::to_string(opts.frames) + " and --soak " + std::to_string(opts.soak) +
+                    ": a soak's passes end it; give one of them";
+            return false;
+        }
+        opts.frames = opts.soak;
+        opts.events.push_back({opts.soak, TAP_EVENT_KEY, opts.finalKey});
+        for (const ScriptEvent& e : opts.events)
+            if (opts.giveUpAfter <= e.call) opts.giveUpAfter = e.call + 1;
+        return true;
+    }
     std::uint64_t call = 1;  // of the next key
-    for (std::uint32_t key : opts.keys) {
-        opts.events.push_back({call, TAP_EVENT_KEY, key});
+    for (const std::vector<std::uint32_t>& press : opts.keys) {
+        for (std::uint32_t key : press) opts.events.push_back({call, TAP_EVENT_KEY, key});
         call += opts.keyEvery;
     }
     const std::uint64_t lastKey = call - opts.keyEvery;

@@ -39,6 +39,7 @@ std::size_t _mappingBytes;
 std::uint32_t* _stackLow;   // lowest word of the stack
 std::uintptr_t _stackTop;   // the frame from which the start routine is called
 std::uint32_t _peak;
+std::size_t _lowestAt;      // offset in the stack of the deepest byte found touched so far in the run
 
 std::int32_t (*_imageStart)();
 EventHandler _imageHandler;
@@ -68,6 +69,7 @@ void onHost(F& f) {
 // here, so the stack's top is this frame.
 void imageBegins() {
     _stackTop = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    _lowestAt = _stackTop - reinterpret_cast<std::uintptr_t>(_stackLow);
     _startResult = _imageStart();
     _message = {true, nullptr};
     // Not resumed. swapcontext, not setcontext: the host has called it
@@ -135,6 +137,15 @@ void gateEnterNormal() {
 // The image's header record, where its start table is.
 std::uint8_t* recordOf(const TapImage& image) { return reinterpret_cast<std::uint8_t*>(std::uintptr_t{image.base}); }
 
+constexpr std::size_t kBlock = 256;
+
+// True when the kBlock bytes at from all hold the pattern still.
+bool untouchedBlock(const std::uint8_t* from) {
+    static std::uint8_t untouched[kBlock];
+    if (untouched[0] != kStackPatternByte) std::memset(untouched, kStackPatternByte, sizeof untouched);
+    return std::memcmp(from, untouched, kBlock) == 0;
+}
+
 // What runApplication calls as the entry: the start routine on the image's
 // stack, filled with the pattern first.
 std::int32_t startOnImageStack() {
@@ -149,12 +160,9 @@ std::int32_t startOnImageStack() {
     callAcross(&_hostContext, &_imageContext, begin);
 
     // Whole blocks first, then word by word: the run is counted under qemu-mips.
-    static std::uint8_t untouched[256];
-    std::memset(untouched, kStackPatternByte, sizeof untouched);
     const auto* low = reinterpret_cast<const std::uint8_t*>(_stackLow);
     std::size_t at = 0;
-    while (at + sizeof untouched <= kImageStackBytes && std::memcmp(low + at, untouched, sizeof untouched) == 0)
-        at += sizeof untouched;
+    while (at + kBlock <= kImageStackBytes && untouchedBlock(low + at)) at += kBlock;
     while (at < kImageStackBytes && low[at] == kStackPatternByte) ++at;
     at &= ~std::size_t{3};
     const auto lowest = reinterpret_cast<std::uintptr_t>(low + at);
@@ -199,6 +207,7 @@ bool stackAttach(TapImage& image, std::string& why) {
     mprotect(_mapping, page, PROT_NONE);
     _stackLow = reinterpret_cast<std::uint32_t*>(_mapping + page);
     _peak = 0;
+    _stackTop = 0;
 
     _imageStart = image.start;
     _imageHandler = image.eventHandler;
@@ -212,6 +221,27 @@ bool stackAttach(TapImage& image, std::string& why) {
 }
 
 std::uint32_t stackPeak() { return _peak; }
+
+// Downward from the deepest byte found so far, block by block, until four
+// blocks in a row lie untouched: a pass that goes no deeper costs a few
+// comparisons, not a walk over the whole stack.
+std::uint32_t stackPeakSoFar() {
+    if (_mapping == nullptr || _stackTop == 0) return 0;
+    const auto* low = reinterpret_cast<const std::uint8_t*>(_stackLow);
+    std::size_t probe = _lowestAt;
+    for (int quiet = 0; quiet < 4 && probe >= kBlock;) {
+        probe -= kBlock;
+        if (untouchedBlock(low + probe)) {
+            ++quiet;
+            continue;
+        }
+        quiet = 0;
+        std::size_t at = probe;
+        while (low[at] == kStackPatternByte) ++at;
+        if (at < _lowestAt) _lowestAt = at;
+    }
+    return static_cast<std::uint32_t>(_stackTop - reinterpret_cast<std::uintptr_t>(low + (_lowestAt & ~std::size_t{3})));
+}
 
 void stackDetach(TapImage& image) {
     if (_mapping == nullptr) return;

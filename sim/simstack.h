@@ -42,6 +42,11 @@ bool stackAttach(TapImage& image, std::string& why);
 // Bytes of the image's stack used at the deepest during the last run: from
 // its top down to the lowest word no longer holding kStackPatternByte.
 std::uint32_t stackPeak();
+// The deepest use so far of the run going on, as a call of a service sees it
+// (0 outside a run): for watching a long run pass by pass. It looks below the
+// deepest word found so far until 1 KiB lies untouched, so a frame that
+// leaves more than that of itself unwritten may show only in stackPeak.
+std::uint32_t stackPeakSoFar();
 // Restores image.start, image.eventHandler and the start table's services
 // and unmaps the stack.
 void stackDetach(TapImage& image);

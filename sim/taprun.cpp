@@ -63,6 +63,8 @@ int main(int argc, char** argv) {
         sim::tapUnload(image);
         return 2;
     }
+    // A soak watches the image's own stack, not taprun's.
+    opts.stackDepth = [] { return std::uint64_t{sim::stackPeakSoFar()}; };
     const sim::RunReport report = sim::runApplication(opts, image.start, image.eventHandler);
     const std::uint32_t peak = sim::stackPeak();
     sim::stackDetach(image);

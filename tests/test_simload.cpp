@@ -150,7 +150,29 @@ TEST_F(SimLoad, StackPeakIsTheImagesWhateverTheServicesDo) {
     EXPECT_LT(peaks[0], 4096u);
     EXPECT_EQ(peaks[1], peaks[0]);
 
+    // A soak with noise on the image: the deepest so far as each call
+    // begins never falls, is the image's own, and never passes the run's peak.
+    std::vector<std::uint64_t> depths;
+    sim::RunOptions soak;
+    soak.soak = 100;
+    soak.noise = true;
+    soak.noiseSeed = 3;
+    soak.stackDepth = [&] {
+        depths.push_back(sim::stackPeakSoFar());
+        return depths.back();
+    };
+    std::string error;
+    ASSERT_TRUE(sim::scriptKeys(soak, error)) << error;
+    const sim::RunReport soaked = sim::runApplication(soak, image.start, image.eventHandler);
+    EXPECT_EQ(sim::exitStatus(soaked), 0) << (soaked.errors.empty() ? "" : soaked.errors[0]);
+    EXPECT_NE(soaked.noise.find("every result right"), std::string::npos) << soaked.noise;
+    ASSERT_EQ(depths.size(), 100u);
+    EXPECT_GT(depths.front(), 0u);
+    EXPECT_TRUE(std::is_sorted(depths.begin(), depths.end()));
+    EXPECT_LE(depths.back(), sim::stackPeak());
+
     sim::stackDetach(image);
+    EXPECT_EQ(sim::stackPeakSoFar(), 0u);
     const auto* mapped = reinterpret_cast<const std::uint8_t*>(std::uintptr_t{TAP_IMAGE_LINK_ADDRESS});
     EXPECT_EQ(wordOf(mapped, TAP_START_SYSTEM_PROC), reinterpret_cast<std::uintptr_t>(TAP_SystemProc));
     EXPECT_EQ(wordOf(mapped, TAP_START_SPRINT), reinterpret_cast<std::uintptr_t>(TAP_SPrint));

@@ -103,6 +103,12 @@ TEST_F(RunnerKitTest, KeyOptionsScriptTheirEvents) {
         {{"--replay", recording.string(), "--frames", "20"},
          {key(4, RKEY_DOWN), Event{9, 0x200, 0x10}, key(4, 7), key(20, RKEY_EXIT)}},
         {{"--keys", "ok", "--key-every", "200000"}, {key(1, RKEY_OK), key(200001, RKEY_EXIT)}},
+        // A burst: its keys in one call, in the order given.
+        {{"--keys", "up,left/vol+/right,ok"},
+         {key(1, RKEY_UP), key(2, RKEY_LEFT), key(2, RKEY_VOL_UP), key(2, RKEY_RIGHT), key(3, RKEY_OK), key(4, RKEY_EXIT)}},
+        // A soak's keys go round while it runs; only its end is scripted.
+        {{"--keys", "up,down", "--soak", "500", "--key", "ok"}, {key(500, RKEY_OK)}},
+        {{"--soak", "500", "--frames", "500"}, {key(500, RKEY_EXIT)}},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -134,6 +140,10 @@ TEST_F(RunnerKitTest, BadKeysEventsAndRecordingsAreRefusedSayingWhatIsAccepted) 
         {{"--event", "1:0x100:0x100000000"}, "neither a number nor a key name"},
         {{"--keys", "up,,ok"}, "'' is neither a key name"},
         {{"--keys", "up,nokey"}, "'nokey' is neither a key name"},
+        {{"--keys", "up,left/"}, "'' is neither a key name"},
+        {{"--soak", "19"}, "expected a number of passes from 20"},
+        {{"--soak", "100", "--frames", "50"}, "--frames 50 and --soak 100: a soak's passes end it; give one of them"},
+        {{"--noise", "x"}, "expected a seed: a number"},
         {{"--key-every", "0"}, "expected a number of calls from 1"},
         {{"--frames", "0"}, "expected a number of passes from 1"},
         {{"--key", "nokey"}, "expected a key name"},
@@ -272,7 +282,10 @@ std::vector<std::pair<std::string, std::string>> fieldsOf(const sim::RunOptions&
         sheets += s.file.string();
     }
     std::string keys;
-    for (std::uint32_t k : o.keys) keys += std::to_string(k) + ",";
+    for (const std::vector<std::uint32_t>& press : o.keys) {
+        for (std::uint32_t k : press) keys += std::to_string(k) + "/";
+        keys += ",";
+    }
     return {{"disk", o.disk.string()},         {"events", events},
             {"keys", keys},                    {"keyEvery", std::to_string(o.keyEvery)},
             {"frames", std::to_string(o.frames)}, {"finalKey", std::to_string(o.finalKey)},
@@ -281,7 +294,9 @@ std::vector<std::pair<std::string, std::string>> fieldsOf(const sim::RunOptions&
             {"sheets", sheets},                {"digests", o.digests.string()},
             {"heapLimit", std::to_string(o.heapLimit)}, {"failAlloc", std::to_string(o.failAlloc)},
             {"giveUpAfter", std::to_string(o.giveUpAfter)}, {"window", std::to_string(o.window)},
-            {"fast", std::to_string(o.fast)},  {"readResult", std::to_string(int(o.readResult))}};
+            {"fast", std::to_string(o.fast)},  {"readResult", std::to_string(int(o.readResult))},
+            {"noise", std::to_string(o.noise)}, {"noiseSeed", std::to_string(o.noiseSeed)},
+            {"noiseCheck", std::to_string(o.noiseCheck)}, {"soak", std::to_string(o.soak)}};
 }
 
 // Each option of the table sets what it says and nothing else, so none falls
@@ -314,6 +329,9 @@ TEST_F(RunnerKitTest, EveryOptionSetsItsOwnFieldOnly) {
         {"--window", "", {"window"}},
         {"--fast", "", {"fast"}},
         {"--read-result", "zero", {"readResult"}},
+        {"--noise", "9", {"noise", "noiseSeed"}},
+        {"--noise-check", "9", {"noiseSeed", "noiseCheck"}},
+        {"--soak", "100", {"soak"}},
     };
     sim::RunOptions unused;
     const std::vector<sim::Option> table = sim::runOptions(unused);
@@ -331,9 +349,9 @@ TEST_F(RunnerKitTest, EveryOptionSetsItsOwnFieldOnly) {
         std::string error;
         std::size_t i = 1;
         const sim::ParseStatus status = sim::parseRunOption(args, i, opts, error);
-        // A build without the window refuses it, saying why.
-        if (std::string(c.name) == "--window" && status == sim::ParseStatus::Error &&
-            error.rfind("--window: ", 0) == 0)
+        // A build without the window refuses it, saying why; WebAssembly the noise check.
+        if ((std::string(c.name) == "--window" || std::string(c.name) == "--noise-check") &&
+            status == sim::ParseStatus::Error && error.rfind(c.name, 0) == 0)
             continue;
         ASSERT_EQ(status, sim::ParseStatus::Ok) << error;
         EXPECT_EQ(i, args.size() - 1) << "the value taken";

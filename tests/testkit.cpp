@@ -2,6 +2,9 @@
 
 #include "remote_keys.h"
 #include "simpng.h"
+#include "simrun.h"
+#include "simsoak.h"
+#include "simtrace.h"
 #include "tap.h"
 
 #include <cstdlib>
@@ -38,13 +41,14 @@ std::uint64_t sweepAllocations(const std::string& what,
 AppTest::AppTest(Entry entry, sim::EventHandler handler, std::filesystem::path diskFolder)
     : disk(std::move(diskFolder)), entry_(entry), handler_(handler) {}
 
-std::int32_t AppTest::run(const std::vector<std::uint32_t>& keys, std::uint64_t failAt,
+std::int32_t AppTest::run(const KeyScript& keys, std::uint64_t failAt,
                           const std::function<void(std::uint64_t)>& look) {
     sim::reset();
     if (!disk.empty()) sim::diskSetFolder(disk);
     sim::setEventHandler(handler_);
-    for (std::size_t k = 0; k < keys.size(); ++k) sim::eventAt(k + 1, TAP_EVENT_KEY, keys[k]);
-    sim::eventAt(keys.size() + 1, TAP_EVENT_KEY, RKEY_EXIT);
+    for (std::size_t k = 0; k < keys.presses.size(); ++k)
+        for (std::uint32_t key : keys.presses[k].keys) sim::eventAt(k + 1, TAP_EVENT_KEY, key);
+    sim::eventAt(keys.presses.size() + 1, TAP_EVENT_KEY, RKEY_EXIT);
     sim::onSystemProc(look);
     sim::heapFailAt(failAt);
     const std::int32_t result = entry_();
@@ -52,7 +56,7 @@ std::int32_t AppTest::run(const std::vector<std::uint32_t>& keys, std::uint64_t 
     return result;
 }
 
-::testing::AssertionResult AppTest::endsCleanWhicheverAllocationFails(const std::vector<std::uint32_t>& keys,
+::testing::AssertionResult AppTest::endsCleanWhicheverAllocationFails(const KeyScript& keys,
                                                                       std::uint64_t* requests) {
     const std::int32_t first = run(keys);
     const std::uint64_t count = sim::heapRequests();
@@ -73,11 +77,49 @@ std::int32_t AppTest::run(const std::vector<std::uint32_t>& keys, std::uint64_t 
         if (result != 0) *fail() << "TAP_Main returned " << result;
         else if (heap.refused != 1) *fail() << heap.refused << " requests refused, not one";
         else if (heap.liveBlocks != 0) *fail() << heap.liveBlocks << " heap blocks left live";
-        else if (sim::systemProcCalls() != keys.size() + 1)
-            *fail() << sim::systemProcCalls() << " calls of TAP_SystemProc, not " << keys.size() + 1;
+        else if (sim::systemProcCalls() != keys.presses.size() + 1)
+            *fail() << sim::systemProcCalls() << " calls of TAP_SystemProc, not " << keys.presses.size() + 1;
         else if (!sim::displayIsClear()) *fail() << "the display is not clear at the end";
     });
     return outcome;
+}
+
+sim::RunOptions AppTest::runOptions(const KeyScript& keys, std::uint64_t soak) const {
+    sim::RunOptions opts;
+    opts.disk = disk;
+    for (const Press& p : keys.presses) opts.keys.push_back(p.keys);
+    opts.soak = soak;
+    std::string unused;  // a script of keys alone is never refused
+    sim::scriptKeys(opts, unused);
+    return opts;
+}
+
+::testing::AssertionResult AppTest::noiseChangesNothing(const KeyScript& keys, std::uint64_t seed) {
+    sim::RunOptions quiet = runOptions(keys, 0);
+    quiet.trace = true;
+    const sim::RunReport without = sim::runApplication(quiet, entry_, handler_);
+    sim::RunOptions noisy = quiet;
+    noisy.noise = true;
+    noisy.noiseSeed = seed;
+    const sim::RunReport with = sim::runApplication(noisy, entry_, handler_);
+    const std::string difference = sim::firstDifference(without.trace, with.trace);
+    auto failure = ::testing::AssertionFailure();
+    failure << "with the noise of seed " << seed << ": ";
+    if (!with.errors.empty()) return failure << with.errors.front() << " (" << with.noise << ")";
+    if (!difference.empty()) return failure << difference << ", against the same run without noise (" << with.noise << ")";
+    return ::testing::AssertionSuccess() << with.noise;
+}
+
+::testing::AssertionResult AppTest::soakHoldsSteady(std::uint64_t passes, const KeyScript& keys) {
+    if (passes < sim::Soak::kFewestPasses)
+        return ::testing::AssertionFailure() << "a soak of " << passes << " passes: give " << sim::Soak::kFewestPasses
+                                             << " or more";
+    const sim::RunReport r = sim::runApplication(runOptions(keys, passes), entry_, handler_);
+    auto failure = ::testing::AssertionFailure();
+    if (!r.errors.empty()) return failure << r.errors.front() << " (" << r.soak << ")";
+    if (r.result != 0) return failure << "TAP_Main returned " << r.result << " (" << r.soak << ")";
+    if (r.heap.liveBlocks != 0) return failure << r.heap.liveBlocks << " heap blocks left live (" << r.soak << ")";
+    return ::testing::AssertionSuccess() << r.soak;
 }
 
 ::testing::AssertionResult matchesReference(const std::string& name, int x, int y, int w, int h) {

@@ -1,8 +1,9 @@
 // testkit.h - what an application's tests need, installed with the kit: a
 // fixture over the simulated host, one that runs an application's TAP_Main
-// with scripted keys and failed allocations, the allocation sweep (sweep.h),
-// reference-picture comparison, image files (and, through simhost.h,
-// sim::TempFolder for disk folders).
+// with scripted keys (several in one call too) and failed allocations, the
+// allocation sweep (sweep.h), the noise check and soak runs, reference-picture
+// comparison, image files (and, through simhost.h, sim::TempFolder for disk
+// folders).
 //
 //   class HelloTest : public testkit::AppTest {
 //   protected:
@@ -11,10 +12,15 @@
 //   TEST_F(HelloTest, EndsCleanWhicheverAllocationFails) {
 //       EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_OK}));
 //   }
+//   TEST_F(HelloTest, IsNotMovedByEventsOtherThanKeysAndHoldsSteady) {
+//       EXPECT_TRUE(noiseChangesNothing({RKEY_OK, {RKEY_UP, RKEY_OK}}, 7));
+//       EXPECT_TRUE(soakHoldsSteady(500, {RKEY_OK}));
+//   }
 #ifndef TROVASK_TESTS_TESTKIT_H
 #define TROVASK_TESTS_TESTKIT_H
 
 #include "simhost.h"
+#include "simrun.h"
 #include "sweep.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +28,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -50,6 +57,25 @@ protected:
 std::uint64_t sweepAllocations(const std::string& what,
                                const std::function<void(std::uint64_t k, std::uint64_t n)>& attempt);
 
+// The keys of one call of TAP_SystemProc: one key, or a burst of several
+// delivered in that one call, in order (the port holds one key, so an
+// application that reads a key a call sees the last of them).
+struct Press {
+    Press(std::uint32_t key) : keys{key} {}
+    Press(std::initializer_list<std::uint32_t> burst) : keys(burst) {}
+    std::vector<std::uint32_t> keys;
+};
+
+// The keys of a run: press k during call k of TAP_SystemProc, so that
+// {RKEY_RIGHT, {RKEY_UP, RKEY_DOWN}, RKEY_OK} is right, then up and down in
+// call 2 (down wins), then ok.
+struct KeyScript {
+    KeyScript() = default;
+    KeyScript(std::initializer_list<Press> list) : presses(list) {}
+    KeyScript(const std::vector<std::uint32_t>& keys) : presses(keys.begin(), keys.end()) {}
+    std::vector<Press> presses;
+};
+
 // Runs one application's TAP_Main on a fresh simulated host per run; a test
 // fixture for its tests (derive from it, pass the entry points and the disk).
 class AppTest : public SimTest {
@@ -62,18 +88,37 @@ protected:
     // the exit key after them, the failAt-th allocation failing (0: none);
     // look(call) runs as each call begins. Yields what TAP_Main returned;
     // sim::heapRequests() then counts the run's allocation requests.
-    std::int32_t run(const std::vector<std::uint32_t>& keys, std::uint64_t failAt = 0,
+    std::int32_t run(const KeyScript& keys, std::uint64_t failAt = 0,
                      const std::function<void(std::uint64_t)>& look = {});
     // Runs keys once to count its allocations, then once with each of them
     // failing in turn: every run must return 0, be refused exactly that one
     // request, end on the exit key, leave nothing live and the display clear.
     // *requests (if given) gets the count of the first run.
-    ::testing::AssertionResult endsCleanWhicheverAllocationFails(const std::vector<std::uint32_t>& keys,
+    ::testing::AssertionResult endsCleanWhicheverAllocationFails(const KeyScript& keys,
                                                                  std::uint64_t* requests = nullptr);
+    // Runs keys twice, each on a fresh host: without noise, then with the
+    // noise of seed (sim::Noise: events other than keys during random calls,
+    // several at a time, before a call's keys and right after a key). Every
+    // result the handler gives must be right, and both runs must leave the
+    // same display and live heap at the end of every pass, the same heap
+    // after TAP_Main and the same result: the failure names the first wrong
+    // result or the first pass that differs. Like every run of this fixture
+    // it wants an application that starts afresh at each TAP_Main.
+    ::testing::AssertionResult noiseChangesNothing(const KeyScript& keys, std::uint64_t seed);
+    // A soak run (sim::Soak) of passes passes, sim::Soak::kFewestPasses or
+    // more: the presses of keys go round, press k during calls k, k + n,
+    // k + 2n, ... (n presses), and the exit key arrives during call passes.
+    // Fails, naming the pass and the growth, when the live heap or the stack
+    // keeps growing after the warm-up, when the run ends early or does not
+    // end clean; the soak's summary otherwise.
+    ::testing::AssertionResult soakHoldsSteady(std::uint64_t passes, const KeyScript& keys = {});
 
     std::filesystem::path disk;  // the folder every run reads
 
 private:
+    // The runner's options for keys on disk, a soak of soak passes (0: none).
+    sim::RunOptions runOptions(const KeyScript& keys, std::uint64_t soak) const;
+
     Entry entry_;
     sim::EventHandler handler_;
 };

@@ -1,5 +1,6 @@
 // The application on its own disk: the card as it starts, where the arrow
-// keys take it, and a clean end whichever allocation fails.
+// keys take it, a host busy with other events, a long run, and a clean end
+// whichever allocation fails.
 #include "remote_keys.h"
 #include "testkit.h"
 
@@ -39,6 +40,14 @@ TEST_F(CardTest, CardStartsWhereItShouldAndFollowsTheArrows) {
                 << "at (" << x << ", " << y << ") of the card";
     EXPECT_EQ(after[std::size_t(80) * 720 + 80], 0) << "the old place is cleared";
     EXPECT_TRUE(sim::displayIsClear());
+}
+
+// Events other than keys must change nothing, and a long run must hold its
+// heap and stack steady; a failure names the first pass that differs, the
+// wrong result, or the pass where the heap went on growing.
+TEST_F(CardTest, EventsOtherThanKeysChangeNothingAndALongRunHoldsSteady) {
+    EXPECT_TRUE(noiseChangesNothing({RKEY_RIGHT, {RKEY_DOWN, RKEY_LEFT}, RKEY_UP}, 1));
+    EXPECT_TRUE(soakHoldsSteady(1000, {RKEY_RIGHT, RKEY_DOWN, RKEY_LEFT, RKEY_UP}));
 }
 
 TEST_F(CardTest, EndsCleanWhicheverAllocationFails) {

@@ -77,6 +77,13 @@ TEST_F(HelloTest, EventHandlerTakesOnlyKeyEvents) {
     _lastkey = 0;
 }
 
+// A host as busy as a receiver: events other than keys change nothing, and a
+// long run of keys, a burst among them, holds the heap and the stack steady.
+TEST_F(HelloTest, EventsOtherThanKeysChangeNothingAndALongRunHoldsSteady) {
+    EXPECT_TRUE(noiseChangesNothing({RKEY_OK, 7, {RKEY_UP, RKEY_OK}}, 7));
+    EXPECT_TRUE(soakHoldsSteady(1000, {RKEY_OK, 7, {RKEY_UP, RKEY_OK}}));
+}
+
 TEST_F(HelloTest, EndsCleanWhicheverAllocationFails) {
     std::uint64_t requests = 0;
     EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_OK}, &requests));

@@ -1,0 +1,89 @@
+// simbusy.cpp - noise, soak and trace of a run, and the noise check.
+#include "simbusy.h"
+
+#include <string>
+
+namespace sim {
+namespace {
+
+std::uintptr_t frameAddress() { return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0)); }
+
+}  // namespace
+
+BusyRun::BusyRun(const RunOptions& opts, EventHandler inner)
+    : opts_(opts), host_(inner), stackBase_(frameAddress()) {
+    if (opts.noise) {
+        noise_ = std::make_unique<Noise>(opts.noiseSeed);
+        host_ = noise_->attach(inner);
+    }
+    if (opts.soak != 0) soak_ = std::make_unique<Soak>(opts.soak);
+}
+
+void BusyRun::atCall(std::uint64_t call) {
+    if (opts_.trace) trace_.atCall();
+    if (soak_) {
+        // The runner's own stack grows downward from where the run began.
+        const std::uintptr_t here = frameAddress();
+        const std::uint64_t depth = opts_.stackDepth ? opts_.stackDepth() : (here < stackBase_ ? stackBase_ - here : 0);
+        soak_->endOfPass(call, heapStats().liveBytes, depth);
+    }
+    if (noise_) noise_->atCall(call);
+    // The soak's keys go round until its last call, which has the final key.
+    if (soak_ && !opts_.keys.empty() && call < opts_.soak && (call - 1) % opts_.keyEvery == 0 && host_ != nullptr) {
+        const auto& press = opts_.keys[static_cast<std::size_t>(((call - 1) / opts_.keyEvery) % opts_.keys.size())];
+        for (std::uint32_t key : press) host_(TAP_EVENT_KEY, key);
+    }
+}
+
+void BusyRun::finish(std::int32_t result, RunReport& report) {
+    if (noise_) {
+        noise_->detach();
+        report.noise = noise_->summary();
+        for (const std::string& r : noise_->reports()) report.errors.push_back("noise: " + r);
+        if (noise_->wrongResults() > noise_->reports().size())
+            report.errors.push_back("noise: " + std::to_string(noise_->wrongResults() - noise_->reports().size()) +
+                                    " more wrong results");
+    }
+    if (soak_) {
+        report.soak = soak_->summary();
+        for (const std::string& f : soak_->failures()) report.errors.push_back(f);
+    }
+    if (opts_.trace) {
+        trace_.atEnd(result);
+        report.trace = std::move(trace_);
+    }
+}
+
+RunReport runNoiseChecked(const RunOptions& opts, std::int32_t (*entry)(), EventHandler handler) {
+    RunOptions quiet = opts;
+    quiet.noiseCheck = false;
+    quiet.noise = false;
+    quiet.trace = true;
+    quiet.captures.clear();
+    quiet.sheets.clear();
+    quiet.digests.clear();
+    quiet.record.clear();
+    RunTrace without;
+    std::string why;
+    const bool ran = traceInChild([&] { return runApplication(quiet, entry, handler).trace; }, without, why);
+
+    RunOptions noisy = opts;
+    noisy.noiseCheck = false;
+    noisy.noise = true;
+    noisy.trace = true;
+    RunReport report = runApplication(noisy, entry, handler);
+    if (!ran) {
+        report.errors.push_back("noise check: the run without noise: " + why);
+        return report;
+    }
+    const std::string difference = firstDifference(without, report.trace);
+    if (difference.empty())
+        report.noiseCheck = "noise check: the same display and live heap at the end of all " +
+                            std::to_string(without.displays.size()) + " passes as without noise, the same heap and result";
+    else
+        report.errors.push_back("noise check: " + difference + ", with the noise of seed " +
+                                std::to_string(opts.noiseSeed) + " against the same run without it");
+    return report;
+}
+
+}  // namespace sim
