@@ -1,12 +1,10 @@
 // trovask-img - converts pictures (PNG, JPEG, BMP, GIF, TGA) into the
 // receiver's image files and image files into PNG, and tells what a file holds.
+#include "backdrop.h"
 #include "imgconvert.h"
 #include "toolkit.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -115,20 +113,6 @@ int from(const Args& args, std::string& error) {
     return 0;
 }
 
-// Image files have no signature; a file is taken for a picture when it is
-// named .tga or starts with a picture's signature, unless it is named like an
-// image file.
-bool isPictureFile(const std::string& in) {
-    std::string ext = std::filesystem::path(in).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char ch) { return char(std::tolower(ch)); });
-    if (ext == ".img" || ext == ".fnt") return false;
-    std::ifstream f(in, std::ios::binary);
-    std::uint8_t head[8] = {};
-    f.read(reinterpret_cast<char*>(head), sizeof head);
-    sim::PictureFormat format;
-    return sim::pictureFormatOf(head, static_cast<std::size_t>(f.gcount()), ext == ".tga", &format);
-}
-
 int pictureInfo(const std::string& in, std::string& error) {
     sim::Picture picture;
     sim::PictureInfo read;
@@ -151,7 +135,7 @@ int pictureInfo(const std::string& in, std::string& error) {
 
 int info(const Args& args, std::string& error) {
     const std::string in = args.words()[1];
-    if (isPictureFile(in)) return pictureInfo(in, error);
+    if (toolkit::isPictureFile(in)) return pictureInfo(in, error);
     toolkit::ImageFileInfo info;
     if (!toolkit::imageFileInfo(in, info, error)) return kFailed;
     std::printf("%s: %d x %d pixels\n", in.c_str(), info.width, info.height);
