@@ -2,8 +2,10 @@
 # make-data.sh - regenerates the default disk in data/: the two pictures drawn
 # by trovask-sample-art, the two font pictures that trovask-font makes from
 # DejaVu Sans Bold (font.fnt for text drawn opaque, label.fnt for text drawn
-# transparent), and font.fnt's header block. The results are committed, so the
-# main job runs where FreeType is absent; run this after changing the tools.
+# transparent), and font.fnt's header block; and docs/tools.md's pictures of
+# fonts for text drawn transparent over a picture. The results are committed,
+# so the main job runs where FreeType is absent; run this after changing the
+# tools.
 # TROVASK_BUILD names the build folder (default build/).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
@@ -20,3 +22,18 @@ FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 # where the font is drawn transparent (labels of the menu demonstration).
 "$TOOLS/trovask-font" strip "$FONT" "$ROOT/data/label.fnt" --size 28 --fg FFF0B0 --bg 102040 --tight --force
 "$TOOLS/trovask-font" header "$ROOT/data/font.fnt" "$ROOT/data/font.hdr" --force
+
+# docs/tools.md: one text in three fonts drawn transparent over the evening
+# landscape: the default boxes (--tight), hard edges, an outline.
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+over() {
+  local name="$1"
+  shift
+  "$TOOLS/trovask-font" strip "$FONT" "$scratch/$name.fnt" --size 20 --fg FFF0B0 --bg 102040 "$@"
+  "$TOOLS/trovask-font" preview "$scratch/$name.fnt" "$ROOT/docs/over-$name.png" --text "20:00 OK: details" \
+    --over "$ROOT/data/rockhouse.img" --force
+}
+over tight --tight
+over hard --hard
+over outline --outline 1
