@@ -10,81 +10,18 @@
 #include "stbcodec.h"
 #include "testkit.h"
 #include "toolkit.h"
+#include "tooltest.h"
 
 #include <stb_image_write.h>
 
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
+using namespace tooltest;
 using Bytes = std::vector<std::uint8_t>;
-
-const std::string kCharset = APP_CHARSET;
-const fs::path kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string slurp(const fs::path& file) {
-    std::ifstream f(file, std::ios::binary);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-std::string quoted(const std::string& arg) {
-    std::string q = "'";
-    for (char ch : arg) q += ch == '\'' ? std::string("'\\''") : std::string(1, ch);
-    return q + "'";
-}
-
-class ToolTest : public testkit::SimTest {
-protected:
-    void SetUp() override {
-        SimTest::SetUp();
-        sim::diskSetFolder(dir.path());
-    }
-    // Runs one of the project's tools; a cross build runs them under the
-    // emulator that runs the tests.
-    Outcome run(const std::string& tool, const std::vector<std::string>& args) {
-        return runProgram(std::string(TROVASK_TOOL_EMULATOR) + " " + quoted(tool), args);
-    }
-    // Runs a program of the desk.
-    Outcome runProgram(std::string command, const std::vector<std::string>& args) {
-        for (const std::string& a : args) command += " " + quoted(a);
-        const fs::path out = dir.path() / "stdout.txt", err = dir.path() / "stderr.txt";
-        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string()) + " </dev/null";
-        const int raw = std::system(command.c_str());
-        Outcome o;
-        o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
-        o.out = slurp(out);
-        o.err = slurp(err);
-        return o;
-    }
-    std::string path(const std::string& name) const { return (dir.path() / name).string(); }
-    sim::TempFolder dir;
-};
-
-// A failure: non-zero, not a crash, and one line on stderr naming the tool.
-::testing::AssertionResult failsWithOneLine(const Outcome& o, const std::string& tool) {
-    if (o.status == 0) return ::testing::AssertionFailure() << "exit status 0";
-    if (o.status >= 128) return ::testing::AssertionFailure() << "killed by a signal: " << o.err;
-    const bool oneLine = !o.err.empty() && o.err.find('\n') == o.err.size() - 1;
-    if (!oneLine || o.err.compare(0, tool.size() + 2, tool + ": ") != 0)
-        return ::testing::AssertionFailure() << "stderr is not one line \"" << tool << ": ...\": " << o.err;
-    return ::testing::AssertionSuccess();
-}
-
-std::int32_t widened(int v5) { return (v5 << 3) | (v5 >> 2); }
 
 TEST_F(ToolTest, PngToImageFileAndBackGivesTheReceiversColours) {
     struct Px {
@@ -550,17 +487,6 @@ TEST_F(ToolTest, AnExistingOutputIsKeptUnlessForced) {
 }
 
 #ifdef TROVASK_FONT_TOOL
-
-// Every character of charset has a glyph, and they stand left to right.
-void expectEveryCharacterHasAGlyph(Font* font, const std::string& charset) {
-    std::int32_t lastStart = -1;
-    for (unsigned char code : charset) {
-        ASSERT_NE(font->glyphs[code], nullptr) << "code " << int(code);
-        EXPECT_GT(font->widths[code], 0) << "code " << int(code);
-        EXPECT_GT(font->startColumns[code], lastStart) << "code " << int(code);
-        lastStart = font->startColumns[code];
-    }
-}
 
 TEST_F(ToolTest, StripOfTheDefaultSetGivesEveryCharacterItsGlyph) {
     if (!fs::exists(kDejaVu)) GTEST_SKIP() << kDejaVu << " is not installed";
