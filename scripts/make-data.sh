@@ -10,8 +10,13 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 "$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}"
-BUILD="${TROVASK_BUILD:-$ROOT/build}"
-build "$BUILD"
+if [ -n "${TROVASK_BUILD:-}" ]; then
+  BUILD="$TROVASK_BUILD"
+  cmake --build "$BUILD" --target trovask-font trovask-sample-art
+else
+  BUILD="$ROOT/build"
+  build native trovask-font trovask-sample-art
+fi
 TOOLS="$BUILD/tools"
 FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 

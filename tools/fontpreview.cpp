@@ -1,6 +1,8 @@
 // fontpreview.cpp - trovask-font preview: text drawn with a font on the
-// simulated receiver's screen.
+// simulated receiver's screen, alone or transparent over a picture.
 #include "fonttool.h"
+
+#include "backdrop.h"
 
 #include "tap.h"
 
@@ -46,7 +48,27 @@ bool previewOptions(const Args& args, std::string& text, std::string& error) {
     if (!textOption) return fail(error, "preview needs --text TEXT");
     if (!latin1Bytes(*textOption, "--text", text, error)) return false;
     if (text.empty()) return fail(error, "--text is empty");
+    if (args.has("at") && !args.has("over")) return fail(error, "--at needs --over");
     return !(args.has("header") && args.has("charset")) || fail(error, "give --header or --charset, not both");
+}
+
+// The text drawn transparent over the picture of --over, the font picture's
+// background as key, at --at or centred.
+int previewOver(const Args& args, Image* picture, Font* font, const std::string& text, std::int32_t width,
+                std::string& error) {
+    const std::string out = args.words()[2], over = *args.value("over");
+    toolkit::ImagePtr backdrop;
+    if (!toolkit::loadBackdrop(over, backdrop, error)) return kFailed;
+    const int shownWidth = std::min(backdrop->width, TAP_SCREEN_WIDTH);
+    const int shownHeight = std::min(backdrop->height, TAP_SCREEN_HEIGHT);
+    int x = (shownWidth - width) / 2, y = (shownHeight - fntGetFontHeight(font)) / 2;
+    if (!pairOption(args, "at", -TAP_SCREEN_WIDTH, TAP_SCREEN_WIDTH, x, y, error)) return kUsage;
+    const sim::Picture shown = toolkit::textOver(backdrop.get(), font, grGetPixelOnImage(picture, 0, 0), x, y, text,
+                                                 args.has("fixed"));
+    if (!toolkit::writePng(out, shown, args.has("force"), error)) return kFailed;
+    std::printf("wrote %s (%d x %d): the text drawn transparent at %d,%d over %s\n", out.c_str(), shownWidth,
+                shownHeight, x, y, over.c_str());
+    return 0;
 }
 
 }  // namespace
@@ -69,6 +91,7 @@ int previewCommand(const Args& args, std::string& error) {
         error = "the text has no width in this font";
         return kFailed;
     }
+    if (args.has("over")) return previewOver(args, picture.get(), font.get(), text, width, error);
     const int shownWidth = std::min(width, TAP_SCREEN_WIDTH), shownHeight = std::min(height, TAP_SCREEN_HEIGHT);
     grOpen(TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT);
     sim::displayFill(0);

@@ -8,8 +8,10 @@
 //
 // Call tree of strip:
 //   stripCommand -> stripOptions, makeStrip, imageFileOf, checkLibraryCuts
+//   stripOptions -> effectsOptions -> glyphfx::checkPalette
 //   makeStrip    -> FreeType::open, render, measureRows, measureBoxes -> inkedColumns,
-//                   layOutBoxes, paintGlyphs, placeBridges
+//                   layOutBoxes, paintGlyphs or paintGlyphsWithEffects -> glyphfx::paint,
+//                   placeBridges
 //   checkLibraryCuts -> toolkit::loadImageFile, buildFont, checkCharsetFits
 #include "fonttool.h"
 
@@ -32,35 +34,9 @@ using toolkit::kUsage;
 constexpr int kMargin = 2;
 constexpr int kGap = 2;
 
-struct Rgb {
-    std::uint8_t r, g, b;
-};
-
-// The receiver's colour of 8-bit channels, as the loader makes it opaque.
-std::int32_t receiverColour(Rgb c) { return 0x8000 | (c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3); }
-
-// The colour a / 255 of the way from one colour to another.
-Rgb blend(Rgb from, Rgb to, std::uint8_t a) {
-    auto channel = [a](std::uint8_t f, std::uint8_t t) {
-        return static_cast<std::uint8_t>((f * (255 - a) + t * a + 127) / 255);
-    };
-    return {channel(from.r, to.r), channel(from.g, to.g), channel(from.b, to.b)};
-}
-
-bool colourOption(const Args& args, const std::string& name, Rgb fallback, Rgb& colour, std::string& error) {
-    const auto text = args.value(name);
-    if (!text) {
-        colour = fallback;
-        return true;
-    }
-    std::string hex = *text;
-    if (!hex.empty() && hex[0] == '#') hex.erase(0, 1);
-    const bool ok = hex.size() == 6 && hex.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos;
-    if (!ok) return fail(error, "--" + name + " must be a colour RRGGBB in hex, not \"" + *text + "\"");
-    const unsigned long v = std::stoul(hex, nullptr, 16);
-    colour = {std::uint8_t(v >> 16), std::uint8_t(v >> 8), std::uint8_t(v)};
-    return true;
-}
+using glyphfx::blend;
+using glyphfx::receiverColour;
+using glyphfx::Rgb;
 
 class FreeType {
 public:
@@ -140,7 +116,30 @@ struct StripOptions {
     std::string charset;
     Rgb fg{255, 255, 255}, bg{0, 0, 0};
     bool tight = false;
+    glyphfx::Effects fx;       // for a font drawn transparent; fx.any() false for the plain glyphs
+    glyphfx::Palette colours;  // with fx.any(): the colours painted, near-black lifted
+    std::string lifted;        // what was lifted, for the report; empty for nothing
 };
+
+// The effects and their colours; false for an option that cannot be taken or
+// colours that cannot work together.
+bool effectsOptions(const Args& args, StripOptions& o, std::string& error) {
+    glyphfx::Effects& fx = o.fx;
+    fx.hard = args.has("hard");
+    Rgb outline, shadow;
+    if (!args.integer("threshold", 128, 1, 255, fx.threshold, error) ||
+        !args.integer("outline", 0, 1, 2, fx.outline, error) ||
+        !pairOption(args, "shadow", -8, 8, fx.shadowX, fx.shadowY, error) ||
+        !colourOption(args, "outline-colour", {0, 0, 0}, outline, error) ||
+        !colourOption(args, "shadow-colour", {0, 0, 0}, shadow, error))
+        return false;
+    if (args.has("shadow") && !fx.shadow())
+        return fail(error, "--shadow 0,0 puts the shadow behind the letters, where it does not show");
+    if (args.has("threshold") && !fx.any()) return fail(error, "--threshold needs --hard, --outline or --shadow");
+    if (args.has("outline-colour") && fx.outline == 0) return fail(error, "--outline-colour needs --outline");
+    if (args.has("shadow-colour") && !fx.shadow()) return fail(error, "--shadow-colour needs --shadow");
+    return !fx.any() || glyphfx::checkPalette(fx, {o.fg, o.bg, outline, shadow}, o.colours, o.lifted, error);
+}
 
 bool stripOptions(const Args& args, StripOptions& o, std::string& error) {
     if (!args.integer("size", 24, 4, 512, o.size, error) || !charsetOf(args, o.charset, error) ||
@@ -149,7 +148,7 @@ bool stripOptions(const Args& args, StripOptions& o, std::string& error) {
     if (receiverColour(o.fg) == receiverColour(o.bg))
         return fail(error, "--fg and --bg are the same colour at the receiver's 5 bits per channel");
     o.tight = args.has("tight");
-    return true;
+    return effectsOptions(args, o, error);
 }
 
 // A span of columns: from first up to, not including, end.
@@ -171,15 +170,18 @@ struct Strip {
     Rgb& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
-// Rows: the face's ascent and descent, stretched to any ink beyond them, and
-// at least one for the bridges even without ink.
-void measureRows(FT_Face face, const std::vector<Glyph>& glyphs, Strip& strip) {
+// Rows: the face's ascent and descent, stretched to any ink beyond them and
+// to the effects' reach, and at least one for the bridges even without ink.
+void measureRows(FT_Face face, const std::vector<Glyph>& glyphs, const StripOptions& o, Strip& strip) {
     int above = static_cast<int>((face->size->metrics.ascender + 63) >> 6);
     int below = static_cast<int>((63 - face->size->metrics.descender) >> 6);
     for (const Glyph& g : glyphs) {
         above = std::max(above, g.top);
         below = std::max(below, g.rows - g.top);
     }
+    const glyphfx::Reach reach = glyphfx::reachOf(o.fx);
+    above += reach.top;
+    below += reach.bottom;
     strip.above = above;
     strip.height = std::max(1, above + below);
 }
@@ -187,12 +189,15 @@ void measureRows(FT_Face face, const std::vector<Glyph>& glyphs, Strip& strip) {
 // The columns of the glyph holding ink, relative to its pen position; false
 // for none. Ink too faint to differ from the background at 5 bits per channel
 // counts as none: a box that ended in such a column would need a bridge there.
+// With effects, ink is what reaches their threshold.
 bool inkedColumns(const Glyph& g, const StripOptions& o, Span& ink) {
     const std::int32_t bgColour = receiverColour(o.bg);
     bool inked = false;
     for (int x = 0; x < g.width; ++x) {
         bool any = false;
-        for (int y = 0; y < g.rows && !any; ++y) any = receiverColour(blend(o.bg, o.fg, g.at(x, y))) != bgColour;
+        for (int y = 0; y < g.rows && !any; ++y)
+            any = o.fx.any() ? glyphfx::isInk(o.fx, g.at(x, y))
+                             : receiverColour(blend(o.bg, o.fg, g.at(x, y))) != bgColour;
         if (!any) continue;
         if (!inked) ink.first = g.left + x;
         ink.end = g.left + x + 1;
@@ -202,17 +207,21 @@ bool inkedColumns(const Glyph& g, const StripOptions& o, Span& ink) {
 }
 
 // Each glyph's box relative to its pen position: the ink alone when tight,
-// else the advance widened to any ink beyond it.
+// the ink and the effects' reach round it with effects, else the advance
+// widened to any ink beyond it.
 bool measureBoxes(const std::vector<Glyph>& glyphs, const StripOptions& o, Strip& strip, std::string& error) {
     for (std::size_t j = 0; j < glyphs.size(); ++j) {
         const Glyph& g = glyphs[j];
         Span ink{g.left, g.left};
         const bool inked = inkedColumns(g, o, ink);
-        if (o.tight && !inked)
+        const bool tight = o.tight || o.fx.any();
+        if (tight && !inked)
             return fail(error, shown(static_cast<std::uint8_t>(o.charset[j])) + " has no ink at " +
-                                   std::to_string(o.size) + " pixels");
-        if (o.tight)
-            strip.spans.push_back(ink);
+                                   std::to_string(o.size) + " pixels" +
+                                   (o.fx.any() ? " reaching the threshold " + std::to_string(o.fx.threshold) : ""));
+        const glyphfx::Reach reach = glyphfx::reachOf(o.fx);
+        if (tight)
+            strip.spans.push_back({ink.first - reach.left, ink.end + reach.right});
         else
             strip.spans.push_back({std::min({0, g.left, inked ? ink.first : 0}),
                                    std::max({g.advance, inked ? ink.end : 0, 1})});
@@ -250,6 +259,28 @@ void paintGlyphs(const std::vector<Glyph>& glyphs, Rgb fg, Strip& strip) {
                 if (a == 0 || sx < box.first || sx >= box.end) continue;
                 strip.at(sx, sy) = blend(strip.at(sx, sy), fg, a);
             }
+    }
+}
+
+// Each glyph's box painted with the effects: its coverage over the box, then
+// ink, outline and shadow as glyphfx paints them.
+void paintGlyphsWithEffects(const std::vector<Glyph>& glyphs, const StripOptions& o, Strip& strip) {
+    for (std::size_t j = 0; j < glyphs.size(); ++j) {
+        const Glyph& g = glyphs[j];
+        const Span box = strip.boxes[j];
+        glyphfx::Coverage coverage{box.end - box.first, strip.height, {}};
+        coverage.values.assign(std::size_t(coverage.width) * std::size_t(coverage.height), 0);
+        const int left = g.left - strip.spans[j].first, top = strip.above - g.top;
+        for (int gy = 0; gy < g.rows; ++gy)
+            for (int gx = 0; gx < g.width; ++gx) {
+                const int bx = left + gx;
+                if (bx >= 0 && bx < coverage.width)
+                    coverage.values[std::size_t(top + gy) * std::size_t(coverage.width) + std::size_t(bx)] = g.at(gx, gy);
+            }
+        const std::vector<Rgb> painted = glyphfx::paint(o.fx, o.colours, coverage);
+        for (int y = 0; y < coverage.height; ++y)
+            for (int x = 0; x < coverage.width; ++x)
+                strip.at(box.first + x, y) = painted[std::size_t(y) * std::size_t(coverage.width) + std::size_t(x)];
     }
 }
 
@@ -328,9 +359,12 @@ bool makeStrip(const std::string& fontFile, const StripOptions& o, Strip& strip,
     std::vector<Glyph> glyphs(o.charset.size());
     for (std::size_t j = 0; j < o.charset.size(); ++j)
         if (!render(ft.face(), static_cast<std::uint8_t>(o.charset[j]), glyphs[j], error)) return false;
-    measureRows(ft.face(), glyphs, strip);
+    measureRows(ft.face(), glyphs, o, strip);
     if (!measureBoxes(glyphs, o, strip, error) || !layOutBoxes(o, strip, error)) return false;
-    paintGlyphs(glyphs, o.fg, strip);
+    if (o.fx.any())
+        paintGlyphsWithEffects(glyphs, o, strip);
+    else
+        paintGlyphs(glyphs, o.fg, strip);
     bridges = placeBridges(o, strip);
     return true;
 }
@@ -350,7 +384,8 @@ int stripCommand(const Args& args, std::string& error) {
         return kFailed;
     std::printf("wrote %s: %zu glyphs, %d x %d pixels, %d bridge pixel%s\n", out.c_str(), o.charset.size(),
                 strip.width, strip.height, bridges.pixels, bridges.pixels == 1 ? "" : "s");
-    if (bridges.pixels != 0 && !o.tight)
+    if (!o.lifted.empty()) std::printf("note: %s\n", o.lifted.c_str());
+    if (bridges.pixels != 0 && !o.tight && !o.fx.any())
         std::printf("hint: the bridges keep the glyphs whole, and a font drawn opaque hides them; drawn\n"
                     "  transparent they show as dots under the text: make such a font with --tight\n");
     else if (bridges.pixels != 0)

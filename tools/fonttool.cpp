@@ -4,11 +4,41 @@
 #include "charset.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstdio>
 
 namespace fonttool {
 
 const std::string kDefaultCharset = APP_CHARSET;
+
+bool colourOption(const Args& args, const std::string& name, glyphfx::Rgb fallback, glyphfx::Rgb& colour,
+                  std::string& error) {
+    const auto text = args.value(name);
+    if (!text) {
+        colour = fallback;
+        return true;
+    }
+    return glyphfx::parseColour(*text, colour) ||
+           fail(error, "--" + name + " must be a colour RRGGBB in hex, not \"" + *text + "\"");
+}
+
+bool pairOption(const Args& args, const std::string& name, int lo, int hi, int& x, int& y, std::string& error) {
+    const auto text = args.value(name);
+    if (!text) return true;
+    auto number = [&](const std::string& part, int& v) {
+        char* end = nullptr;
+        errno = 0;
+        const long n = std::strtol(part.c_str(), &end, 10);
+        v = static_cast<int>(n);
+        return !part.empty() && *end == '\0' && errno == 0 && n >= lo && n <= hi;
+    };
+    const std::size_t comma = text->find(',');
+    if (comma == std::string::npos || !number(text->substr(0, comma), x) || !number(text->substr(comma + 1), y))
+        return fail(error, "--" + name + " must be X,Y, two whole numbers from " + std::to_string(lo) + " to " +
+                               std::to_string(hi) + ", not \"" + *text + "\"");
+    return true;
+}
 
 bool fail(std::string& error, const std::string& reason) {
     error = reason;

@@ -4,6 +4,7 @@
 #ifndef TROVASK_TOOLS_FONTTOOL_H
 #define TROVASK_TOOLS_FONTTOOL_H
 
+#include "glyphfx.h"
 #include "toolkit.h"
 
 #include <cstdint>
@@ -29,6 +30,11 @@ std::string shown(std::uint8_t code);
 bool latin1Bytes(const std::string& text, const std::string& what, std::string& bytes, std::string& error);
 // --charset, or the default set; false unless every character can have a glyph of its own.
 bool charsetOf(const Args& args, std::string& charset, std::string& error);
+// --name as a colour RRGGBB (or #RRGGBB) in hex, fallback when absent.
+bool colourOption(const Args& args, const std::string& name, glyphfx::Rgb fallback, glyphfx::Rgb& colour,
+                  std::string& error);
+// --name X,Y as two whole numbers within [lo, hi]; x and y untouched when absent.
+bool pairOption(const Args& args, const std::string& name, int lo, int hi, int& x, int& y, std::string& error);
 // The library's font of picture cut by charset, owned by font.
 bool buildFont(Image* picture, const std::string& charset, toolkit::FontPtr& font, std::string& error);
 // Fails unless the character set fits the font built from picture (named

@@ -15,17 +15,32 @@ const toolkit::Tool kTool = {
         {"fg", "RRGGBB", "strip: the ink (default FFFFFF)"},
         {"bg", "RRGGBB", "strip: the background (default 000000)"},
         {"tight", nullptr, "strip: each glyph box spans the ink alone, not the advance"},
+        {"hard", nullptr,
+         "strip: hard edges: each pixel ink where the coverage reaches\n"
+         "--threshold, background elsewhere; nothing blended with --bg"},
+        {"threshold", "N", "strip: the coverage 1 ... 255 from which a pixel is ink with --hard,\n--outline or --shadow (default 128)"},
+        {"outline", "W",
+         "strip: an outline W (1 or 2) pixels wide round the ink; without --hard\n"
+         "the ink's edge is blended with the outline, never with --bg"},
+        {"outline-colour", "RRGGBB", "strip: the outline's colour (default 000000)"},
+        {"shadow", "DX,DY", "strip: a drop shadow of ink and outline moved DX, DY pixels (-8 ... 8\neach)"},
+        {"shadow-colour", "RRGGBB", "strip: the shadow's colour (default 000000)"},
         {"spacing", "N", "header: the spacing field, as fntSetSpacing sets it"},
         {"transparent", nullptr, "header: the font transparent, as fntSetFontTransparency makes it"},
         {"picture", "PICTURE.fnt", "dump: also whether the library accepts the block for that picture"},
         {"text", "TEXT", "preview: the text to draw (required)"},
         {"header", "FILE.hdr", "preview: build the font from this block, not from --charset"},
         {"fixed", nullptr, "preview: draw in fixed pitch"},
+        {"over", "PICTURE",
+         "preview: draw the text transparent over this picture: an image file,\n"
+         "or any picture trovask-img from reads, shrunk into the screen"},
+        {"at", "X,Y", "preview: with --over, where the text's top-left corner goes (default:\nthe text centred)"},
         {"force", nullptr, "overwrite an existing output file"},
     },
     {
         {"strip FONT.ttf OUT.fnt",
-         {"size", "charset", "fg", "bg", "tight", "force"},
+         {"size", "charset", "fg", "bg", "tight", "hard", "threshold", "outline", "outline-colour", "shadow",
+          "shadow-colour", "force"},
          "renders the character set with FreeType at PX pixels into a font picture\n"
          "(an image file): one row of glyphs, ink --fg on background --bg. Each\n"
          "glyph box spans the character's advance, so text keeps the font's own\n"
@@ -38,7 +53,15 @@ const toolkit::Tool kTool = {
          "background under the text, bridges included); --tight for a font drawn\n"
          "transparent (fntSetFontTransparency), where every bridge would show as a\n"
          "dot under the text: --tight needs none but for a character whose ink\n"
-         "itself has a gap, and the tool says how many it placed.",
+         "itself has a gap, and the tool says how many it placed.\n"
+         "For text drawn transparent over a picture (live television, a photo),\n"
+         "whose anti-aliased edges, blended with --bg, would show a fringe of it:\n"
+         "--hard, --outline and --shadow. They make the boxes span the ink and what\n"
+         "they add to it, as --tight does, each grown by the outline all round and\n"
+         "by the shadow on its side, so the letters stand as far apart as before.\n"
+         "Outline and shadow must differ from --bg, the key colour, and from --fg\n"
+         "at the receiver's 5 bits; near-black ink, outline or shadow is painted\n"
+         "080808, which the loader's transparency flag keeps.",
          fonttool::stripCommand},
         {"header PICTURE.fnt OUT.hdr",
          {"charset", "spacing", "transparent", "force"},
@@ -53,11 +76,13 @@ const toolkit::Tool kTool = {
          "for that picture.",
          fonttool::dumpCommand},
         {"preview PICTURE.fnt OUT.png",
-         {"text", "charset", "header", "fixed", "force"},
+         {"text", "charset", "header", "fixed", "over", "at", "force"},
          "draws the text with the font on the simulated receiver's screen and\n"
          "writes that band of the screen; --header builds the font from the block\n"
          "instead of the character set (not with --charset), --fixed draws in\n"
-         "fixed pitch.",
+         "fixed pitch. With --over the picture fills the screen from its top-left\n"
+         "corner, the text is drawn over it transparent, the font picture's\n"
+         "background as key, and the picture's part of the screen is written.",
          fonttool::previewCommand},
     },
     "The character set (TEXT, UTF-8) names the glyphs from left to right, one\n"
