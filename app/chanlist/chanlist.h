@@ -1,0 +1,31 @@
+// chanlist.h - the channel list: 3,000 generated channels, each with its
+// number, a logo and a name, in a list view of CHANLIST_ROWS rows; the
+// current channel is highlighted and OK shows its details beside the list.
+//
+// Keys: up and down move by one channel (round from the last to the first),
+// channel up and down by a page, OK shows the details of the current
+// channel, exit ends the list. The texts need the disk's font picture
+// "label.fnt" (drawn transparent, as the menu demonstration draws it);
+// without it the list shows its bars and logos alone.
+#ifndef TROVASK_APP_CHANLIST_H
+#define TROVASK_APP_CHANLIST_H
+
+#include <cstdint>
+
+constexpr std::int32_t CHANLIST_CHANNELS = 3000;
+constexpr std::int32_t CHANLIST_ROWS = 14;
+// The list's rectangle on the display and the details box's.
+constexpr std::int32_t CHANLIST_LIST_X = 40;
+constexpr std::int32_t CHANLIST_LIST_Y = 64;
+constexpr std::int32_t CHANLIST_ROW_W = 404;
+constexpr std::int32_t CHANLIST_ROW_H = 30;
+constexpr std::int32_t CHANLIST_DETAILS_X = 456;
+constexpr std::int32_t CHANLIST_DETAILS_Y = 64;
+constexpr std::int32_t CHANLIST_DETAILS_W = 248;
+constexpr std::int32_t CHANLIST_DETAILS_H = 200;
+
+// Writes channel n's name (0 <= n < CHANLIST_CHANNELS) into name, at most
+// size - 1 characters and a terminator.
+void chanlistName(std::int32_t n, char* name, std::int32_t size);
+
+#endif

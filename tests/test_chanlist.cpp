@@ -1,0 +1,93 @@
+// The channel list end to end on the default disk: scripted keys through the
+// real TAP_Main and TAP_EventHandler, the picture of the list and of a
+// chosen channel's details, the pages and the way round the list's ends,
+// and a clean end whichever allocation fails.
+#include "chanlist.h"
+
+#include "remote_keys.h"
+#include "testkit.h"
+
+#include "tap.h"
+
+#include <cstring>
+#include <map>
+#include <vector>
+
+namespace {
+
+using Snapshot = std::vector<std::uint16_t>;
+
+class ChanlistTest : public testkit::AppTest {
+protected:
+    ChanlistTest() : AppTest(TAP_Main, TAP_EventHandler, testkit::sourceDir() / "data") {}
+    // The display as call `at` begins, after the keys of the calls before.
+    Snapshot after(const std::vector<std::uint32_t>& keys, std::uint64_t at) {
+        Snapshot shown;
+        EXPECT_EQ(run(keys, 0, [&](std::uint64_t call) {
+                      if (call == at) shown = sim::displaySnapshot();
+                  }),
+                  0);
+        return shown;
+    }
+};
+
+constexpr int kX = CHANLIST_LIST_X, kY = CHANLIST_LIST_Y;
+constexpr int kW = CHANLIST_DETAILS_X + CHANLIST_DETAILS_W - CHANLIST_LIST_X;
+constexpr int kH = CHANLIST_ROWS * CHANLIST_ROW_H;
+
+// A page down, one channel down and OK: the second page with channel 16 hot
+// and its details beside the list.
+TEST_F(ChanlistTest, ShowsTheCurrentChannelHighlightedAndOkItsDetails) {
+    ::testing::AssertionResult shown = ::testing::AssertionFailure() << "call 4 never began";
+    const std::int32_t result = run({RKEY_CH_DOWN, RKEY_DOWN, RKEY_OK}, 0, [&](std::uint64_t call) {
+        if (call == 4) shown = testkit::matchesReference("chanlist_details", kX, kY, kW, kH);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(sim::displayIsClear());
+}
+
+// Up from the first channel shows the last page, down from the last the
+// first; a page up and down come back to the same picture; OK changes only
+// the details box.
+TEST_F(ChanlistTest, PagesAndTheWayRoundTheEnds) {
+    const Snapshot start = after({}, 1);
+    const Snapshot last = after({RKEY_UP}, 2);
+    EXPECT_NE(last, start);
+    EXPECT_EQ(after({RKEY_UP, RKEY_DOWN}, 3), start);
+    EXPECT_EQ(after({RKEY_CH_DOWN, RKEY_CH_UP}, 3), start);
+    // 3,000 channels in pages of 14: 215 pages down reach the last one, the
+    // same as up from the first.
+    std::vector<std::uint32_t> pages(215, RKEY_CH_DOWN);
+    EXPECT_EQ(after(pages, 216), last);
+    const Snapshot chosen = after({RKEY_OK}, 2);
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const bool inBox = x >= CHANLIST_DETAILS_X && x < CHANLIST_DETAILS_X + CHANLIST_DETAILS_W &&
+                               y >= CHANLIST_DETAILS_Y && y < CHANLIST_DETAILS_Y + CHANLIST_DETAILS_H;
+            const std::size_t k = std::size_t(y) * 720 + x;
+            if (!inBox) {
+                ASSERT_EQ(chosen[k], start[k]) << "(" << x << ", " << y << ")";
+            }
+        }
+    EXPECT_NE(chosen, start);
+}
+
+TEST_F(ChanlistTest, NamesAreGeneratedAndCutToTheirBuffer) {
+    char name[32];
+    chanlistName(0, name, sizeof name);
+    EXPECT_STREQ(name, "NORNOR HD");
+    chanlistName(3, name, sizeof name);
+    EXPECT_STREQ(name, "STARSPORT 4");
+    char small[5];
+    chanlistName(3, small, sizeof small);
+    EXPECT_STREQ(small, "STAR");
+}
+
+TEST_F(ChanlistTest, EndsCleanWhicheverAllocationFails) {
+    std::uint64_t requests = 0;
+    EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_CH_DOWN, RKEY_DOWN, RKEY_OK}, &requests));
+    EXPECT_GT(requests, 14u * 6u);  // at least the rows' items and copies
+}
+
+}  // namespace
