@@ -9,8 +9,8 @@
 // asks the entry function for the content of the entries now shown. So the
 // view costs what its rows cost, whatever the number of entries: building,
 // a step and a jump do the same work for 100 entries as for 10,000.
-// Rows are drawn over their bars: opaque bars at least a row high erase what
-// a row showed before. The view owns its menu and items, never the images,
+// Rows are drawn over their bars: opaque bars that hold every cell erase
+// what a row showed before. The view owns its menu and items, never the images,
 // fonts and entries they show.
 //
 //   static const char* names[] = {"One", "Two", "Three"};
