@@ -8,8 +8,10 @@
 // difference between a run with REPEATS and one with REPEATS 0, which does
 // everything else alike. The program prints the number of screen pixels the
 // loop covers (a keyed put covers its key pixels too), so the instructions
-// counted divide into instructions per pixel.
+// counted divide into instructions per pixel. The list cases (menus and list
+// views of N entries, count_lists.h) print the number of operations instead.
 #include "benchkit.h"
+#include "count_lists.h"
 
 #include "fntprim.h"
 #include "grprim.h"
@@ -144,8 +146,11 @@ int main(int argc, char** argv) {
             for (const DrawerName& d : kDrawers) std::printf("%s_%s\n", c.name, d.name);
         for (const TextCase& c : kTextCases)
             for (const char* d : kTextDrawers) std::printf("%s_%s\n", c.name, d);
+        benchkit::listListCases();
         return 0;
     }
+    const int list = benchkit::runListCase(argv[1], repeats);
+    if (list != -1) return list;
     for (const TextCase& c : kTextCases) {
         const std::size_t length = std::strlen(c.name);
         if (std::strncmp(argv[1], c.name, length) != 0 || argv[1][length] != '_') continue;

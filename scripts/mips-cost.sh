@@ -15,13 +15,24 @@
 # trovask-cost's on 300 passes: its mean and most over passes 101 to 300
 # count only instructions inside the loaded image (application, library and
 # port), the simulated host's services apart.
+#
+# mips-cost.sh --lists [BUILD-DIR] counts instead the operations of a menu of
+# N entries and of a list view over N entries (trovask_bench_count's list
+# cases, N = 100 ... 10,000), per operation. Building a menu is counted up to
+# N = 1,000: it grows with the square of N (1,400 M instructions at 3,000),
+# too many to count under the emulator's log; the menu's steps run on a menu
+# of the same records made without its walks.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
+lists=0
+if [ "${1:-}" = "--lists" ]; then lists=1; shift; fi
 dir="${1:-$ROOT/build-cross}"
 count="$dir/bench/trovask_bench_count"
 taprun="$dir/sim/taprun"
 image="$dir/app/quilmaro.tap"
-for f in "$count" "$taprun" "$image"; do
+needed=("$count")
+[ "$lists" = 1 ] || needed+=("$taprun" "$image")
+for f in "${needed[@]}"; do
   [ -e "$f" ] || { echo "mips-cost: $f is missing: build the cross build first (./scripts/cross.sh)" >&2; exit 1; }
 done
 command -v qemu-mips >/dev/null || { echo "mips-cost: qemu-mips is missing: ./scripts/deps.sh qemu-user" >&2; exit 1; }
@@ -52,6 +63,44 @@ perPixel() {
   pixels="$(cat "$work/$1.pixels")"
   awk -v d=$(( full - base )) -v p="$pixels" 'BEGIN { printf "%.2f\n", d / p }'
 }
+
+# perOperation CASE REPEATS: "<instructions per operation>" of a list case.
+perOperation() {
+  local base full
+  base="$(instructions /dev/null 00000000 ffffffff "$count" "$1" 0)"
+  full="$(instructions /dev/null 00000000 ffffffff "$count" "$1" "$2")"
+  echo $(( (full - base) / $2 ))
+}
+
+if [ "$lists" = 1 ]; then
+  sizes=(100 300 1000 3000 10000)
+  menuOps=(menu_build:1 menu_key:2 menu_key_text:2 menu_draw:2 menu_draw_text:2 menu_lookup:10)
+  listOps=(list_build:1 list_key:4 list_page:4 list_jump:4 list_draw:4)
+  jobs=()
+  for n in "${sizes[@]}"; do
+    for o in "${menuOps[@]}"; do
+      [ "${o%%:*}" = menu_build ] && [ "$n" -gt 1000 ] && continue
+      jobs+=("${o%%:*}_$n:${o##*:}")
+    done
+    for o in "${listOps[@]}"; do jobs+=("${o%%:*}_$n:${o##*:}"); done
+  done
+  export -f instructions perOperation
+  export count work
+  export emu_line="${emu[*]}"
+  printf '%s\n' "${jobs[@]}" | xargs -P "${TROVASK_JOBS:-$(nproc)}" -I{} bash -c '
+    emu=($emu_line); j="{}"; perOperation "${j%%:*}" "${j##*:}" >"$work/${j%%:*}"'
+  echo "== MIPS instructions per operation ($dir, qemu-mips, exact dynamic counts)"
+  printf '%-16s' operation; for n in "${sizes[@]}"; do printf '%14s' "N = $n"; done; echo
+  for o in "${menuOps[@]}" "${listOps[@]}"; do
+    printf '%-16s' "${o%%:*}"
+    for n in "${sizes[@]}"; do
+      f="$work/${o%%:*}_$n"
+      if [ -e "$f" ]; then printf '%14s' "$(cat "$f")"; else printf '%14s' -; fi
+    done
+    echo
+  done
+  exit 0
+fi
 
 cases=(put_opaque_full:1 put_keyed_full:1 put_opaque_sprite:200 put_keyed_sprite:200 clear:1)
 for c in "${cases[@]}"; do
