@@ -99,10 +99,11 @@ Menu* handMenu(const Pieces& p, std::int32_t n, bool text) {
     return menu;
 }
 
-// The channel list's rows: 14 of them, a number, a logo and a name.
+// The channel list's rows: 14 of them, a number, a logo and a name. The
+// numbers have five digits whatever N is, so every N draws the same texts' lengths.
 Image* entryOf(void* context, std::int32_t n, std::int32_t column, char* text) {
     if (column == 1) return static_cast<Pieces*>(context)->logo;
-    std::snprintf(text, LST_TEXT_SIZE, column == 0 ? "%d" : "CHANNEL %d", n + 1);
+    std::snprintf(text, LST_TEXT_SIZE, column == 0 ? "%05d" : "CHANNEL %05d", n + 1);
     return nullptr;
 }
 
