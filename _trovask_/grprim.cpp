@@ -58,9 +58,13 @@ void grOpen(std::int32_t width, std::int32_t height) {
 }
 
 std::int32_t grGetScreenX(void) { return _globxScreen; }
+// The columns x ... x + w - 1 meet 0 ... screen - 1 when w > 0, screen > 0,
+// x < screen and x > -w; each test stays within 32 bits, as -w does for w > 0,
+// so drawing pays a few compares per image and not grClipPut's 64-bit work.
 bool grImageShows(std::int32_t x, std::int32_t y, const Image* image) {
-    GrClip c;
-    return grClipPut(x, y, image, &c);
+    const std::int32_t w = image->width, h = image->height;
+    return w > 0 && h > 0 && _globxScreen > 0 && _globyScreen > 0 && x < _globxScreen && y < _globyScreen &&
+           x > -w && y > -h;
 }
 std::int32_t grGetScreenY(void) { return _globyScreen; }
 
