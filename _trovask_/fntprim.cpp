@@ -30,7 +30,7 @@ static Image* cutGlyph(Image* picture, std::int32_t start, std::int32_t width);
 static void replaceGlyph(Font* font, std::uint8_t code, Image* glyph);
 static std::int32_t nextRunningWidth(std::int32_t r, std::int32_t w);
 static std::int32_t wrapAdd(std::int32_t a, std::int32_t b);
-static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image);
+static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image, bool cull);
 static bool headerFits(Image* picture, const std::uint8_t* header);
 static void putInt32(std::uint8_t* block, std::int32_t offset, std::int32_t value);
 static std::int32_t getInt32(const std::uint8_t* block, std::int32_t offset);
@@ -128,20 +128,23 @@ std::int32_t fntGetFontHeight(Font* font) { return font->height; }
 
 // The images a string puts, in string order, go to grPutImages a batch at a
 // time: the display is that of one grPutImage per image, with one call to
-// the port per batch. An image that cannot show is left out of the batch,
-// and a string below the screen is not walked at all: every image of it
-// starts at row y.
+// the port per batch. A string below the screen is not walked at all (every
+// image of it starts at row y); of one that starts above the top edge, the
+// images that end above it are left out of the batch. Beside the screen the
+// row back end skips an image at the cost of a test; testing every image
+// here too would cost more on a line that shows than it saves.
 void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text) {
     if (y >= grGetScreenY()) return;
+    const bool cull = y < 0;
     const bool withSpacingImage = font->transparent != 1;
     ImagePlace* const places = _places;
     std::int32_t n = 0;
     std::int32_t pen = x;
     for (const char* p = text; *p != '\0'; ++p) {
         const std::uint8_t c = static_cast<std::uint8_t>(*p);
-        if (font->glyphs[c] != nullptr) addPlace(places, &n, pen, y, font->glyphs[c]);
+        if (font->glyphs[c] != nullptr) addPlace(places, &n, pen, y, font->glyphs[c], cull);
         pen = wrapAdd(pen, font->widths[c]);
-        if (withSpacingImage) addPlace(places, &n, pen, y, font->spacingImage);
+        if (withSpacingImage) addPlace(places, &n, pen, y, font->spacingImage, cull);
         pen = wrapAdd(pen, font->spacing);
     }
     if (n > 0) grPutImages(y, places, n);
@@ -149,12 +152,13 @@ void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text)
 
 void fntDrawStringFixed(Font* font, std::int32_t x, std::int32_t y, const char* text) {
     if (y >= grGetScreenY()) return;
+    const bool cull = y < 0;
     ImagePlace* const places = _places;
     std::int32_t n = 0;
     std::int32_t pen = x;
     for (const char* p = text; *p != '\0'; ++p) {
         const std::uint8_t c = static_cast<std::uint8_t>(*p);
-        if (font->glyphs[c] != nullptr) addPlace(places, &n, pen, y, font->glyphs[c]);
+        if (font->glyphs[c] != nullptr) addPlace(places, &n, pen, y, font->glyphs[c], cull);
         pen = wrapAdd(pen, font->maxWidth);
     }
     if (n > 0) grPutImages(y, places, n);
@@ -282,9 +286,9 @@ static std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
 }
 
 // Adds the image at column x to the batch of places, putting the batch
-// first when it is full; an image that cannot show is left out.
-static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image) {
-    if (!grImageShows(x, y, image)) return;
+// first when it is full; with cull, an image that cannot show is left out.
+static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image, bool cull) {
+    if (cull && !grImageShows(x, y, image)) return;
     if (*n == GR_PUT_IMAGES_BATCH) {
         grPutImages(y, places, *n);
         *n = 0;
