@@ -4,7 +4,8 @@
 // Call tree:
 //   fntConvertImage2Font      -> columnIsBlank, cutGlyph -> grCreateImage, grGet/SetPixelOnImage
 //   fntConvertImageWithHeader -> headerFits, cutGlyph, fntSetFontTransparency
-//   fntDrawString(Fixed)      -> addPlace -> grImageShows, grPutImages, a batch of glyph and spacing images at a time
+//   fntDrawString(Fixed)      -> grImageShows (a string above the top edge), addPlace -> grPutImages, a batch
+//                                of glyph and spacing images at a time
 //
 // A build that cannot get memory part-way hands everything back through
 // fntFreeFontMemory and yields null, so a font is either whole or absent.
@@ -30,7 +31,7 @@ static Image* cutGlyph(Image* picture, std::int32_t start, std::int32_t width);
 static void replaceGlyph(Font* font, std::uint8_t code, Image* glyph);
 static std::int32_t nextRunningWidth(std::int32_t r, std::int32_t w);
 static std::int32_t wrapAdd(std::int32_t a, std::int32_t b);
-static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image, bool cull);
+static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image);
 static bool headerFits(Image* picture, const std::uint8_t* header);
 static void putInt32(std::uint8_t* block, std::int32_t offset, std::int32_t value);
 static std::int32_t getInt32(const std::uint8_t* block, std::int32_t offset);
@@ -142,9 +143,11 @@ void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text)
     std::int32_t pen = x;
     for (const char* p = text; *p != '\0'; ++p) {
         const std::uint8_t c = static_cast<std::uint8_t>(*p);
-        if (font->glyphs[c] != nullptr) addPlace(places, &n, pen, y, font->glyphs[c], cull);
+        Image* glyph = font->glyphs[c];
+        if (glyph != nullptr && (!cull || grImageShows(pen, y, glyph))) addPlace(places, &n, pen, y, glyph);
         pen = wrapAdd(pen, font->widths[c]);
-        if (withSpacingImage) addPlace(places, &n, pen, y, font->spacingImage, cull);
+        if (withSpacingImage && (!cull || grImageShows(pen, y, font->spacingImage)))
+            addPlace(places, &n, pen, y, font->spacingImage);
         pen = wrapAdd(pen, font->spacing);
     }
     if (n > 0) grPutImages(y, places, n);
@@ -158,7 +161,8 @@ void fntDrawStringFixed(Font* font, std::int32_t x, std::int32_t y, const char* 
     std::int32_t pen = x;
     for (const char* p = text; *p != '\0'; ++p) {
         const std::uint8_t c = static_cast<std::uint8_t>(*p);
-        if (font->glyphs[c] != nullptr) addPlace(places, &n, pen, y, font->glyphs[c], cull);
+        Image* glyph = font->glyphs[c];
+        if (glyph != nullptr && (!cull || grImageShows(pen, y, glyph))) addPlace(places, &n, pen, y, glyph);
         pen = wrapAdd(pen, font->maxWidth);
     }
     if (n > 0) grPutImages(y, places, n);
@@ -286,9 +290,8 @@ static std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
 }
 
 // Adds the image at column x to the batch of places, putting the batch
-// first when it is full; with cull, an image that cannot show is left out.
-static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image, bool cull) {
-    if (cull && !grImageShows(x, y, image)) return;
+// first when it is full.
+static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image) {
     if (*n == GR_PUT_IMAGES_BATCH) {
         grPutImages(y, places, *n);
         *n = 0;
