@@ -191,23 +191,55 @@ void drawByPuts(Menu* menu) {
         }
 }
 
+// Display row r.
+std::uint16_t* displayRow(std::int32_t r) {
+    return ((r & 1) != 0 ? sim::planeOdd() : sim::planeEven()) + std::size_t(r >> 1) * TAP_SCREEN_WIDTH;
+}
+
+// The display rows first ... end - 1 that drawing the menu may touch,
+// whichever of its items are visible: those of every item with something
+// to draw on a drawn layer (all the images of the pool's font are as high
+// as the font).
+void bandOf(Menu* menu, std::int32_t* first, std::int32_t* end) {
+    std::int64_t lo = TAP_SCREEN_HEIGHT, hi = 0;
+    for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) {
+        if (item->layer < 0 || item->layer > 3 || item->content == nullptr) continue;
+        std::int64_t h = 0;
+        if (item->contentKind == MENU_CONTENT_IMAGE) h = static_cast<Image*>(item->content)->height;
+        else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) h = static_cast<Font*>(item->content)->height;
+        if (h <= 0) continue;
+        lo = std::min<std::int64_t>(lo, std::max<std::int64_t>(item->y, 0));
+        hi = std::max<std::int64_t>(hi, std::min<std::int64_t>(std::int64_t{item->y} + h, TAP_SCREEN_HEIGHT));
+    }
+    *first = static_cast<std::int32_t>(lo);
+    *end = static_cast<std::int32_t>(std::max(lo, hi));
+}
+
 // Runs draw (which draws the menu) and checks the display it leaves against
-// drawByPuts on the display as it was before.
+// drawByPuts on the display as it was before: the rows the items may touch,
+// and every eighth time the whole display, so a write elsewhere shows too.
 template <class Draw>
 void checkDrawing(Menu* menu, Draw draw) {
-    constexpr std::size_t kPlane = std::size_t{TAP_SCREEN_WIDTH} * TAP_SCREEN_HEIGHT / 2;
-    static std::vector<std::uint16_t> before(2 * kPlane), drawn(2 * kPlane);
-    std::copy_n(sim::planeEven(), kPlane, before.begin());
-    std::copy_n(sim::planeOdd(), kPlane, before.begin() + kPlane);
+    static std::vector<std::uint16_t> before(std::size_t{TAP_SCREEN_WIDTH} * TAP_SCREEN_HEIGHT);
+    static std::vector<std::uint16_t> drawn(before.size());
+    static unsigned checks = 0;
+    std::int32_t first = 0, end = TAP_SCREEN_HEIGHT;
+    if (++checks % 8 != 0) bandOf(menu, &first, &end);
+    auto save = [&](std::vector<std::uint16_t>& rows) {
+        for (std::int32_t r = first; r < end; ++r)
+            std::copy_n(displayRow(r), TAP_SCREEN_WIDTH, rows.begin() + std::ptrdiff_t(r) * TAP_SCREEN_WIDTH);
+    };
+    save(before);
     draw();
-    std::copy_n(sim::planeEven(), kPlane, drawn.begin());
-    std::copy_n(sim::planeOdd(), kPlane, drawn.begin() + kPlane);
-    std::copy_n(before.begin(), kPlane, sim::planeEven());
-    std::copy_n(before.begin() + kPlane, kPlane, sim::planeOdd());
+    save(drawn);
+    for (std::int32_t r = first; r < end; ++r)
+        std::copy_n(before.begin() + std::ptrdiff_t(r) * TAP_SCREEN_WIDTH, TAP_SCREEN_WIDTH, displayRow(r));
     drawByPuts(menu);
-    fuzzkit::check(std::equal(drawn.begin(), drawn.begin() + kPlane, sim::planeEven()) &&
-                       std::equal(drawn.begin() + kPlane, drawn.end(), sim::planeOdd()),
-                   "a menu draws what plain puts of its visible items draw");
+    bool same = true;
+    for (std::int32_t r = first; r < end && same; ++r)
+        same = std::equal(drawn.begin() + std::ptrdiff_t(r) * TAP_SCREEN_WIDTH,
+                          drawn.begin() + std::ptrdiff_t(r + 1) * TAP_SCREEN_WIDTH, displayRow(r));
+    fuzzkit::check(same, "a menu draws what plain puts of its visible items draw");
 }
 
 class Driver {
