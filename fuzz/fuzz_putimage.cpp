@@ -2,11 +2,15 @@
 // as grPutImages takes them) and the screen cleared by both back ends,
 // the per-pixel one and the row one, and by the receiver's paired-store
 // port code under the same clipping, on the same display: the bytes they
-// leave must be identical every time, and neither may write a row outside
-// what the put reaches on the screen (those are read-only meanwhile). Screens opened smaller than the
-// display, images of 0 pixels to beyond the screen, positions near 0, the
-// edges and the ends of the 32-bit range, opaque and keyed images whose
-// pixels match the key in all 32 bits or in the low 16 only.
+// leave in what the operation reaches on the screen must be identical every
+// time, and none may change a pixel outside it (the rows beyond are read-only,
+// the columns beside it are compared with the display before). The per-pixel
+// back end runs once per operation, over what it draws: images hold at most
+// kMaxPixels and a clear clears at most kMaxCleared, so rows are bounded and
+// a run stays short. Screens opened smaller than the display, images of 0
+// pixels to beyond the screen, positions near 0, the edges and the ends of the
+// 32-bit range, opaque and keyed images whose pixels match the key in all 32
+// bits or in the low 16 only.
 //
 // Input: the screen size, the image size, its transparency flag and key, a
 // seed and a share of key pixels for its colours, up to 16 first colours
@@ -25,12 +29,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <functional>
 #include <vector>
 
 namespace {
 
 constexpr std::uint64_t kHeapLimit = 4u << 20;
 constexpr int kMaxOperations = 4;
+// The most pixels an image, and a row of its copies, holds.
+constexpr std::int32_t kMaxPixels = 1 << 12;
+// The most pixels a clear clears: the screen's rows are cut to that for it.
+constexpr std::int32_t kMaxCleared = 1 << 13;
 
 std::uint32_t mix(std::uint32_t v) {
     v ^= v >> 16;
@@ -57,27 +66,6 @@ std::int32_t position(fuzzkit::Bytes& in, std::int32_t screen, std::int32_t size
 
 constexpr std::size_t kPlanePixels = std::size_t{TAP_PLANE_ROWS} * TAP_SCREEN_WIDTH;
 
-// The display every put and clear starts from: the same random picture each
-// time, painted once per process; after each comparison the rows a put may
-// reach are painted back from it and nothing else can have changed.
-const std::vector<std::uint16_t>& picture() {
-    static const std::vector<std::uint16_t> pixels = [] {
-        std::vector<std::uint16_t> p(2 * kPlanePixels);
-        for (std::size_t k = 0; k < p.size(); ++k) p[k] = static_cast<std::uint16_t>(mix(static_cast<std::uint32_t>(k)));
-        std::copy_n(p.begin(), kPlanePixels, sim::planeEven());
-        std::copy_n(p.begin() + std::ptrdiff_t(kPlanePixels), kPlanePixels, sim::planeOdd());
-        return p;
-    }();
-    return pixels;
-}
-
-// The part of one plane a put or clear may write, in whole pages, since the
-// rest is made read-only meanwhile: a write there faults on the spot.
-struct Window {
-    std::uint16_t* plane;
-    std::size_t first, end;  // pixels of the plane, first included
-};
-
 const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 
 std::uintptr_t pageDown(std::uintptr_t a) { return a / kPage * kPage; }
@@ -90,73 +78,146 @@ void protect(std::uintptr_t from, std::uintptr_t to, int prot) {
     }
 }
 
-// The plane's rows first ... end - 1 widened to whole pages; the rest of the
-// plane becomes read-only. The plane ends at a page's end; it may begin inside one.
+// The whole of a plane in whole pages (each plane has pages of its own).
+void protectPlane(std::uint16_t* plane, int prot) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(plane);
+    protect(pageDown(begin), pageUp(begin + kPlanePixels * 2), prot);
+}
+
+// The display every put and clear starts from: the same random picture each
+// time, painted once per process; after each comparison the rows a put may
+// reach are painted back from it. The planes stay read-only but for the rows
+// an operation may write while it runs (openWindow), so a write anywhere else
+// faults on the spot.
+const std::vector<std::uint16_t>& picture() {
+    static const std::vector<std::uint16_t> pixels = [] {
+        std::vector<std::uint16_t> p(2 * kPlanePixels);
+        for (std::size_t k = 0; k < p.size(); ++k) p[k] = static_cast<std::uint16_t>(mix(static_cast<std::uint32_t>(k)));
+        std::copy_n(p.begin(), kPlanePixels, sim::planeEven());
+        std::copy_n(p.begin() + std::ptrdiff_t(kPlanePixels), kPlanePixels, sim::planeOdd());
+        protectPlane(sim::planeEven(), PROT_READ);
+        protectPlane(sim::planeOdd(), PROT_READ);
+        return p;
+    }();
+    return pixels;
+}
+
+// The part of one plane an operation may write, in whole pages.
+struct Window {
+    std::uint16_t* plane;
+    std::size_t first, end;  // pixels of the plane, first included
+};
+
+// Makes the plane's rows firstRow ... endRow - 1, widened to whole pages,
+// writable. The plane ends at a page's end; it may begin inside one.
 Window openWindow(std::uint16_t* plane, std::size_t firstRow, std::size_t endRow) {
+    if (firstRow >= endRow) return {plane, 0, 0};
     const auto begin = reinterpret_cast<std::uintptr_t>(plane);
     const std::uintptr_t planeEnd = begin + kPlanePixels * 2;
-    if (firstRow >= endRow) {
-        protect(pageDown(begin), planeEnd, PROT_READ);
-        return {plane, 0, 0};
-    }
     const std::uintptr_t lo = std::max(begin, pageDown(begin + firstRow * TAP_ROW_BYTES));
     const std::uintptr_t hi = std::min(planeEnd, pageUp(begin + endRow * TAP_ROW_BYTES));
-    protect(pageDown(begin), pageDown(lo), PROT_READ);
-    protect(hi, planeEnd, PROT_READ);
+    protect(pageDown(lo), hi, PROT_READ | PROT_WRITE);
     return {plane, (lo - begin) / 2, (hi - begin) / 2};
 }
 
-void closeWindow(std::uint16_t* plane) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(plane);
-    protect(pageDown(begin), begin + kPlanePixels * 2, PROT_READ | PROT_WRITE);
+// Makes the window read-only again.
+void closeWindow(const Window& w) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(w.plane);
+    if (w.first < w.end) protect(pageDown(begin + w.first * 2), begin + w.end * 2, PROT_READ);
 }
 
-// Paints a window back from the display every put starts from.
-void repaint(const std::vector<std::uint16_t>& from, std::size_t plane, const Window& w) {
-    std::copy(from.begin() + std::ptrdiff_t(plane * kPlanePixels + w.first),
-              from.begin() + std::ptrdiff_t(plane * kPlanePixels + w.end), w.plane + w.first);
+// The screen rectangle an operation may write: display rows row0 ... row1 - 1,
+// columns col0 ... col1 - 1; empty when it writes nothing.
+struct Reach {
+    std::size_t row0 = 0, row1 = 0, col0 = 0, col1 = 0;
+    bool empty() const { return row0 >= row1 || col0 >= col1; }
+};
+
+// Display row r lies in plane r % 2, as its row r / 2.
+std::uint16_t* displayRow(std::size_t r) { return (r % 2 == 0 ? sim::planeEven() : sim::planeOdd()) + r / 2 * TAP_SCREEN_WIDTH; }
+const std::uint16_t* pictureRow(std::size_t r) { return picture().data() + (r % 2) * kPlanePixels + r / 2 * TAP_SCREEN_WIDTH; }
+
+// Copies the reach out of the display into to, row after row.
+void save(const Reach& at, std::vector<std::uint16_t>& to) {
+    const std::size_t w = at.col1 - at.col0;
+    to.resize((at.row1 - at.row0) * w);
+    for (std::size_t r = at.row0; r < at.row1; ++r)
+        std::memcpy(to.data() + (r - at.row0) * w, displayRow(r) + at.col0, w * 2);
 }
 
-// Runs draw from the same display once per back end; aborts when they leave
-// different bytes in display rows firstRow ... endRow - 1, the only ones it may write.
-template <class Legacy, class Rows>
-void compare(std::int64_t firstRow, std::int64_t endRow, Legacy legacy, Rows rows, const char* what) {
-    const std::vector<std::uint16_t>& from = picture();
-    const std::size_t r0 = static_cast<std::size_t>(std::clamp<std::int64_t>(firstRow, 0, TAP_SCREEN_HEIGHT));
-    const std::size_t r1 = static_cast<std::size_t>(std::clamp<std::int64_t>(endRow, 0, TAP_SCREEN_HEIGHT));
-    // Display row r lies in plane r % 2, as its row r / 2.
-    const Window windows[2] = {openWindow(sim::planeEven(), (r0 + 1) / 2, (r1 + 1) / 2),
-                               openWindow(sim::planeOdd(), r0 / 2, r1 / 2)};
-    static std::vector<std::uint16_t> expected[2];
-    legacy();
-    for (std::size_t p = 0; p < 2; ++p) {
-        const Window& w = windows[p];
-        expected[p].assign(w.plane + w.first, w.plane + w.end);
-        repaint(from, p, w);
+// Paints the reach back from the display every operation starts from.
+void repaint(const Reach& at) {
+    for (std::size_t r = at.row0; r < at.row1; ++r)
+        std::memcpy(displayRow(r) + at.col0, pictureRow(r) + at.col0, (at.col1 - at.col0) * 2);
+}
+
+// Runs the per-pixel back end's draw once, then each other back end's from the
+// same display; aborts when one leaves other bytes than the per-pixel one in
+// the reach. Only the reach's rows are writable meanwhile (the rest of the
+// planes read-only, so a write there faults on the spot); within them, what
+// lies beside the reach must be the display as it was, and after each back end
+// the reach is painted back.
+template <class Legacy, std::size_t N>
+void compare(const Reach& at, Legacy legacy, const std::function<void()> (&others)[N], const char* const (&what)[N]) {
+    if (at.empty()) {
+        // Nothing shows: no back end may write anything at all.
+        legacy();
+        for (const auto& other : others) other();
+        return;
     }
-    rows();
-    for (std::size_t p = 0; p < 2; ++p) {
-        const Window& w = windows[p];
-        if (!expected[p].empty() && std::memcmp(expected[p].data(), w.plane + w.first, expected[p].size() * 2) != 0) {
-            const auto diff = std::mismatch(expected[p].begin(), expected[p].end(), w.plane + w.first);
-            const std::size_t k = w.first + std::size_t(diff.first - expected[p].begin());
-            std::fprintf(stderr, "fuzz_putimage: %s: pixel (%zu, %zu) is %04x, the per-pixel back end gives %04x\n", what,
-                         k % TAP_SCREEN_WIDTH, 2 * (k / TAP_SCREEN_WIDTH) + p, *diff.second, *diff.first);
+    const Window windows[2] = {openWindow(sim::planeEven(), (at.row0 + 1) / 2, (at.row1 + 1) / 2),
+                               openWindow(sim::planeOdd(), at.row0 / 2, at.row1 / 2)};
+    static std::vector<std::uint16_t> expected;
+    const std::size_t w = at.col1 - at.col0;
+    // Beside the reach within its rows: the writable bytes the reach does not cover.
+    const auto checkBeside = [&](const char* name) {
+        for (std::size_t p = 0; p < 2; ++p) {
+            const Window& win = windows[p];
+            if (win.first == win.end) continue;
+            const std::uint16_t* from = picture().data() + p * kPlanePixels;
+            // Whole plane rows: the part of a row outside the window is read-only.
+            for (std::size_t pr = win.first / TAP_SCREEN_WIDTH; pr * TAP_SCREEN_WIDTH < win.end; ++pr) {
+                const std::size_t row = 2 * pr + p, k = pr * TAP_SCREEN_WIDTH;
+                const bool inside = row >= at.row0 && row < at.row1;
+                const std::size_t a = inside ? at.col0 : TAP_SCREEN_WIDTH, b = inside ? at.col1 : TAP_SCREEN_WIDTH;
+                if (std::memcmp(win.plane + k, from + k, a * 2) != 0 ||
+                    std::memcmp(win.plane + k + b, from + k + b, (TAP_SCREEN_WIDTH - b) * 2) != 0) {
+                    std::fprintf(stderr, "fuzz_putimage: %s: display row %zu changed outside the columns %zu ... %zu\n",
+                                 name, row, at.col0, at.col1 - 1);
+                    std::abort();
+                }
+            }
+        }
+    };
+    legacy();
+    checkBeside("per-pixel back end");
+    save(at, expected);
+    repaint(at);
+    static std::vector<std::uint16_t> got;
+    for (std::size_t n = 0; n < N; ++n) {
+        others[n]();
+        checkBeside(what[n]);
+        save(at, got);
+        if (got != expected) {
+            const auto diff = std::mismatch(expected.begin(), expected.end(), got.begin());
+            const std::size_t k = std::size_t(diff.first - expected.begin());
+            std::fprintf(stderr, "fuzz_putimage: %s: pixel (%zu, %zu) is %04x, the per-pixel back end gives %04x\n",
+                         what[n], at.col0 + k % w, at.row0 + k / w, *diff.second, *diff.first);
             std::abort();
         }
-        repaint(from, p, w);
-        closeWindow(w.plane);
+        repaint(at);
     }
+    closeWindow(windows[0]);
+    closeWindow(windows[1]);
 }
 
-// The rows a put of an image of size w x h at (x, y) reaches on a screen
-// of sw x sh; none when it shows no pixel.
-void reach(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t sw, std::int32_t sh,
-           std::int64_t& firstRow, std::int64_t& endRow) {
+// What a put of an image of size w x h at (x, y) reaches on a screen of
+// sw x sh; nothing when it shows no pixel.
+Reach reach(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t sw, std::int32_t sh) {
     const std::int64_t left = std::max<std::int64_t>(x, 0), right = std::min<std::int64_t>(std::int64_t{x} + w, sw);
-    firstRow = std::max<std::int64_t>(y, 0);
-    endRow = std::min<std::int64_t>(std::int64_t{y} + h, sh);
-    if (left >= right || firstRow >= endRow) firstRow = endRow = 0;
+    const std::int64_t top = std::max<std::int64_t>(y, 0), bottom = std::min<std::int64_t>(std::int64_t{y} + h, sh);
+    if (left >= right || top >= bottom) return {};
+    return {std::size_t(top), std::size_t(bottom), std::size_t(left), std::size_t(right)};
 }
 
 // The visible part of a put at (x, y) on a screen of w x h, through the
@@ -176,11 +237,11 @@ void putPaired(std::int32_t x, std::int32_t y, const Image* image, std::int32_t 
 // A row of copies of the image at one y from x on, each advance columns
 // after the one before (4 back to 35 on, so they may overlap), as a string
 // of glyphs is put: count and advance are drawn from the position and seed,
-// the count kept to some 64 K pixels in all so that large images stay quick.
+// the count kept to kMaxPixels in all.
 std::vector<ImagePlace> rowOfCopies(std::int32_t x, std::int32_t y, Image* image, std::uint32_t seed) {
     const std::uint32_t r = mix(seed ^ static_cast<std::uint32_t>(x) * 0x9E3779B9u ^ static_cast<std::uint32_t>(y));
     const std::uint64_t area = std::uint64_t(image->width) * std::uint64_t(image->height);
-    const std::size_t most = area == 0 ? 24 : static_cast<std::size_t>(std::clamp<std::uint64_t>(65536 / area, 1, 24));
+    const std::size_t most = area == 0 ? 24 : static_cast<std::size_t>(std::clamp<std::uint64_t>(kMaxPixels / area, 1, 24));
     const std::size_t count = 1 + r % most;
     const std::int32_t advance = static_cast<std::int32_t>((r >> 8) % 40) - 4;
     std::vector<ImagePlace> places;
@@ -222,7 +283,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     grOpen(screenW, screenH);
 
     const std::int32_t w = in.range(0, 800);
-    const std::int32_t h = in.range(0, 640);
+    // Rows bounded so that an image holds at most kMaxPixels: a wide image is
+    // a few rows high, a tall one a few columns wide.
+    const std::int32_t h = std::min<std::int32_t>(in.range(0, 640), w == 0 ? 640 : kMaxPixels / w);
     const std::uint8_t flag = in.byte() % 2 == 0 ? 0 : in.byte();
     const auto key = static_cast<std::int32_t>(in.u32());
     const std::uint32_t seed = in.u32();
@@ -252,30 +315,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int op = 0; op < kMaxOperations && !in.empty(); ++op) {
         if (in.byte() % 8 == 0) {
             const auto colour = static_cast<std::int32_t>(in.u32());
-            compare(0, screenW > 0 ? screenH : 0, [&] { grClearScreenLegacy(colour); },
-                    [&] { grClearScreenRows(colour); }, "clear");
-            compare(0, screenW > 0 ? screenH : 0, [&] { grClearScreenLegacy(colour); },
-                    [&] { hwFillRectPaired(0, 0, screenW, screenH, colour); }, "paired clear");
+            // Cleared on a screen of the same width cut to kMaxCleared pixels.
+            const std::int32_t rows = screenW == 0 ? screenH : std::min(screenH, std::max(1, kMaxCleared / screenW));
+            grOpen(screenW, rows);
+            compare(reach(0, 0, screenW, rows, screenW, rows), [&] { grClearScreenLegacy(colour); },
+                    {[&] { grClearScreenRows(colour); }, [&] { hwFillRectPaired(0, 0, screenW, rows, colour); }},
+                    {"clear", "paired clear"});
+            grOpen(screenW, screenH);
             continue;
         }
         const std::int32_t x = position(in, screenW, w);
         const std::int32_t y = position(in, screenH, h);
-        std::int64_t firstRow = 0, endRow = 0;
-        reach(x, y, w, h, screenW, screenH, firstRow, endRow);
-        compare(firstRow, endRow, [&] { grPutImageLegacy(x, y, image); }, [&] { grPutImageRows(x, y, image); }, "put");
-        compare(firstRow, endRow, [&] { grPutImageLegacy(x, y, image); },
-                [&] { putPaired(x, y, image, screenW, screenH); }, "paired put");
+        compare(reach(x, y, w, h, screenW, screenH), [&] { grPutImageLegacy(x, y, image); },
+                {[&] { grPutImageRows(x, y, image); }, [&] { putPaired(x, y, image, screenW, screenH); }},
+                {"put", "paired put"});
         const std::vector<ImagePlace> places = rowOfCopies(x, y, image, seed);
         const auto copies = static_cast<std::int32_t>(places.size());
-        // The copies reach the rows of the first one that shows.
+        // The copies reach the rows of each one that shows, from the leftmost column any shows to the rightmost.
+        Reach row;
         for (const ImagePlace& p : places) {
-            reach(p.x, y, w, h, screenW, screenH, firstRow, endRow);
-            if (firstRow < endRow) break;
+            const Reach one = reach(p.x, y, w, h, screenW, screenH);
+            if (one.empty()) continue;
+            row = row.empty() ? one : Reach{one.row0, one.row1, std::min(row.col0, one.col0), std::max(row.col1, one.col1)};
         }
-        compare(firstRow, endRow, [&] { grPutImagesLegacy(y, places.data(), copies); },
-                [&] { grPutImagesRows(y, places.data(), copies); }, "row of puts");
-        compare(firstRow, endRow, [&] { grPutImagesLegacy(y, places.data(), copies); },
-                [&] { putPlacesPaired(y, places, screenW, screenH); }, "paired row of puts");
+        compare(row, [&] { grPutImagesLegacy(y, places.data(), copies); },
+                {[&] { grPutImagesRows(y, places.data(), copies); }, [&] { putPlacesPaired(y, places, screenW, screenH); }},
+                {"row of puts", "paired row of puts"});
     }
     grDeleteImage(image);
     fuzzkit::end("fuzz_putimage");
