@@ -9,6 +9,7 @@
 #include "stbcodec.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace sim {
@@ -29,6 +30,11 @@ void* limitedRealloc(void* block, std::size_t bytes) {
     if (_blockLimit != 0 && bytes > _blockLimit) return nullptr;
     return std::realloc(block, bytes);
 }
+
+// memcpy that copies nothing for n == 0 without passing its pointers on: the
+// decoder copies 0 bytes to a null buffer for an empty first PNG data chunk,
+// which memcpy's contract does not allow.
+void* copyBytes(void* to, const void* from, std::size_t n) { return n == 0 ? to : std::memcpy(to, from, n); }
 
 }  // namespace
 
@@ -55,7 +61,10 @@ void stbcodecAppendBytes(void* bytes, void* data, int size) {
 #define STBI_REALLOC(block, bytes) sim::limitedRealloc(block, bytes)
 #define STBI_FREE(block) std::free(block)
 #define STB_IMAGE_IMPLEMENTATION
+// The decoder's copies through copyBytes (<string.h>, which it includes, is in already).
+#define memcpy sim::copyBytes
 #include <stb_image.h>
+#undef memcpy
 
 #define STBI_WRITE_NO_STDIO
 #define STB_IMAGE_WRITE_IMPLEMENTATION
