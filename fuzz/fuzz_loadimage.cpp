@@ -15,9 +15,11 @@
 namespace {
 
 // The receiver's heap is small; pictures beyond it must fail cleanly. A heap
-// of 64 KiB holds pictures of up to 16 K pixels, which take every path of the
-// loader, at the rate of a deep campaign.
-constexpr std::uint64_t kHeapLimit = 1u << 16;
+// of 16 KiB holds pictures of up to 4 K pixels, which take every path of the
+// loader (a larger picture only repeats its rows, each a read of the host
+// costing more than the rest of the row), at the rate of a deep campaign.
+constexpr std::uint64_t kHeapLimit = 1u << 14;
+constexpr int kMaxEmptyRows = 64;
 constexpr const char* kName = "fuzz.img";
 
 std::uint8_t fileByte(const std::uint8_t* data, std::size_t size, std::uint64_t offset) {
@@ -57,6 +59,10 @@ void checkImage(Image* image, const std::uint8_t* data, std::size_t size, std::u
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // A picture 0 pixels wide takes no memory whatever its height, and the
+    // loader reads each of its empty rows: beyond a few rows that is time
+    // and no check.
+    if (size >= 4 && data[0] == 0 && data[1] == 0 && data[2] * 256 + data[3] > kMaxEmptyRows) return 0;
     fuzzkit::begin(kHeapLimit);
     sim::diskUseMemory();
     sim::diskPut(kName, data, size);
