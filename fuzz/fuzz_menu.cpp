@@ -74,6 +74,16 @@ int storedIndex(const char* field) {
     return -1;
 }
 
+// storedIndex of each name of kNames as a menu stores it, found once.
+const std::array<int, kNameCount>& storedIndices() {
+    static const std::array<int, kNameCount> indices = [] {
+        std::array<int, kNameCount> k{};
+        for (int n = 0; n < kNameCount; ++n) k[std::size_t(n)] = storedIndex(stored(kNames[n]).data());
+        return k;
+    }();
+    return indices;
+}
+
 // The model of the ID rule: the ID of each name as stored (at the storedIndex
 // of its stored form; -1 while absent), given out in the order the names
 // arrived, and the name of every item in list order.
@@ -87,22 +97,31 @@ struct Model {
         const int k = storedIndex(stored(name).data());
         return k < 0 ? -1 : ids[k];
     }
+    // idOf(kNames[n]).
+    std::int32_t idOfName(int n) const { return ids[storedIndices()[std::size_t(n)]]; }
 };
 
-// The list runs both ways, its items carry the model's names and IDs, and
-// lookups agree.
-void checkList(Menu* menu, const Model& model) {
-    const auto items = itemsOf(menu);
-    fuzzkit::check(items.size() == model.items.size(), "the list holds every item added and no other");
-    for (std::size_t k = 0; k < items.size(); ++k) {
-        fuzzkit::check(items[k]->prev == (k == 0 ? nullptr : items[k - 1]), "prev links the list backwards");
-        fuzzkit::check(std::memchr(items[k]->name, 0, MENU_NAME_SIZE) != nullptr, "a stored name is terminated");
+// The list runs both ways and its items carry the model's names and IDs.
+void checkItems(Menu* menu, const Model& model) {
+    std::size_t k = 0;
+    MenuItem* prev = nullptr;
+    for (MenuItem* item = menu->firstItem; item != nullptr; prev = item, item = item->next, ++k) {
+        fuzzkit::check(k < model.items.size(), "the list holds no item that was not added");
+        fuzzkit::check(item->prev == prev, "prev links the list backwards");
+        fuzzkit::check(std::memchr(item->name, 0, MENU_NAME_SIZE) != nullptr, "a stored name is terminated");
         const int name = model.items[k];
-        fuzzkit::check(storedAs(items[k]->name, kNames[name]), "an item keeps its name");
-        fuzzkit::check(model.ids[name] == items[k]->id, "an item carries its name's ID");
+        fuzzkit::check(storedAs(item->name, kNames[name]), "an item keeps its name");
+        fuzzkit::check(model.ids[name] == item->id, "an item carries its name's ID");
     }
+    fuzzkit::check(k == model.items.size(), "the list holds every item added");
+}
+
+// The lookups agree with the model: the highest ID, name to ID for every
+// name, ID to name for every ID and the two beside them.
+void checkLookups(Menu* menu, const Model& model) {
     fuzzkit::check(menuGetHighestID(menu) == model.highest(), "the highest ID");
-    for (const char* name : kNames) fuzzkit::check(menuName2ID(menu, name) == model.idOf(name), "name to ID");
+    for (int n = 0; n < kNameCount; ++n)
+        fuzzkit::check(menuName2ID(menu, kNames[n]) == model.idOfName(n), "name to ID");
     for (std::int32_t id = -1; id <= model.highest() + 1; ++id) {
         char buffer[MENU_NAME_SIZE + 8];
         std::memset(buffer, 0x5A, sizeof buffer);
@@ -275,13 +294,20 @@ public:
         case 14: sim::heapFailAt(in_.range(1, 3)); break;
         default: queries(); break;
         }
-        checkList(menu_, model_);
-        for (MenuItem* item : itemsOf(menu_)) checkSize(item);
+        // Only an add or an emptying changes names and IDs; every other step
+        // must leave them, which checkItems sees, so the lookups, which
+        // depend on nothing else, are asked again only after those.
+        checkItems(menu_, model_);
+        if (op <= 2 || op == 11) checkLookups(menu_, model_);
+        for (MenuItem* item = menu_->firstItem; item != nullptr; item = item->next) checkSize(item);
     }
+
+    const Model& model() const { return model_; }
 
 private:
     std::int32_t id() { return in_.range(-1, model_.highest() + 1); }
-    const char* name() { return kNames[in_.byte() % 8]; }
+    int nameIndex() { return in_.byte() % 8; }
+    const char* name() { return kNames[nameIndex()]; }
     std::int32_t coordinate() {
         const std::uint8_t b = in_.byte();
         return b < 250 ? b * 3 - 30 : static_cast<std::int32_t>(in_.u32());
@@ -307,13 +333,14 @@ private:
     }
 
     void add(std::uint64_t refused) {
-        const char* n = name();
+        const int given = nameIndex();
+        const char* n = kNames[given];
         const std::int32_t x = coordinate(), y = coordinate(), layer = in_.range(-1, 4);
         const std::int32_t trigger = in_.range(0, 4), kind = in_.range(0, 2);
         void* c = content(kind);
         const char* t = text();
         const auto addInfo = static_cast<std::intptr_t>(in_.u32());
-        const std::int32_t known = model_.idOf(n);
+        const std::int32_t known = model_.idOfName(given);
         const std::int32_t want = known != -1 ? known : model_.highest() + 1;
         const std::int32_t got = menuAddItem(menu_, n, x, y, layer, trigger, kind, c, t, addInfo);
         if (got == -1) {
@@ -321,7 +348,7 @@ private:
             return;
         }
         fuzzkit::check(got == want, "an add yields its name's ID");
-        const int name = storedIndex(stored(n).data());
+        const int name = storedIndices()[std::size_t(given)];
         if (known == -1) {
             model_.ids[name] = got;
             ++model_.names;
@@ -453,6 +480,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     Driver driver(in, menu, pool);
     for (int n = 0; n < 200 && !in.empty(); ++n) driver.step();
+    checkLookups(menu, driver.model());
 
     sim::heapFailAt(0);
     menuRemoveAll(menu);
