@@ -143,6 +143,8 @@ void collectResults(RunReport& report, EventHandler handler) {
     heapSetLimit(0);
     report.passes = systemProcCalls();
     report.heap = heapStats();
+    // A bad free or an overrun fails the run as a live block does.
+    for (const std::string& m : heapReports()) report.errors.push_back(m);
     report.displayClear = displayIsClear();
 }
 

@@ -169,7 +169,7 @@ struct RunReport {
     bool displayClear = false;    // every pixel 0 after TAP_Main returned
     bool ran = false;             // TAP_Main was called (not when the window could not open)
     bool gaveUp = false;          // the exit key had to be delivered
-    std::vector<std::string> errors;  // captures that could not be written, a window that could not open
+    std::vector<std::string> errors;  // bad frees, overruns, captures not written, a window that could not open
     std::vector<std::string> filesNotFound;  // names the application could not open, each once, first asked first
     std::filesystem::path diskFolder;        // the disk the run had
     std::string noise;       // the noise's summary line; empty without noise
@@ -185,8 +185,9 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
 // have; to errors what went wrong ("error: ..." lines, and "name: TAP_Main did
 // not run" when it did not).
 void printSummary(std::FILE* out, std::FILE* errors, const char* name, const RunReport& report);
-// 0 when TAP_Main returned 0, no block is live and the run has no error (every
-// capture and recording written, no service misused); else 1.
+// 0 when TAP_Main returned 0, no block is live and the run has no error (no
+// bad free or overrun, every capture and recording written, no service
+// misused); else 1.
 int exitStatus(const RunReport& report);
 // Prints the summary to stdout, its errors to stderr, and yields the exit status.
 int finishRun(const char* name, const RunReport& report);
