@@ -56,14 +56,29 @@ endif()
 # its objects keep their machine code too, so a project linking them with
 # another compiler (clang) or without that optimisation still links. The
 # file names the libraries hold (in the test kit's messages) start at
-# trovask/, not at this machine's source folder.
+# trovask/, not at this machine's source folder. The kit's Release build
+# carries debugging information, its source files named under /trovask/ (the
+# build's under /trovask/build), where gdb finds them installed
+# (share/trovask/source/; trovask-debug maps the one to the other). No
+# installed file names the folders of this machine.
+set(TROVASK_KIT_SOURCE_NAME /trovask)
 foreach(target IN LISTS _trovask_kit)
   get_target_property(type ${target} TYPE)
   if(type STREQUAL "INTERFACE_LIBRARY")
     target_compile_features(${target} INTERFACE cxx_std_17)
   else()
     target_compile_features(${target} PUBLIC cxx_std_17)
-    target_compile_options(${target} PRIVATE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=trovask/)
+    target_compile_options(${target} PRIVATE -fmacro-prefix-map=${PROJECT_SOURCE_DIR}/=trovask/
+      $<$<CONFIG:Release>:-fdebug-prefix-map=${PROJECT_SOURCE_DIR}/=${TROVASK_KIT_SOURCE_NAME}/
+                          -fdebug-prefix-map=${PROJECT_BINARY_DIR}=${TROVASK_KIT_SOURCE_NAME}/build>)
+    if(NOT EMSCRIPTEN)
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-g>)
+    endif()
+    # The line tables of gcc's own, not the assembler's: the assembler's
+    # names the build's folder unmapped in a fat object.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-gno-as-loc-support>)
+    endif()
     get_target_property(ipo ${target} INTERPROCEDURAL_OPTIMIZATION_RELEASE)
     if(ipo AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
       target_compile_options(${target} PRIVATE $<$<CONFIG:Release>:-ffat-lto-objects>)
@@ -90,6 +105,29 @@ if(TARGET trovask_webrun)
   list(APPEND _trovask_headers ${PROJECT_SOURCE_DIR}/web/webrun.h)
 endif()
 install(FILES ${_trovask_headers} DESTINATION ${TROVASK_INSTALL_INCLUDEDIR})
+# The libraries' sources and headers for the debugger, in the folders of
+# this repository (what the debugging information names under /trovask/);
+# files generated in the build are left out.
+set(_trovask_sources ${_trovask_headers})
+foreach(target IN LISTS _trovask_kit)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(dir ${target} SOURCE_DIR)
+  foreach(source IN LISTS sources)
+    if(NOT source MATCHES "\\$<" AND sources)
+      get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${dir}")
+      list(APPEND _trovask_sources "${source}")
+    endif()
+  endforeach()
+endforeach()
+list(REMOVE_DUPLICATES _trovask_sources)
+foreach(source IN LISTS _trovask_sources)
+  file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}" "${source}")
+  string(FIND "${source}/" "${PROJECT_BINARY_DIR}/" in_build)
+  if(NOT relative MATCHES "^\\.\\./" AND NOT in_build EQUAL 0)
+    get_filename_component(folder "${relative}" DIRECTORY)
+    install(FILES "${source}" DESTINATION ${TROVASK_INSTALL_DATADIR}/source/${folder})
+  endif()
+endforeach()
 
 install(FILES ${TROVASK_HEADER_TEMPLATE} ${TROVASK_RUNNER_TEMPLATE} ${TROVASK_STARTUP_SOURCE} ${TROVASK_LINKER_SCRIPT}
               ${PROJECT_SOURCE_DIR}/cmake/mips-linux-gnu.cmake ${PROJECT_SOURCE_DIR}/cmake/wasm32-emscripten.cmake
@@ -116,10 +154,10 @@ foreach(tool IN LISTS _trovask_programs)
     list(APPEND _trovask_kit_programs ${tool})
   endif()
 endforeach()
-# Debugging information names the folders of the build: what is installed
-# goes without it.
+# The libraries keep their debugging information (its names mapped, above);
+# GoogleTest and the programs, built without the mapping, go without theirs.
 if(CMAKE_STRIP AND NOT EMSCRIPTEN)
-  set(_trovask_installed "${CMAKE_INSTALL_LIBDIR}/libtrovask*.a" "${CMAKE_INSTALL_LIBDIR}/libgtest*.a")
+  set(_trovask_installed "${CMAKE_INSTALL_LIBDIR}/libgtest*.a")
   foreach(tool IN LISTS _trovask_kit_programs)
     list(APPEND _trovask_installed "${CMAKE_INSTALL_BINDIR}/${tool}")
   endforeach()
@@ -139,10 +177,14 @@ if(NOT CMAKE_CROSSCOMPILING)
           DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
 # Each library's .su files become one, LIBRARY.su, without the folders of
-# the source (the kit holds no path of this machine).
+# the source (the kit holds no path of this machine). gcc writes no .su file
+# for a compile with link-time optimisation: there the frames come from a
+# compile of the same sources without it (LIBRARY_frames, built with the
+# kit), the code of the library's fat objects. A library without frames
+# fails the install.
 if(TROVASK_TAP_IMAGE)
   set(_trovask_stack_usage [[
-file(GLOB_RECURSE _su "@objects@/CMakeFiles/@library@.dir/*.su")
+file(GLOB_RECURSE _su "@objects@/CMakeFiles/@library@.dir/*.su" "@PROJECT_BINARY_DIR@/CMakeFiles/@library@_frames.dir/*.su")
 set(_lines "")
 foreach(_file IN LISTS _su)
   file(STRINGS "${_file}" _file_lines)
@@ -152,9 +194,24 @@ foreach(_file IN LISTS _su)
 ")
   endforeach()
 endforeach()
+if(_lines STREQUAL "")
+  message(FATAL_ERROR "no frame sizes (.su files) for @library@ in @objects@: build the target trovask_kit first")
+endif()
 file(WRITE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@TROVASK_INSTALL_DATADIR@/stack-usage/@library@.su" "${_lines}")
 ]])
   foreach(library trovask trovask_port trovask_loadimage)
+    get_target_property(ipo ${library} INTERPROCEDURAL_OPTIMIZATION_RELEASE)
+    if(ipo AND CMAKE_BUILD_TYPE STREQUAL "Release")
+      get_target_property(sources ${library} SOURCES)
+      get_target_property(dir ${library} SOURCE_DIR)
+      list(TRANSFORM sources PREPEND ${dir}/ REGEX "^[^/]")
+      add_library(${library}_frames OBJECT EXCLUDE_FROM_ALL ${sources})
+      target_link_libraries(${library}_frames PRIVATE ${library})
+      target_include_directories(${library}_frames PRIVATE $<TARGET_PROPERTY:${library},INCLUDE_DIRECTORIES>)
+      target_compile_definitions(${library}_frames PRIVATE $<TARGET_PROPERTY:${library},COMPILE_DEFINITIONS>)
+      target_compile_options(${library}_frames PRIVATE $<TARGET_PROPERTY:${library},COMPILE_OPTIONS> -fno-lto)
+      add_dependencies(trovask_kit ${library}_frames)
+    endif()
     get_target_property(objects ${library} BINARY_DIR)
     string(CONFIGURE "${_trovask_stack_usage}" _trovask_code @ONLY)
     install(CODE "${_trovask_code}")

@@ -11,6 +11,16 @@ if(NOT _trovask_emcc)
 endif()
 get_filename_component(_trovask_emcc "${_trovask_emcc}" REALPATH)
 get_filename_component(_trovask_emscripten "${_trovask_emcc}" DIRECTORY)
+# The tests run under node. Node 18 and later fetch a program's WebAssembly
+# with their own fetch, which this emscripten's loader cannot use on a file
+# name: without it, node reads the file.
+if(NOT DEFINED CMAKE_CROSSCOMPILING_EMULATOR)
+  find_program(_trovask_node NAMES node nodejs)
+  if(_trovask_node)
+    set(CMAKE_CROSSCOMPILING_EMULATOR "${_trovask_node};--no-experimental-fetch" CACHE STRING
+      "node, reading the WebAssembly file itself")
+  endif()
+endif()
 include("${_trovask_emscripten}/cmake/Modules/Platform/Emscripten.cmake")
 
 get_filename_component(_trovask_kit_web "${CMAKE_CURRENT_LIST_DIR}/../../wasm32-emscripten" ABSOLUTE)

@@ -3,10 +3,11 @@
 # (kit/CMakeLists.txt) with these in the environment:
 #   KIT_PREFIX  where the kit is installed      KIT_WORK    the steps' folder
 #   KIT_SOURCE  this repository                 KIT_BUILD   the desk's build
-#   TROVASK_KIT_CROSS_BUILD, TROVASK_KIT_WEB_BUILD  the receiver's and the web build
-#                                                   (their steps are skipped without them)
+#   TROVASK_CROSS_BUILD      this repository's build for the receiver's CPU, whose
+#                            test_tapimage reads the project's header record back
 # Steps, in the order the fixtures give:
-#   install   the three halves into KIT_PREFIX (a fresh one)
+#   install   scripts/kit.sh KIT_PREFIX (a fresh one), its build folders in KIT_WORK:
+#             the desk's and the receiver's halves, the WebAssembly half with emscripten
 #   paths     no installed file holds the path of the source or a build folder
 #   new       trovask-new writes the project cardshow; a non-empty folder, a bad
 #             name and a missing argument are refused in one line; no line of the
@@ -21,8 +22,9 @@
 #             header record and start table, its tests under qemu-mips, the image run by
 #             taprun with the display of the desk runner; taprun without --disk refused;
 #             trovask-debug (gdb) and trovask-cost on the image
-#   web       built with the installed WebAssembly toolchain file (build-web/): the
-#             page in headless Chromium shows what the desk runner shows, pass for pass
+#   web       built with the installed WebAssembly toolchain file (build-web/): its
+#             tests under node; the page in headless Chromium shows what the desk
+#             runner shows, pass for pass
 # Exit status 0 passed, 1 failed, 77 skipped.
 set -euo pipefail
 step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|receiver|web}"
@@ -31,8 +33,7 @@ JOBS="${TROVASK_JOBS:-2}"
 EMU=(qemu-mips -L /usr/mips-linux-gnu)
 prefix="$KIT_PREFIX"
 project="$KIT_WORK/projects/cardshow"
-cross="${TROVASK_KIT_CROSS_BUILD:-}"
-web="${TROVASK_KIT_WEB_BUILD:-}"
+cross="${TROVASK_CROSS_BUILD:-}"
 
 fail() {
   echo "FAILED ($step): $*" >&2
@@ -66,21 +67,19 @@ runner_args=(--frames 4 --event 2:0x100:0x10103)
 mkdir -p "$KIT_WORK"
 case "$step" in
 install)
+  # The kit as a user makes it: scripts/kit.sh, its build folders here.
   rm -rf "$prefix"
-  quietly cmake --install "$KIT_BUILD" --prefix "$prefix"
-  ok "the desk's half from $KIT_BUILD"
-  if [[ -n "$cross" ]]; then
-    quietly cmake --install "$cross" --prefix "$prefix/mips-linux-gnu"
-    ok "the receiver's half from $cross"
-  fi
-  if [[ -n "$web" ]]; then
-    quietly cmake --install "$web" --prefix "$prefix/wasm32-emscripten"
-    ok "the WebAssembly half from $web"
-  fi
+  start=$SECONDS
+  TROVASK_KIT_BUILD="$KIT_WORK/build-kit" TROVASK_KIT_CROSS_BUILD="$KIT_WORK/build-kit-cross" \
+  TROVASK_KIT_WEB_BUILD="$KIT_WORK/build-kit-web" quietly "$KIT_SOURCE/scripts/kit.sh" "$prefix"
+  halves="the desk's and the receiver's halves"
+  [[ ! -d "$prefix/wasm32-emscripten" ]] || halves="$halves and the WebAssembly half"
+  ok "scripts/kit.sh $prefix: $halves in $(( SECONDS - start )) s"
   ;;
 
 paths)
-  for dir in "$KIT_SOURCE" "$KIT_BUILD" $cross $web; do
+  # Every file as bytes, the libraries' link-time objects among them.
+  for dir in "$KIT_SOURCE" "$KIT_BUILD"; do
     for form in "$dir" "$(readlink -f "$dir")"; do
       found="$(grep -rlF -- "$form" "$prefix" || true)"
       [[ -z "$found" ]] || fail "these installed files hold $form: $found"
@@ -171,19 +170,18 @@ clang)
   ;;
 
 receiver)
-  [[ -n "$cross" ]] || skip "no build for the receiver's CPU (TROVASK_KIT_CROSS_BUILD)"
   build="$project/build-mips"
   rm -rf "$build"
   quietly cmake -S "$project" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/trovask/mips-linux-gnu.cmake"
   quietly cmake --build "$build" -j "$JOBS"
   image="$build/cardshow.tap"
-  if [[ -x "$cross/tests/test_tapimage" ]]; then
+  if [[ -n "$cross" && -x "$cross/tests/test_tapimage" ]]; then
     TROVASK_TAP_FILE="$image" TROVASK_TAP_SYMBOLS="$build/cardshow.syms" TROVASK_TAP_ID=0x80001234 \
     TROVASK_TAP_PROGRAM=CARDSHOW TROVASK_TAP_AUTHOR="A. Developer" TROVASK_TAP_DESCRIPTION="A TROVASK application" \
       quietly "${EMU[@]}" "$cross/tests/test_tapimage" --gtest_brief=1
     ok "cardshow.tap: header record and start table"
   else
-    echo "note ($step): $cross has no tests/test_tapimage, the header record is not read back"
+    echo "note ($step): no test_tapimage (TROVASK_CROSS_BUILD), the header record is not read back"
   fi
   quietly ctest --test-dir "$build" --output-on-failure
   ok "its tests under qemu-mips: $(ctest --test-dir "$build" -N | tail -n 1)"
@@ -201,32 +199,55 @@ receiver)
   ok "taprun without --disk: $err"
   # gdb and the cost profile on the image, with the kit's scripts.
   if command -v gdb-multiarch >/dev/null; then
-    printf 'break TAP_Main\ncontinue\nbacktrace 1\ndelete\ncontinue\n' >"$KIT_WORK/session.gdb"
+    # A step from the project's put into the library: its source line (from
+    # the kit's sources) and its arguments.
+    put="$(grep -n 'grPutImage(x, y, card)' "$project/app.cpp" | head -n 1 | cut -d: -f1)"
+    [[ -n "$put" ]] || fail "app.cpp has no grPutImage(x, y, card) to step into"
+    printf 'break TAP_Main\ncontinue\nbacktrace 1\nbreak app.cpp:%s\ncontinue\nstep\ninfo args\ndelete\ncontinue\n' "$put" >"$KIT_WORK/session.gdb"
     out="$("$prefix/bin/trovask-debug" --batch "$KIT_WORK/session.gdb" "$image" --disk "$project/disk" --frames 4 2>&1)" ||
       fail "trovask-debug: $out"
     grep -q '^#0  TAP_Main () at .*/app.cpp:[0-9]*$' <<<"$out" || fail "trovask-debug did not stop in TAP_Main of app.cpp: $out"
+    grep -qE '^(0x[0-9a-f]+ in )?grPutImage \(x=[0-9]+, y=[0-9]+, image=0x[0-9a-f]+\) at /trovask/_trovask_/grprim.cpp:[0-9]+$' <<<"$out" ||
+      fail "trovask-debug: no step into grPutImage with its arguments and source file: $out"
+    line="$(sed -nE 's|^.*grPutImage \(.*\) at /trovask/_trovask_/grprim.cpp:([0-9]+)$|\1|p' <<<"$out" | head -n 1)"
+    grep -qF "$(printf '%s\t%s' "$line" "$(sed -n "${line}p" "$prefix/share/trovask/source/_trovask_/grprim.cpp")")" <<<"$out" ||
+      fail "trovask-debug: grprim.cpp's line $line is not shown from the kit's sources: $out"
+    grep -q '^image = 0x[0-9a-f]*$' <<<"$out" || fail "trovask-debug: info args in grPutImage: $out"
     grep -q '^\[Inferior 1 (process [0-9]*) exited normally\]$' <<<"$out" || fail "trovask-debug: the run did not end: $out"
-    ok "trovask-debug: gdb stops in cardshow.tap's TAP_Main (app.cpp) and runs it to the end"
+    ok "trovask-debug: gdb stops in cardshow.tap's TAP_Main (app.cpp), steps into grPutImage (grprim.cpp:$line, its arguments) and runs to the end"
+    printf 'break TAP_Main\ncontinue\nprint no_such_symbol\ncontinue\n' >"$KIT_WORK/failing.gdb"
+    if out="$("$prefix/bin/trovask-debug" --batch "$KIT_WORK/failing.gdb" "$image" --disk "$project/disk" --frames 4 2>&1)"; then
+      fail "trovask-debug exited 0 on a batch file whose print fails: $out"
+    fi
+    ok "trovask-debug: a batch file whose command fails exits non-zero"
   else
     echo "note ($step): gdb-multiarch is missing, trovask-debug is not tried"
   fi
-  out="$("$prefix/bin/trovask-cost" --json "$KIT_WORK/cost.json" "$image" --disk "$project/disk" --frames 4 2>&1)" ||
+  out="$("$prefix/bin/trovask-cost" --top 100 --json "$KIT_WORK/cost.json" "$image" --disk "$project/disk" --frames 4 2>&1)" ||
     fail "trovask-cost: $out"
   grep -q '^passes: 4; instructions per pass in the image: first [0-9]*, mean [0-9]*' <<<"$out" || fail "trovask-cost's passes: $out"
   grep -q '^TAP_Main  *[0-9]* *[0-9.]*% *[0-9][0-9]*$' <<<"$out" || fail "trovask-cost has no TAP_Main with its frame size: $out"
   grep -q '"functions": \[' "$KIT_WORK/cost.json" || fail "trovask-cost wrote no functions to its JSON file"
-  ok "trovask-cost profiles cardshow.tap per pass and per function, with frame sizes"
+  # The library's frames come with the kit, whatever its optimisation.
+  for su in trovask trovask_port trovask_loadimage; do
+    [[ -s "$prefix/mips-linux-gnu/share/trovask/stack-usage/$su.su" ]] || fail "the kit's $su.su is empty or missing"
+  done
+  grep -q '^grPutImage(int, int, Image\*)  *[0-9]* *[0-9.]*% *[0-9][0-9]*$' <<<"$out" ||
+    fail "trovask-cost has no grPutImage with its frame size from the kit: $out"
+  ok "trovask-cost profiles cardshow.tap per pass and per function, with frame sizes (the library's from the kit)"
   ;;
 
 web)
-  [[ -n "$web" ]] || skip "no WebAssembly build (TROVASK_KIT_WEB_BUILD)"
   command -v emcc >/dev/null || skip "emscripten is missing (./scripts/deps.sh emscripten)"
+  [[ -d "$prefix/wasm32-emscripten" ]] || skip "the kit has no WebAssembly half"
   build="$project/build-web"
   rm -rf "$build"
   quietly cmake -S "$project" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/trovask/wasm32-emscripten.cmake"
   quietly cmake --build "$build" -j "$JOBS"
   [[ -f "$build/page/cardshow.html" && -f "$build/page/cardshow.js" ]] || fail "no page/cardshow.html and page/cardshow.js in $build"
   ok "the page $build/page/cardshow.html"
+  quietly ctest --test-dir "$build" --output-on-failure
+  ok "its tests under node: $(ctest --test-dir "$build" -N | tail -n 1)"
   set +e
   node "$KIT_SOURCE/web/test/browser_test.js" app "$build/page" "$KIT_WORK/browser" "$project/build-gcc/cardshow" cardshow
   status=$?

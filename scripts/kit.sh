@@ -12,8 +12,8 @@
 # The build folders are build-kit/, build-kit-cross/ and build-kit-web/,
 # configured from the presets kit, kit-cross and kit-web of CMakePresets.json;
 # TROVASK_KIT_BUILD, TROVASK_KIT_CROSS_BUILD and TROVASK_KIT_WEB_BUILD name
-# others, and a folder already configured is built as it is (CI hands over
-# the trees its earlier stages built).
+# others, and a folder already configured is built again as it is (the kit
+# stage of CI builds its own, in build/kit/test/).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 die() {

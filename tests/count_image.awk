@@ -1,9 +1,13 @@
-# awk -v lo=20000000 -v hi=HHHHHHHH -f count_image.awk LOG: the instructions
-# that a qemu-mips log (-d in_asm,exec,nochain) shows run at addresses lo <=
-# pc < hi, the one total, counted as plainly as possible: each run of a block
-# adds the block's instructions. Addresses compare as strings of 8 hex digits.
-/^IN:/ { inblock = 1; start = ""; n = 0; next }
-inblock && /^0x[0-9a-f]+:/ { if (start == "") start = substr($1, 3, length($1) - 3); n++; next }
-inblock { if (start != "") size[start] = n; inblock = 0 }
-/^Trace / { split($0, f, "/"); pc = f[2] ""; if (pc >= lo "" && pc < hi "") total += size[pc] }
-END { printf "%d\n", total }
+# awk -v lo=20000000 -v hi=HHHHHHHH -f count_image.awk LOG: counts a qemu-mips
+# log of a run made one instruction per block (-singlestep -d exec,nochain),
+# where each line "Trace" is one instruction run: no block is sized, nothing
+# is attributed. Prints the instructions run at lo <= pc < hi (the image) and
+# those run elsewhere between the image's first instruction and its last (the
+# host's, in the services the image called). Addresses compare as strings of
+# 8 hex digits.
+/^Trace / {
+  split($0, f, "/"); pc = f[2] ""
+  if (pc >= lo "" && pc < hi "") { image++; host += pending; pending = 0; started = 1 }
+  else if (started) pending++
+}
+END { printf "%d %d\n", image, host }

@@ -5,7 +5,8 @@
 # application's function and line and the gate of a host service, the
 # scrolling position read in the third pass, a step into the library, and
 # the run continued to its end with taprun's exit status (1: the stack limit
-# is set below the image's use).
+# is set below the image's use); then a batch file whose command fails,
+# which fails the session.
 cmake_minimum_required(VERSION 3.22)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
@@ -61,3 +62,16 @@ foreach(expected
     message(FATAL_ERROR "the session's output lacks ${expected}:\n${out}\n${err}")
   endif()
 endforeach()
+
+# A command of the batch file that fails fails the session, though taprun
+# itself ends as it would (killed by gdb, or run to its end).
+file(WRITE ${WORK}/failing.gdb "break TAP_Main
+continue
+print no_such_symbol
+continue
+")
+execute_process(COMMAND ${DEBUG} --taprun ${TAPRUN} --batch ${WORK}/failing.gdb ${IMAGE} --disk ${DISK} --frames 3
+                RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(code EQUAL 0 OR NOT err MATCHES "No symbol \"no_such_symbol\" in current context")
+  message(FATAL_ERROR "a batch file with a failing command: exit status ${code}\n${out}\n${err}")
+endif()
