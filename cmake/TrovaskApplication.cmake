@@ -351,3 +351,85 @@ function(_trovask_busy_test number option)
   get_target_property(tap ${app}_image TROVASK_TAP_FILE)
   add_test(NAME ${name}.Image COMMAND ${taprun} ${tap} ${disk_args} ${args})
 endfunction()
+
+# trovask_cost_test(name app DISK folder MEAN instructions MOST instructions
+#                   [PASSES first-last] [OPTIONS taprun options...])
+# In a build for the receiver's CPU: runs app's image under qemu-mips with
+# trovask-cost (taprun --disk folder and the OPTIONS, scripted keys among
+# them) and fails when the image's mean or most expensive pass, over PASSES
+# (default: 2 to the last; the first loads the application), takes more
+# instructions than its budget, printing the profile's top functions.
+# Instruction counts are exact and the same in every run: the test asserts
+# no time. A budget of 20 ms x clock fits a 20 ms field at that clock, one
+# instruction per cycle. Elsewhere it adds nothing.
+function(trovask_cost_test name app)
+  if(NOT TROVASK_TAP_IMAGE)
+    return()
+  endif()
+  cmake_parse_arguments(C "" "DISK;MEAN;MOST;PASSES" "OPTIONS" ${ARGN})
+  foreach(required DISK MEAN MOST)
+    if(NOT DEFINED C_${required})
+      message(FATAL_ERROR "trovask_cost_test(${name}): ${required} is missing")
+    endif()
+  endforeach()
+  foreach(budget MEAN MOST)
+    if(NOT C_${budget} MATCHES "^[1-9][0-9]*$")
+      message(FATAL_ERROR "trovask_cost_test(${name}): ${budget} ${C_${budget}} is not a number of instructions")
+    endif()
+  endforeach()
+  get_filename_component(disk "${C_DISK}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  if(TARGET taprun)
+    # This repository: its own script and taprun.
+    set(cost ${PROJECT_SOURCE_DIR}/sim/trovask-cost --taprun $<TARGET_FILE:taprun>)
+  else()
+    # The kit: bin/trovask-cost, which finds the kit's taprun itself.
+    get_filename_component(cost "${TROVASK_KIT_DATADIR}/../../../bin/trovask-cost" ABSOLUTE)
+  endif()
+  if(C_PASSES)
+    list(APPEND cost --passes ${C_PASSES})
+  endif()
+  add_test(NAME ${name}
+    COMMAND ${CMAKE_COMMAND} "-DCOST=${cost}" -DIMAGE=${CMAKE_CURRENT_BINARY_DIR}/${app}.tap "-DOPTIONS=--disk;${disk};${C_OPTIONS}"
+            -DMEAN=${C_MEAN} -DMOST=${C_MOST} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cost/${name}
+            -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/trovask_cost_check.cmake)
+  set_tests_properties(${name} PROPERTIES TIMEOUT 900)
+endfunction()
+
+# trovask_page_test(name app [KEYS key,key,...] [PASSES n ...])
+# In a WebAssembly build: opens app's page in headless Chromium, presses the
+# KEYS on its remote (key k during pass k, then exit; default right,down) and
+# checks that the canvas at each of the PASSES (default: every one) and after
+# the end equals the display the desk runner dumps with the same --keys. The
+# desk runner is app in the desk build named by TROVASK_DESK_BUILD (cmake
+# -DTROVASK_DESK_BUILD=build); without it, or without Chromium and node's ws
+# module, the test is skipped with a one-line reason. Elsewhere it adds nothing.
+function(trovask_page_test name app)
+  if(NOT TARGET ${app}_web)
+    return()
+  endif()
+  cmake_parse_arguments(P "" "KEYS" "PASSES" ${ARGN})
+  if(NOT DEFINED P_KEYS)
+    set(P_KEYS right,down)
+  endif()
+  string(REPLACE ";" "," passes "${P_PASSES}")
+  set(TROVASK_DESK_BUILD "" CACHE PATH "The project's desk build, whose runners the page tests compare with")
+  if(DEFINED TROVASK_KIT_DATADIR)
+    set(script ${TROVASK_KIT_DATADIR}/browser_test.js)
+  else()
+    set(script ${PROJECT_SOURCE_DIR}/web/test/browser_test.js)
+  endif()
+  find_program(TROVASK_NODE NAMES node nodejs)
+  if(NOT TROVASK_NODE)
+    message(FATAL_ERROR "trovask_page_test(${name}): node not found (apt-get install nodejs)")
+  endif()
+  get_filename_component(desk "${TROVASK_DESK_BUILD}" ABSOLUTE BASE_DIR "${CMAKE_BINARY_DIR}")
+  if(TROVASK_DESK_BUILD AND EXISTS "${desk}/CMakeCache.txt")
+    add_test(NAME ${name} COMMAND ${TROVASK_NODE} ${script} app ${TROVASK_PAGE_DIR}
+      ${CMAKE_CURRENT_BINARY_DIR}/page_test/${name} ${desk}/${app} ${app} ${P_KEYS} ${passes})
+  else()
+    add_test(NAME ${name} COMMAND ${CMAKE_COMMAND} -E echo
+      "SKIP: no desk build to compare ${app}'s page with (configure with -DTROVASK_DESK_BUILD=DIR)")
+    set_tests_properties(${name} PROPERTIES SKIP_REGULAR_EXPRESSION "^SKIP: ")
+  endif()
+  set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300 ENVIRONMENT "NODE_PATH=/usr/share/nodejs")
+endfunction()

@@ -6,10 +6,13 @@
 #                                     ::port, ::host, ::loadimage, ::sim, ::stb (the
 #                                     simulator's picture codecs), ::simload, ::testkit,
 #                                     ::webrun (WebAssembly), trovask_add_application,
-#                                     trovask_add_test, trovask_replay_test
+#                                     trovask_add_test, trovask_replay_test,
+#                                     trovask_cost_test, trovask_page_test
 #   PREFIX/share/trovask/             header record, runner and page templates, start-up
 #                                     routine, linker script, the toolchain files for the
-#                                     receiver and WebAssembly, the new project's template;
+#                                     receiver and WebAssembly, the new project's template,
+#                                     the page test's browser_test.js, source/ (the
+#                                     libraries' sources, for the debugger);
 #                                     in a build for the receiver's CPU stack-usage/,
 #                                     the frame sizes of the library's functions
 #   PREFIX/bin/                       the desk tools, trovask-new, trovask-debug and
@@ -131,7 +134,7 @@ endforeach()
 
 install(FILES ${TROVASK_HEADER_TEMPLATE} ${TROVASK_RUNNER_TEMPLATE} ${TROVASK_STARTUP_SOURCE} ${TROVASK_LINKER_SCRIPT}
               ${PROJECT_SOURCE_DIR}/cmake/mips-linux-gnu.cmake ${PROJECT_SOURCE_DIR}/cmake/wasm32-emscripten.cmake
-              ${PROJECT_SOURCE_DIR}/web/page_main.cpp.in
+              ${PROJECT_SOURCE_DIR}/web/page_main.cpp.in ${PROJECT_SOURCE_DIR}/web/test/browser_test.js
         DESTINATION ${TROVASK_INSTALL_DATADIR})
 install(FILES ${PROJECT_SOURCE_DIR}/web/page/app.html ${PROJECT_SOURCE_DIR}/web/page/trovask.js
               ${PROJECT_SOURCE_DIR}/web/page/trovask.css
@@ -230,5 +233,5 @@ configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/TrovaskConfig.cmake.in
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/TrovaskConfigVersion.cmake COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/TrovaskConfig.cmake ${PROJECT_BINARY_DIR}/TrovaskConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/TrovaskApplication.cmake ${PROJECT_SOURCE_DIR}/cmake/TrovaskWeb.cmake
-              ${PROJECT_SOURCE_DIR}/cmake/trovask_replay_check.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/trovask_replay_check.cmake ${PROJECT_SOURCE_DIR}/cmake/trovask_cost_check.cmake
         DESTINATION ${TROVASK_INSTALL_CMAKEDIR})

@@ -21,10 +21,13 @@
 #   receiver  built with the installed MIPS toolchain file (build-mips/): the image's
 #             header record and start table, its tests under qemu-mips, the image run by
 #             taprun with the display of the desk runner; taprun without --disk refused;
-#             trovask-debug (gdb) and trovask-cost on the image
+#             trovask-debug (gdb: a step into the library's source; a failing batch
+#             file fails), trovask-cost (the library's frames, --plot), the template's
+#             cost test and a budget it passes
 #   web       built with the installed WebAssembly toolchain file (build-web/): its
-#             tests under node; the page in headless Chromium shows what the desk
-#             runner shows, pass for pass
+#             tests under node, the template's page test (headless Chromium: the
+#             page shows what the desk runner shows, pass for pass), skipped with one
+#             line without a desk build to compare with
 # Exit status 0 passed, 1 failed, 77 skipped.
 set -euo pipefail
 step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|receiver|web}"
@@ -223,7 +226,8 @@ receiver)
   else
     echo "note ($step): gdb-multiarch is missing, trovask-debug is not tried"
   fi
-  out="$("$prefix/bin/trovask-cost" --top 100 --json "$KIT_WORK/cost.json" "$image" --disk "$project/disk" --frames 4 2>&1)" ||
+  rm -f "$KIT_WORK/cost.png"
+  out="$("$prefix/bin/trovask-cost" --top 100 --json "$KIT_WORK/cost.json" --plot "$KIT_WORK/cost.png" "$image" --disk "$project/disk" --frames 4 2>&1)" ||
     fail "trovask-cost: $out"
   grep -q '^passes: 4; instructions per pass in the image: first [0-9]*, mean [0-9]*' <<<"$out" || fail "trovask-cost's passes: $out"
   grep -q '^TAP_Main  *[0-9]* *[0-9.]*% *[0-9][0-9]*$' <<<"$out" || fail "trovask-cost has no TAP_Main with its frame size: $out"
@@ -235,6 +239,24 @@ receiver)
   grep -q '^grPutImage(int, int, Image\*)  *[0-9]* *[0-9.]*% *[0-9][0-9]*$' <<<"$out" ||
     fail "trovask-cost has no grPutImage with its frame size from the kit: $out"
   ok "trovask-cost profiles cardshow.tap per pass and per function, with frame sizes (the library's from the kit)"
+  [[ "$(head -c 8 "$KIT_WORK/cost.png" | od -An -tx1 | tr -d ' \n')" == 89504e470d0a1a0a ]] || fail "trovask-cost --plot wrote no PNG file"
+  if err="$("$prefix/bin/trovask-cost" --plot "$KIT_WORK/cost.gif" "$image" --disk "$project/disk" 2>&1)"; then
+    fail "trovask-cost --plot FILE.gif succeeded"
+  fi
+  [[ "$(wc -l <<<"$err")" -eq 1 && ! -e "$KIT_WORK/cost.gif" ]] || fail "trovask-cost --plot FILE.gif: not one line: $err"
+  ok "trovask-cost --plot draws the passes (cost.png) and refuses a FILE it cannot write: $err"
+  # The template's budget test runs in the image's ctest above; over a budget
+  # it fails and shows the profile.
+  budget="$(ctest --test-dir "$build" -R '^cardshow\.PassesFitTheirBudget$' -V 2>&1)" || fail "the template's cost test: $budget"
+  grep -q 'mean [0-9.]* of 1000000, most [0-9]* (pass [0-9]*) of 1000000 instructions per pass' <<<"$budget" ||
+    fail "the template's cost test did not run: $budget"
+  if out="$(cmake -DCOST="$prefix/bin/trovask-cost" -DIMAGE="$image" -DOPTIONS="--disk;$project/disk;--keys;right,down" \
+        -DMEAN=1000 -DMOST=1000 -DWORK="$KIT_WORK/cost-over" -P "$prefix/mips-linux-gnu/lib/cmake/Trovask/trovask_cost_check.cmake" 2>&1)"; then
+    fail "a budget of 1000 instructions a pass passed: $out"
+  fi
+  grep -q 'over its budget of 1000' <<<"$out" && grep -q '^function of the image ' <<<"$out" ||
+    fail "over its budget, the cost test does not name it and show the profile: $out"
+  ok "the template's cost test passes within its budget; over a budget it fails with the profile"
   ;;
 
 web)
@@ -242,17 +264,24 @@ web)
   [[ -d "$prefix/wasm32-emscripten" ]] || skip "the kit has no WebAssembly half"
   build="$project/build-web"
   rm -rf "$build"
-  quietly cmake -S "$project" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/trovask/wasm32-emscripten.cmake"
+  quietly cmake -S "$project" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/trovask/wasm32-emscripten.cmake" \
+    -DTROVASK_DESK_BUILD="$project/build-gcc"
   quietly cmake --build "$build" -j "$JOBS"
   [[ -f "$build/page/cardshow.html" && -f "$build/page/cardshow.js" ]] || fail "no page/cardshow.html and page/cardshow.js in $build"
   ok "the page $build/page/cardshow.html"
+  # Its tests under node and its page test in headless Chromium, as the template has them.
   quietly ctest --test-dir "$build" --output-on-failure
-  ok "its tests under node: $(ctest --test-dir "$build" -N | tail -n 1)"
-  set +e
-  node "$KIT_SOURCE/web/test/browser_test.js" app "$build/page" "$KIT_WORK/browser" "$project/build-gcc/cardshow" cardshow
-  status=$?
-  set -e
-  exit "$status"
+  page="$(ctest --test-dir "$build" -R '^cardshow\.PageShowsWhatTheDeskShows$' -V 2>&1)"
+  if command -v chromium >/dev/null; then
+    grep -q "ok: cardshow's page shows what its native runner shows" <<<"$page" || fail "the page test did not compare the page: $page"
+  fi
+  ok "its tests under node and its page test: $(grep -oE '(ok|SKIP): .*' <<<"$page" | tail -n 1)"
+  # Without a desk build to compare with, the page test skips with one line.
+  quietly cmake -S "$project" -B "$build" -DTROVASK_DESK_BUILD=
+  page="$(ctest --test-dir "$build" -R '^cardshow\.PageShowsWhatTheDeskShows$' -V 2>&1)"
+  grep -q 'Skipped' <<<"$page" || fail "without TROVASK_DESK_BUILD the page test did not skip: $page"
+  [[ "$(grep -c '^[0-9]*: SKIP: ' <<<"$page")" -eq 1 ]] || fail "without TROVASK_DESK_BUILD, no one-line reason: $page"
+  ok "without a desk build the page test skips: $(sed -n 's/^[0-9]*: SKIP: /SKIP: /p' <<<"$page")"
   ;;
 
 *)

@@ -6,7 +6,7 @@
 # are compared with.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-CROSS_PACKAGES=(g++-mips-linux-gnu qemu-user gdb-multiarch)
+CROSS_PACKAGES=(g++-mips-linux-gnu qemu-user gdb-multiarch gnuplot-nox)
 "$ROOT/scripts/deps.sh" "${NATIVE_PACKAGES[@]}" "${CROSS_PACKAGES[@]}"
 
 echo "== native runner for the comparison (build/)"

@@ -7,15 +7,24 @@
 # (count_image.awk), the services' counts sum to the host's, the functions' counts
 # and the passes' counts each sum to it, the passes and the service calls are
 # those of the run, and the application's functions are named with their
-# frame sizes.
+# frame sizes; its plot (--plot) is drawn.
 cmake_minimum_required(VERSION 3.22)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${COST} --taprun ${TAPRUN} --json ${WORK}/cost.json ${IMAGE} --disk ${DISK} --frames 3
+execute_process(COMMAND ${COST} --taprun ${TAPRUN} --json ${WORK}/cost.json --plot ${WORK}/cost.svg ${IMAGE} --disk ${DISK} --frames 3
                 RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT code EQUAL 0)
   message(FATAL_ERROR "trovask-cost: exit status ${code}\n${out}\n${err}")
 endif()
+# The plot: the passes of the image and of the host, the field at four clocks.
+file(READ ${WORK}/cost.svg svg)
+foreach(expected "<svg" "the image (application, library, port)" "host services (taprun)"
+                 "a 20 ms field at 10 MHz" "a 20 ms field at 100 MHz")
+  string(FIND "${svg}" "${expected}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "the plot ${WORK}/cost.svg lacks ${expected}")
+  endif()
+endforeach()
 if(NOT out MATCHES "\npasses: 3; instructions per pass in the image: first [0-9]+, mean [0-9]+ and most [0-9]+ \\(pass [23]\\) over passes 2-3\n")
   message(FATAL_ERROR "the pass line is missing or wrong:\n${out}")
 endif()

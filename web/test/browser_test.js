@@ -4,7 +4,7 @@
 // canvas read back pixel for pixel and compared with the native runner's dump
 // of the same pass.
 //
-//   node browser_test.js CASE PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME] [PAGE_NAME]
+//   node browser_test.js CASE PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME] [PAGE_NAME [KEYS [PASSES]]]
 //
 // CASE: quilmaro  the display at chosen passes equals the native runner's,
 //                 the exit key of the remote ends it with the summary shown,
@@ -15,9 +15,10 @@
 //                 reaches a probe application as its code, other keys nothing;
 //       exit      the page named instead of the runner runs and ends on the
 //                 remote's exit key;
-//       app       the page named after the runner (a project of the kit's):
-//                 right from the keyboard, down and exit from the remote
-//                 show at every pass what the native runner's keys do.
+//       app       the page PAGE_NAME of any application (trovask_page_test in
+//                 a project of the kit's): the remote's KEYS (default
+//                 right,down), then exit, show at the PASSES (default every
+//                 one) and at the end what the native runner's --keys do.
 // Exit status 0 passed, 1 failed, 77 skipped (no Chromium).
 "use strict";
 
@@ -26,7 +27,7 @@ const fs = require("fs");
 const os = require("os");
 const path = require("path");
 
-const [caseName, pageDir, workDir, nativeRunner, pageName] = process.argv.slice(2);
+const [caseName, pageDir, workDir, nativeRunner, pageName, keysArgument, passesArgument] = process.argv.slice(2);
 const W = 720, H = 576;
 
 function fail(message) {
@@ -162,9 +163,12 @@ class Page {
   // A real click in the middle of the remote's button.
   async click(keyName) {
     const box = await this.evaluate(`(() => {
-      const r = document.querySelector('#remote button[data-key="${keyName}"]').getBoundingClientRect();
+      const button = document.querySelector('#remote button[data-key="${keyName}"]');
+      if (!button) return null;
+      const r = button.getBoundingClientRect();
       return { x: r.x + r.width / 2, y: r.y + r.height / 2 };
     })()`);
+    if (!box) fail(`the remote has no button ${keyName}`);
     for (const type of ["mousePressed", "mouseReleased"])
       await this.send("Input.dispatchMouseEvent", { type, x: box.x, y: box.y, button: "left", clickCount: 1 });
   }
@@ -391,35 +395,38 @@ async function exitCase(page) {
   console.log(`ok: ${name} ends on the remote's exit key after ${state.pass} passes`);
 }
 
-// Any application's page against its native runner, pass for pass, on the
-// disk each has embedded.
+// Any application's page against its native runner, on the disk each has
+// embedded: KEYS (default right,down) clicked on the remote, key k during
+// pass k and exit after them, as the runner's --keys delivers them; the
+// canvas at each of PASSES (default: every pass) and after the end equals
+// the runner's dump.
 async function appCase(page) {
-  const passes = [1, 2, 3];
-  runNative(["--keys", "right,down", ...[...passes, "end"].flatMap((n) => ["--dump", `${n}:${workDir}/${pageName}-${n}.dump`])]);
+  const keys = (keysArgument || "right,down").split(",");
+  const all = keys.map((_, i) => i + 1).concat(keys.length + 1);
+  const passes = passesArgument ? passesArgument.split(",").map(Number) : all;
+  for (const n of passes) if (!all.includes(n)) fail(`pass ${n}: the keys ${keys} make passes 1 to ${all.length}`);
+  runNative(["--keys", keys.join(","), ...[...passes, "end"].flatMap((n) => ["--dump", `${n}:${workDir}/${pageName}-${n}.dump`])]);
   const dumps = {};
   for (const n of [...passes, "end"]) dumps[n] = fs.readFileSync(`${workDir}/${pageName}-${n}.dump`);
-  if (opaqueCount(dumps[1]) === 0) fail(`${pageName} shows nothing at pass 1: nothing to compare`);
-  if (dumps[2].equals(dumps[1]) || dumps[3].equals(dumps[2])) fail(`${pageName} should move on the keys right and down`);
+  if (opaqueCount(dumps[passes[0]]) === 0) fail(`${pageName} shows nothing at pass ${passes[0]}: nothing to compare`);
 
-  await page.open(path.join(pageDir, `${pageName}.html`), `?pause=${passes.join(",")}`);
-  for (const n of passes) {
+  await page.open(path.join(pageDir, `${pageName}.html`), `?pause=${all.join(",")}`);
+  for (const n of all) {
     await page.pausedAt(n);
-    compareWithDump(await page.canvasPixels(), dumps[n], `${pageName} at pass ${n}`);
-    if (n === 1) await page.key("ArrowRight", "ArrowRight", 39);
-    if (n === 2) await page.click("down");
-    if (n === 3) await page.click("exit");
+    if (passes.includes(n)) compareWithDump(await page.canvasPixels(), dumps[n], `${pageName} at pass ${n}`);
+    await page.click(n <= keys.length ? keys[n - 1] : "exit");
     await page.resume();
   }
   await page.waitFor("trovask.state.finished", "the end of TAP_Main");
-  expectSummary(await page.evaluate("trovask.state"), `${pageName}: 3 passes, TAP_Main returned 0`);
+  expectSummary(await page.evaluate("trovask.state"), `${pageName}: ${all.length} passes, TAP_Main returned 0`);
   compareWithDump(await page.canvasPixels(), dumps.end, `${pageName} after TAP_Main returned`);
-  console.log(`ok: ${pageName}'s page shows what its native runner shows, pass for pass`);
+  console.log(`ok: ${pageName}'s page shows what its native runner shows with the keys ${keys}`);
 }
 
 async function main() {
   const cases = { quilmaro: quilmaroCase, menudemo: menudemoCase, keys: keysCase, exit: exitCase, app: appCase };
   if (!cases[caseName] || !pageDir || !workDir || (caseName !== "keys" && !nativeRunner) || (caseName === "app" && !pageName)) {
-    console.error("usage: browser_test.js quilmaro|menudemo|keys|exit|app PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME] [PAGE_NAME]");
+    console.error("usage: browser_test.js quilmaro|menudemo|keys|exit|app PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME] [PAGE_NAME [KEYS [PASSES]]]");
     process.exit(2);
   }
   const chromium = findChromium();
