@@ -19,7 +19,10 @@ function(expect label expect said)
     if(status EQUAL 0)
       message(FATAL_ERROR "${label}: took a wrong input:\n${out}")
     endif()
-    string(FIND "${out}" "${said}" at)
+    # CMake wraps its messages at a width that depends on the paths in
+    # them: the words are compared, not the lines.
+    string(REGEX REPLACE "[ \t\n]+" " " words "${out}")
+    string(FIND "${words}" "${said}" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "${label}: did not say \"${said}\":\n${out}")
     endif()
