@@ -378,6 +378,7 @@ function(trovask_cost_test name app)
     endif()
   endforeach()
   get_filename_component(disk "${C_DISK}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_target_property(tap ${app}_image TROVASK_TAP_FILE)
   if(TARGET taprun)
     # This repository: its own script and taprun.
     set(cost ${PROJECT_SOURCE_DIR}/sim/trovask-cost --taprun $<TARGET_FILE:taprun>)
@@ -389,7 +390,7 @@ function(trovask_cost_test name app)
     list(APPEND cost --passes ${C_PASSES})
   endif()
   add_test(NAME ${name}
-    COMMAND ${CMAKE_COMMAND} "-DCOST=${cost}" -DIMAGE=${CMAKE_CURRENT_BINARY_DIR}/${app}.tap "-DOPTIONS=--disk;${disk};${C_OPTIONS}"
+    COMMAND ${CMAKE_COMMAND} "-DCOST=${cost}" -DIMAGE=${tap} "-DOPTIONS=--disk;${disk};${C_OPTIONS}"
             -DMEAN=${C_MEAN} -DMOST=${C_MOST} -DWORK=${CMAKE_CURRENT_BINARY_DIR}/cost/${name}
             -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/trovask_cost_check.cmake)
   set_tests_properties(${name} PROPERTIES TIMEOUT 900)
