@@ -137,7 +137,7 @@ std::string summaryOf(const sim::RunReport& report) {
 
 // A run that leaves a block live, frees what it does not own or writes past
 // a block's end exits 1 and says so in its summary; the same run without the
-// fault exits 0. (A capture that cannot be written: test_simrun.)
+// fault exits 0. (A capture that cannot be written: test_simruns.)
 TEST(RunnerExitStatus, ARunWithAHeapFaultFailsSayingWhich) {
     struct Case {
         const char* what;

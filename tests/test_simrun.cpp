@@ -1,8 +1,6 @@
-// The runner kit's command line and runs: the keys and events the options
-// script, what it refuses, recordings replayed, and the disk report.
-#include "remote_keys.h"
-#include "simrun.h"
-#include "testkit.h"
+// The runner kit's command line: the keys and events the options script, what
+// it refuses, and the fields each option sets; its runs are test_simruns's.
+#include "runnerkittest.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,67 +15,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using Event = std::tuple<std::uint64_t, std::uint16_t, std::uint32_t>;
-
-std::vector<Event> eventsOf(const sim::RunOptions& opts) {
-    std::vector<Event> out;
-    for (const sim::ScriptEvent& e : opts.events) out.emplace_back(e.call, e.event, e.param1);
-    return out;
-}
-
-std::string slurp(const fs::path& file) {
-    std::ifstream f(file);
-    std::ostringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
-
-// Parses the options as a runner does, scriptKeys included; the error of the
-// first refused option in error.
-bool parse(const std::vector<std::string>& options, sim::RunOptions& opts, std::string& error) {
-    std::vector<std::string> args = {"runner"};
-    args.insert(args.end(), options.begin(), options.end());
-    for (std::size_t i = 1; i < args.size(); ++i)
-        if (sim::parseRunOption(args, i, opts, error) != sim::ParseStatus::Ok) return false;
-    return sim::scriptKeys(opts, error);
-}
-
-// A small application: it asks the disk for the names in _wanted, then runs
-// until the exit key; each event delivered is logged and marks one pixel of
-// the top row with its parameter, so the display's digests follow the events.
-std::vector<std::string> _wanted;
-std::vector<Event> _delivered;
-
-std::int32_t probeMain() {
-    for (const std::string& name : _wanted)
-        if (TapFile* f = TAP_Hdd_Fopen(name.c_str())) TAP_Hdd_Fclose(f);
-    bool done = false;
-    while (!done) {
-        const std::size_t before = _delivered.size();
-        TAP_SystemProc();
-        for (std::size_t k = before; k < _delivered.size(); ++k)
-            done = done || (std::get<1>(_delivered[k]) == TAP_EVENT_KEY && std::get<2>(_delivered[k]) == RKEY_EXIT);
-    }
-    sim::displayFill(0);
-    return 0;
-}
-
-std::uint32_t probeHandler(std::uint16_t event, std::uint32_t param1) {
-    sim::displaySetPixel(int(_delivered.size() % 720), 0, static_cast<std::uint16_t>(0x8000 | (param1 & 0x7FFF)));
-    _delivered.emplace_back(sim::systemProcCalls(), event, param1);
-    return 0;
-}
-
-class RunnerKitTest : public testkit::SimTest {
-protected:
-    void SetUp() override {
-        SimTest::SetUp();
-        _wanted.clear();
-        _delivered.clear();
-    }
-    sim::TempFolder dir;
-};
+using namespace runnerkittest;
 
 TEST_F(RunnerKitTest, KeyOptionsScriptTheirEvents) {
     const fs::path recording = dir.path() / "three.txt";
@@ -254,22 +192,6 @@ TEST_F(RunnerKitTest, CapturePathsThatCannotBeWrittenAreRefusedBeforeTheRun) {
     EXPECT_EQ(slurp(old), "kept");
 }
 
-// A capture that fails during the run (runApplication without the parser's
-// check) still fails the run, with its reason.
-TEST_F(RunnerKitTest, ACaptureThatCannotBeWrittenInTheRunFailsIt) {
-    sim::RunOptions opts;
-    opts.captures.push_back({1, dir.path() / "absent" / "x.png", true});
-    opts.captures.push_back({sim::kAtEnd, dir.path() / "absent" / "x.dump", false});
-    opts.events.push_back({2, TAP_EVENT_KEY, RKEY_EXIT});
-    const sim::RunReport report = sim::runApplication(opts, probeMain, probeHandler);
-    EXPECT_EQ(report.result, 0);
-    EXPECT_EQ(sim::exitStatus(report), 1);
-    ASSERT_EQ(report.errors.size(), 2u);
-    EXPECT_NE(report.errors[0].find("x.png"), std::string::npos) << report.errors[0];
-    EXPECT_NE(report.errors[1].find("cannot write " + (dir.path() / "absent" / "x.dump").string()), std::string::npos)
-        << report.errors[1];
-}
-
 // The fields of RunOptions by name, as text, to see which ones an option set.
 std::vector<std::pair<std::string, std::string>> fieldsOf(const sim::RunOptions& o) {
     std::string events, captures, sheets;
@@ -380,92 +302,6 @@ TEST_F(RunnerKitTest, HelpListsEveryOptionOfTheTableOnce) {
               "  --a-rather-long-option VALUE  one\n"
               "                          two\n"
               "  --b                     three\n");
-}
-
-TEST_F(RunnerKitTest, RecordingReplaysTheSameEventsAtTheSameCalls) {
-    const fs::path recording = dir.path() / "run.txt";
-    sim::RunOptions first;
-    std::string error;
-    ASSERT_TRUE(parse({"--keys", "up,ok,0x7", "--key-every", "2", "--event", "3:0x200:0x1234", "--record",
-                       recording.string(), "--digests", (dir.path() / "first.digests").string()},
-                      first, error))
-        << error;
-    const sim::RunReport a = sim::runApplication(first, probeMain, probeHandler);
-    ASSERT_EQ(sim::exitStatus(a), 0);
-    const std::vector<Event> delivered = _delivered;
-    EXPECT_EQ(slurp(recording),
-              "# trovask events 1: CALL EVENT PARAM, one event delivered per line\n"
-              "1 0x100 up\n"
-              "3 0x200 0x1234\n"
-              "3 0x100 ok\n"
-              "5 0x100 0x7\n"
-              "7 0x100 exit\n");
-
-    _delivered.clear();
-    sim::RunOptions again;
-    ASSERT_TRUE(parse({"--replay", recording.string(), "--digests", (dir.path() / "again.digests").string()}, again,
-                      error))
-        << error;
-    const sim::RunReport b = sim::runApplication(again, probeMain, probeHandler);
-    ASSERT_EQ(sim::exitStatus(b), 0);
-    EXPECT_EQ(_delivered, delivered);
-    EXPECT_EQ(b.passes, a.passes);
-    const std::string digests = slurp(dir.path() / "first.digests");
-    EXPECT_EQ(std::count(digests.begin(), digests.end(), '\n'), 8) << "7 calls and the end";
-    EXPECT_EQ(slurp(dir.path() / "again.digests"), digests);
-}
-
-TEST_F(RunnerKitTest, SummaryNamesTheFilesTheDiskDoesNotHaveOnceEachInOrder) {
-    ASSERT_TRUE(dir.write("here.img", {0, 1, 0, 1, 9, 9, 9}));
-    struct Case {
-        std::vector<std::string> wanted;
-        const char* line;  // the summary's disk line, "" for none
-    };
-    const Case cases[] = {
-        {{"here.img"}, ""},
-        {{"sunset.img", "here.img", "font.fnt", "sunset.img"}, "2 files not found in DISK: sunset.img, font.fnt\n"},
-        {{"../here.img", "here.img"}, "1 file not found in DISK: ../here.img\n"},
-        {{"two\nlines.img"}, "1 file not found in DISK: two\\x0Alines.img\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.line);
-        _wanted = c.wanted;
-        sim::RunOptions opts;
-        opts.disk = dir.path();
-        opts.events.push_back({1, TAP_EVENT_KEY, RKEY_EXIT});
-        const sim::RunReport report = sim::runApplication(opts, probeMain, probeHandler);
-        EXPECT_EQ(sim::exitStatus(report), 0) << "a missing file is the application's business";
-        char* text = nullptr;
-        std::size_t size = 0;
-        std::FILE* out = open_memstream(&text, &size);
-        sim::printSummary(out, stderr, "probe", report);
-        std::fclose(out);
-        const std::string summary(text, size);
-        std::free(text);
-        std::string expected = c.line;
-        if (!expected.empty()) expected = "\ndisk: " + expected.replace(expected.find("DISK"), 4, dir.path().string());
-        if (expected.empty()) {
-            EXPECT_EQ(summary.find("\ndisk:"), std::string::npos) << summary;
-        } else {
-            EXPECT_NE(summary.find(expected), std::string::npos) << summary;
-        }
-    }
-}
-
-// A format the host does not promise fails the run with its message, even
-// though TAP_Main returned 0 and released everything.
-std::int32_t wordyMain() {
-    char text[32];
-    TAP_SPrint(text, "Key: %d", 5);
-    return 0;
-}
-
-TEST_F(RunnerKitTest, AFormatBeyondTheHostsFailsTheRun) {
-    const sim::RunReport report = sim::runApplication(sim::RunOptions{}, wordyMain, probeHandler);
-    EXPECT_EQ(report.result, 0);
-    EXPECT_EQ(sim::exitStatus(report), 1);
-    ASSERT_EQ(report.errors.size(), 1u);
-    EXPECT_NE(report.errors[0].find("\"Key: %d\""), std::string::npos) << report.errors[0];
 }
 
 }  // namespace
