@@ -102,6 +102,26 @@ inline void expectEveryCharacterHasAGlyph(Font* font, const std::string& charset
     }
 }
 
+struct Rgba {
+    std::uint8_t r, g, b, a;
+};
+
+// 8 x 4 pixels: colours, a near-black, alpha on both sides of 128, and clear
+// pixels; binary keeps only alpha 0 and 255, for palette formats.
+inline std::vector<std::uint8_t> samplePixels(bool binary) {
+    const Rgba row[8] = {{0x12, 0x34, 0x56, 255}, {0xFF, 0x00, 0x80, 255}, {0xF8, 0xF8, 0xF8, 200},
+                         {0x07, 0x07, 0x07, 255}, {0x08, 0x00, 0x00, 128}, {0xC0, 0xA0, 0x60, 127},
+                         {0x40, 0x80, 0xC0, 0},   {0x00, 0x00, 0x08, 255}};
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x) {
+            Rgba p = row[(x + y) % 8];
+            if (binary) p.a = p.a < 128 ? 0 : 255;
+            rgba.insert(rgba.end(), {p.r, p.g, p.b, p.a});
+        }
+    return rgba;
+}
+
 }  // namespace tooltest
 
 #endif
