@@ -2,11 +2,8 @@
 // paired code): from the same display they must leave what the same pixels
 // set one at a time leave, on every row parity, length and plane.
 #include "backendkit.h"
-#include "fntprim.h"
-#include "fontkit.h"
 #include "grprim.h"
 #include "hw.h"
-#include "stringputs.h"
 #include "testkit.h"
 
 #include <algorithm>

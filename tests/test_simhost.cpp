@@ -1,10 +1,6 @@
 // The simulated receiver: heap accounting, the disk's name rules, the display
 // planes and event delivery; its pictures are test_simpng's.
-#include "simpng.h"
-#include "stbcodec.h"
 #include "testkit.h"
-
-#include <stb_image_write.h>
 
 #include <cstring>
 #include <fstream>
