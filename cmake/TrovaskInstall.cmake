@@ -56,7 +56,8 @@ if(TARGET trovask_webrun)
 endif()
 # What a project of its own needs of every target: the language level of the
 # headers. Receiver code is built with link-time optimisation in Release;
-# its objects keep their machine code too, so a project linking them with
+# its objects keep their machine code too (the installed ones only that,
+# below), so a project linking them with
 # another compiler (clang) or without that optimisation still links. The
 # file names the libraries hold (in the test kit's messages) start at
 # trovask/, not at this machine's source folder. The kit's Release build
@@ -97,6 +98,24 @@ if(TROVASK_KIT_OWN_GTEST)
   install(DIRECTORY ${TROVASK_GTEST_SOURCE}/googletest/include/ DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 endif()
 install(EXPORT TrovaskTargets NAMESPACE Trovask:: DESTINATION ${TROVASK_INSTALL_CMAKEDIR})
+
+# gcc streams each translation unit's source file name, the clone's absolute
+# path, into the compressed link-time sections, where no prefix map reaches.
+# The installed libraries keep only their fat objects' plain code (the code
+# the frame sizes below describe): a project's link, with link-time
+# optimisation or without, takes them as plain objects.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_BUILD_TYPE STREQUAL "Release" AND CMAKE_OBJCOPY)
+  foreach(target IN LISTS _trovask_kit)
+    get_target_property(type ${target} TYPE)
+    get_target_property(ipo ${target} INTERPROCEDURAL_OPTIMIZATION_RELEASE)
+    if(type STREQUAL "STATIC_LIBRARY" AND ipo)
+      install(CODE "execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --wildcard
+        --remove-section=.gnu.lto_* --remove-section=.gnu.debuglto_*
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:${target}>\"
+        COMMAND_ERROR_IS_FATAL ANY)")
+    endif()
+  endforeach()
+endif()
 
 file(GLOB _trovask_headers
   ${PROJECT_SOURCE_DIR}/_trovask_/*.h ${PROJECT_SOURCE_DIR}/hw/*.h ${PROJECT_SOURCE_DIR}/host/*.h

@@ -8,7 +8,9 @@
 # Steps, in the order the fixtures give:
 #   install   scripts/kit.sh KIT_PREFIX (a fresh one), its build folders in KIT_WORK:
 #             the desk's and the receiver's halves, the WebAssembly half with emscripten
-#   paths     no installed file holds the path of the source or a build folder
+#   paths     no installed file holds the path of the source or a build folder;
+#             no archive gcc built holds link-time sections, whose compressed
+#             streams name the source files by their paths here
 #   new       trovask-new writes the project cardshow; a non-empty folder, a bad
 #             name and a missing argument are refused in one line; no line of the
 #             project comes out of app/
@@ -89,6 +91,14 @@ paths)
     done
   done
   ok "no file of $prefix holds the source or a build folder ($(find "$prefix" -type f | wc -l) files)"
+  # gcc's link-time streams are compressed, where a byte search finds no
+  # path: the archives gcc built (not emscripten's) must hold none of them.
+  streams=""
+  while IFS= read -r -d '' archive; do
+    if readelf -S -W "$archive" 2>/dev/null | grep -qF '.gnu.lto_'; then streams="$streams $archive"; fi
+  done < <(find "$prefix" -name '*.a' -not -path "$prefix/wasm32-emscripten/*" -print0)
+  [[ -z "$streams" ]] || fail "these installed archives hold link-time (.gnu.lto_) sections:$streams"
+  ok "no archive of $prefix holds a link-time section"
   ;;
 
 new)
