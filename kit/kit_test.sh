@@ -93,12 +93,14 @@ paths)
   ok "no file of $prefix holds the source or a build folder ($(find "$prefix" -type f | wc -l) files)"
   # gcc's link-time streams are compressed, where a byte search finds no
   # path: the archives gcc built (not emscripten's) must hold none of them.
-  streams=""
+  streams="" archives=0
   while IFS= read -r -d '' archive; do
+    archives=$(( archives + 1 ))
     if readelf -S -W "$archive" 2>/dev/null | grep -qF '.gnu.lto_'; then streams="$streams $archive"; fi
   done < <(find "$prefix" -name '*.a' -not -path "$prefix/wasm32-emscripten/*" -print0)
   [[ -z "$streams" ]] || fail "these installed archives hold link-time (.gnu.lto_) sections:$streams"
-  ok "no archive of $prefix holds a link-time section"
+  [[ $archives -gt 0 ]] || fail "no library installed in $prefix"
+  ok "none of the $archives archives of $prefix holds a link-time section"
   ;;
 
 new)
