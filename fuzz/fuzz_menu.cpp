@@ -5,10 +5,12 @@
 // and the IDs follow the name rule; every input step must leave the states and
 // the selection that the step's rules give for the items as they stand, and
 // every drawing the display that plain per-pixel puts of the visible items
-// leave, layer by layer, whatever the menu skips as off the screen.
+// leave, layer by layer, whatever the menu skips as off the screen, and
+// nothing written anywhere else on the display.
 //
 // Input: a byte that makes the menu's creation fail first when odd, then
 // operations, each a byte (mod 16) and its arguments.
+#include "displayparts.h"
 #include "fntprim.h"
 #include "fuzzkit.h"
 #include "grprim.h"
@@ -41,9 +43,10 @@ struct Pool {
     Font* font = nullptr;
 };
 
-std::vector<MenuItem*> itemsOf(Menu* menu) {
-    std::vector<MenuItem*> items;
-    items.reserve(64);
+// The items in list order, in a buffer the next call fills anew.
+const std::vector<MenuItem*>& itemsOf(Menu* menu) {
+    static std::vector<MenuItem*> items;
+    items.clear();
     for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) items.push_back(item);
     return items;
 }
@@ -116,24 +119,37 @@ void checkItems(Menu* menu, const Model& model) {
     fuzzkit::check(k == model.items.size(), "the list holds every item added");
 }
 
+// ID to name agrees with the model for id.
+void checkIdLookup(Menu* menu, const Model& model, std::int32_t id) {
+    char buffer[MENU_NAME_SIZE + 8];
+    std::memset(buffer, 0x5A, sizeof buffer);
+    const char* name = menuID2Name(menu, id, buffer);
+    fuzzkit::check(std::all_of(buffer + MENU_NAME_SIZE, buffer + sizeof buffer, [](char b) { return b == 0x5A; }),
+                   "ID to name stays within its 32 bytes");
+    if (name == nullptr) {
+        fuzzkit::check(buffer[0] == '\0' && (id < 0 || id > model.highest()), "an absent ID leaves the buffer empty");
+        return;
+    }
+    fuzzkit::check(name == buffer && model.idOf(name) == id, "ID to name");
+}
+
 // The lookups agree with the model: the highest ID, name to ID for every
 // name, ID to name for every ID and the two beside them.
 void checkLookups(Menu* menu, const Model& model) {
     fuzzkit::check(menuGetHighestID(menu) == model.highest(), "the highest ID");
     for (int n = 0; n < kNameCount; ++n)
         fuzzkit::check(menuName2ID(menu, kNames[n]) == model.idOfName(n), "name to ID");
-    for (std::int32_t id = -1; id <= model.highest() + 1; ++id) {
-        char buffer[MENU_NAME_SIZE + 8];
-        std::memset(buffer, 0x5A, sizeof buffer);
-        const char* name = menuID2Name(menu, id, buffer);
-        fuzzkit::check(std::all_of(buffer + MENU_NAME_SIZE, buffer + sizeof buffer, [](char b) { return b == 0x5A; }),
-                       "ID to name stays within its 32 bytes");
-        if (name == nullptr) {
-            fuzzkit::check(buffer[0] == '\0', "an absent ID leaves the buffer empty");
-            continue;
-        }
-        fuzzkit::check(name == buffer && model.idOf(name) == id, "ID to name");
-    }
+    for (std::int32_t id = -1; id <= model.highest() + 1; ++id) checkIdLookup(menu, model, id);
+}
+
+// The lookups an add of kNames[n] may change agree with the model: the
+// highest ID, the name's ID and the name of that ID and of the one after it.
+void checkAddedLookups(Menu* menu, const Model& model, int n) {
+    fuzzkit::check(menuGetHighestID(menu) == model.highest(), "the highest ID");
+    const std::int32_t id = model.idOfName(n);
+    fuzzkit::check(menuName2ID(menu, kNames[n]) == id, "name to ID");
+    checkIdLookup(menu, model, id);
+    checkIdLookup(menu, model, model.highest() + 1);
 }
 
 // Width and height follow the content as it is now.
@@ -152,7 +168,7 @@ void checkSize(MenuItem* item) {
 // One input step as its rules give it, over the items' present fields.
 void expectedStep(Menu* menu, std::int32_t px, std::int32_t py, std::int32_t key, std::vector<std::uint8_t>& states,
                   std::int32_t& current) {
-    const auto items = itemsOf(menu);
+    const auto& items = itemsOf(menu);
     states.assign(items.size(), 0);
     current = menu->currentID;
     auto setState = [&](std::int32_t id, std::int32_t value) {
@@ -210,55 +226,70 @@ void drawByPuts(Menu* menu) {
         }
 }
 
-// Display row r.
-std::uint16_t* displayRow(std::int32_t r) {
-    return ((r & 1) != 0 ? sim::planeOdd() : sim::planeEven()) + std::size_t(r >> 1) * TAP_SCREEN_WIDTH;
+// The columns a text's puts reach from its first pen position: every glyph
+// and, for an opaque font, every spacing image.
+std::int64_t textReach(const Font* font, const char* text) {
+    std::int64_t pen = 0, reach = 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto c = static_cast<std::uint8_t>(*p);
+        if (font->glyphs[c] != nullptr) reach = std::max(reach, pen + font->glyphs[c]->width);
+        pen += font->widths[c];
+        if (font->transparent != 1) reach = std::max(reach, pen + font->spacingImage->width);
+        pen += font->spacing;
+    }
+    return reach;
 }
 
-// The display rows first ... end - 1 that drawing the menu may touch,
-// whichever of its items are visible: those of every item with something
-// to draw on a drawn layer (all the images of the pool's font are as high
-// as the font).
-void bandOf(Menu* menu, std::int32_t* first, std::int32_t* end) {
-    std::int64_t lo = TAP_SCREEN_HEIGHT, hi = 0;
+// The parts of the display that drawing the menu may touch, whichever of its
+// items are visible: that of every item with something to draw on a drawn
+// layer.
+void partsOf(Menu* menu, std::vector<displayparts::Rect>& parts) {
+    parts.clear();
     for (MenuItem* item = menu->firstItem; item != nullptr; item = item->next) {
         if (item->layer < 0 || item->layer > 3 || item->content == nullptr) continue;
-        std::int64_t h = 0;
-        if (item->contentKind == MENU_CONTENT_IMAGE) h = static_cast<Image*>(item->content)->height;
-        else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) h = static_cast<Font*>(item->content)->height;
-        if (h <= 0) continue;
-        lo = std::min<std::int64_t>(lo, std::max<std::int64_t>(item->y, 0));
-        hi = std::max<std::int64_t>(hi, std::min<std::int64_t>(std::int64_t{item->y} + h, TAP_SCREEN_HEIGHT));
+        std::int64_t w = 0, h = 0;
+        if (item->contentKind == MENU_CONTENT_IMAGE) {
+            w = static_cast<Image*>(item->content)->width;
+            h = static_cast<Image*>(item->content)->height;
+        } else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) {
+            w = textReach(static_cast<Font*>(item->content), item->text);
+            h = static_cast<Font*>(item->content)->height;
+        }
+        displayparts::Rect part;
+        if (displayparts::onDisplay(item->x, item->y, w, h, &part)) parts.push_back(part);
     }
-    *first = static_cast<std::int32_t>(lo);
-    *end = static_cast<std::int32_t>(std::max(lo, hi));
 }
 
-// Runs draw (which draws the menu) and checks the display it leaves against
-// drawByPuts on the display as it was before: the rows the items may touch,
-// and every eighth time the whole display, so a write elsewhere shows too.
+// True while a drawing has run since the display was last compared whole.
+bool _drawn = false;
+
+// Runs draw (which draws the menu) and checks what it leaves in the parts its
+// items reach against drawByPuts on the display as it was before; the
+// shadow takes those parts, so one compare of the whole display at the
+// input's end (checkNothingElseDrawn) shows a write anywhere else.
 template <class Draw>
 void checkDrawing(Menu* menu, Draw draw) {
-    static std::vector<std::uint16_t> before(std::size_t{TAP_SCREEN_WIDTH} * TAP_SCREEN_HEIGHT);
-    static std::vector<std::uint16_t> drawn(before.size());
-    static unsigned checks = 0;
-    std::int32_t first = 0, end = TAP_SCREEN_HEIGHT;
-    if (++checks % 8 != 0) bandOf(menu, &first, &end);
-    auto save = [&](std::vector<std::uint16_t>& rows) {
-        for (std::int32_t r = first; r < end; ++r)
-            std::copy_n(displayRow(r), TAP_SCREEN_WIDTH, rows.begin() + std::ptrdiff_t(r) * TAP_SCREEN_WIDTH);
-    };
-    save(before);
+    static std::vector<displayparts::Rect> parts;
+    static std::vector<std::uint16_t> before, drawn;
+    partsOf(menu, parts);
+    // What an earlier drawing wrote outside its items must not be taken
+    // into the shadow with these parts.
+    fuzzkit::check(displayparts::shadowHolds(parts), "a menu draws nothing outside its visible items");
+    displayparts::save(parts, before);
+    _drawn = true;
     draw();
-    save(drawn);
-    for (std::int32_t r = first; r < end; ++r)
-        std::copy_n(before.begin() + std::ptrdiff_t(r) * TAP_SCREEN_WIDTH, TAP_SCREEN_WIDTH, displayRow(r));
+    displayparts::save(parts, drawn);
+    displayparts::restore(parts, before);
     drawByPuts(menu);
-    bool same = true;
-    for (std::int32_t r = first; r < end && same; ++r)
-        same = std::equal(drawn.begin() + std::ptrdiff_t(r) * TAP_SCREEN_WIDTH,
-                          drawn.begin() + std::ptrdiff_t(r + 1) * TAP_SCREEN_WIDTH, displayRow(r));
-    fuzzkit::check(same, "a menu draws what plain puts of its visible items draw");
+    fuzzkit::check(displayparts::holds(parts, drawn), "a menu draws what plain puts of its visible items draw");
+    displayparts::shadowTake(parts);
+}
+
+// The display is the shadow: no drawing wrote outside its items.
+void checkNothingElseDrawn() {
+    if (!_drawn) return;
+    _drawn = false;
+    fuzzkit::check(displayparts::shadowIsDisplay(), "a menu draws nothing outside its visible items");
 }
 
 class Driver {
@@ -296,9 +327,11 @@ public:
         }
         // Only an add or an emptying changes names and IDs; every other step
         // must leave them, which checkItems sees, so the lookups, which
-        // depend on nothing else, are asked again only after those.
+        // depend on nothing else, are asked again only after those: after an
+        // add those of its name, all of them after an emptying and at the end.
         checkItems(menu_, model_);
-        if (op <= 2 || op == 11) checkLookups(menu_, model_);
+        if (op <= 2 && added_ >= 0) checkAddedLookups(menu_, model_, added_);
+        if (op == 11) checkLookups(menu_, model_);
         for (MenuItem* item = menu_->firstItem; item != nullptr; item = item->next) checkSize(item);
     }
 
@@ -319,7 +352,7 @@ private:
         const std::uint8_t b = in_.byte() % 8;
         if (b < 4) return kTexts[b];
         if (b == 4) {
-            const auto items = itemsOf(menu_);
+            const auto& items = itemsOf(menu_);
             return items.empty() ? nullptr : items[in_.byte() % items.size()]->text;
         }
         return nullptr;
@@ -333,6 +366,7 @@ private:
     }
 
     void add(std::uint64_t refused) {
+        added_ = -1;
         const int given = nameIndex();
         const char* n = kNames[given];
         const std::int32_t x = coordinate(), y = coordinate(), layer = in_.range(-1, 4);
@@ -354,6 +388,7 @@ private:
             ++model_.names;
         }
         model_.items.push_back(name);
+        added_ = given;
         MenuItem* item = itemsOf(menu_).back();
         fuzzkit::check(item->x == x && item->y == y && item->layer == layer && item->triggerType == trigger &&
                            item->contentKind == kind && item->content == c && item->addInfo == addInfo,
@@ -391,7 +426,7 @@ private:
     }
 
     void itemForm() {
-        const auto items = itemsOf(menu_);
+        const auto& items = itemsOf(menu_);
         const std::uint8_t form = in_.byte() % 6;
         if (items.empty() || form == 5) {
             _menuSetKeyPath(nullptr, 1, 2, 3, 4);
@@ -420,12 +455,12 @@ private:
 
     void doMenu() {
         const std::int32_t px = pointer(), py = pointer(), k = key();
-        std::vector<std::uint8_t> states;
+        static std::vector<std::uint8_t> states;
         std::int32_t current = -1;
         expectedStep(menu_, px, py, k, states, current);
         checkDrawing(menu_, [&] { menuDoMenu(menu_, px, py, k); });
         fuzzkit::check(menu_->currentID == current, "an input step selects as its rules say");
-        const auto items = itemsOf(menu_);
+        const auto& items = itemsOf(menu_);
         for (std::size_t n = 0; n < items.size(); ++n)
             fuzzkit::check(items[n]->state == states[n], "an input step shows and hides as its rules say");
     }
@@ -448,6 +483,7 @@ private:
     Menu* menu_;
     const Pool& pool_;
     Model model_;
+    int added_ = -1;  // the kNames index the last add added, -1 when it failed
 };
 
 }  // namespace
@@ -468,6 +504,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzzkit::check(p.images[0] != nullptr && p.images[1] != nullptr && p.font != nullptr, "the pool");
         return p;
     }();
+    // The display is kept from input to input, and so is its shadow.
+    static const bool shadowed = [] {
+        displayparts::shadowReset();
+        return true;
+    }();
+    (void)shadowed;
     fuzzkit::begin(kHeapLimit);
 
     if (in.byte() & 1) {
@@ -481,6 +523,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Driver driver(in, menu, pool);
     for (int n = 0; n < 200 && !in.empty(); ++n) driver.step();
     checkLookups(menu, driver.model());
+    checkNothingElseDrawn();
 
     sim::heapFailAt(0);
     menuRemoveAll(menu);
