@@ -8,7 +8,10 @@
 //
 // Input: the way (a size or a box) and its sides, the threshold and the
 // dithering flag, then a picture of up to kMaxSide x kMaxSide pixels
-// (picturekit::pictureOf). Results are at most kMaxResult a side.
+// (picturekit::pictureOf). Sides asked are at most kMaxResult; one computed
+// from the aspect may be up to kMaxSide times that. Bounded so that the
+// resampler, the bulk of a run, stays fast: its paths depend on the ratios,
+// which these sizes all reach, not on the sizes themselves.
 #include "fuzzkit.h"
 #include "imgconvert.h"
 #include "picturekit.h"
@@ -20,8 +23,8 @@
 
 namespace {
 
-constexpr int kMaxSide = 24;
-constexpr int kMaxResult = 32;
+constexpr int kMaxSide = 16;
+constexpr int kMaxResult = 24;
 
 // True when a x b has the aspect of c x d to within the rounding of the side
 // computed from it (half a pixel of that side, times the other sides), or a

@@ -3,8 +3,9 @@
 // the per-pixel one and the row one, and by the receiver's paired-store
 // port code under the same clipping, on the same display: the bytes they
 // leave in what the operation reaches on the screen must be identical every
-// time, and none may change a pixel outside it (the rows beyond are read-only,
-// the columns beside it are compared with the display before). The per-pixel
+// time, and none may change a pixel outside it (the reach is compared with
+// the display every operation starts from before each operation, the whole
+// display once at the input's end). The per-pixel
 // back end runs once per operation, over what it draws: images hold at most
 // kMaxPixels and a clear clears at most kMaxCleared, so rows are bounded and
 // a run stays short. Screens opened smaller than the display, images of 0
@@ -19,9 +20,6 @@
 #include "grprim.h"
 #include "hw.h"
 #include "simhost.h"
-
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -66,64 +64,26 @@ std::int32_t position(fuzzkit::Bytes& in, std::int32_t screen, std::int32_t size
 
 constexpr std::size_t kPlanePixels = std::size_t{TAP_PLANE_ROWS} * TAP_SCREEN_WIDTH;
 
-const std::size_t kPage = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-
-std::uintptr_t pageDown(std::uintptr_t a) { return a / kPage * kPage; }
-std::uintptr_t pageUp(std::uintptr_t a) { return (a + kPage - 1) / kPage * kPage; }
-
-void protect(std::uintptr_t from, std::uintptr_t to, int prot) {
-    if (from < to && mprotect(reinterpret_cast<void*>(from), to - from, prot) != 0) {
-        std::perror("fuzz_putimage: mprotect");
-        std::abort();
-    }
-}
-
-// The whole of a plane in whole pages (each plane has pages of its own).
-void protectPlane(std::uint16_t* plane, int prot) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(plane);
-    protect(pageDown(begin), pageUp(begin + kPlanePixels * 2), prot);
-}
-
 // The display every put and clear starts from: the same random picture each
-// time, painted once per process; after each comparison the rows a put may
-// reach are painted back from it. The planes stay read-only but for the rows
-// an operation may write while it runs (openWindow), so a write anywhere else
-// faults on the spot.
+// time, painted once per process; after each comparison what an operation
+// may reach is painted back from it, so at an input's end the whole display
+// is the picture again unless a back end wrote outside what it may reach
+// (untouched, one compare of the whole display per input).
 const std::vector<std::uint16_t>& picture() {
     static const std::vector<std::uint16_t> pixels = [] {
         std::vector<std::uint16_t> p(2 * kPlanePixels);
         for (std::size_t k = 0; k < p.size(); ++k) p[k] = static_cast<std::uint16_t>(mix(static_cast<std::uint32_t>(k)));
         std::copy_n(p.begin(), kPlanePixels, sim::planeEven());
         std::copy_n(p.begin() + std::ptrdiff_t(kPlanePixels), kPlanePixels, sim::planeOdd());
-        protectPlane(sim::planeEven(), PROT_READ);
-        protectPlane(sim::planeOdd(), PROT_READ);
         return p;
     }();
     return pixels;
 }
 
-// The part of one plane an operation may write, in whole pages.
-struct Window {
-    std::uint16_t* plane;
-    std::size_t first, end;  // pixels of the plane, first included
-};
-
-// Makes the plane's rows firstRow ... endRow - 1, widened to whole pages,
-// writable. The plane ends at a page's end; it may begin inside one.
-Window openWindow(std::uint16_t* plane, std::size_t firstRow, std::size_t endRow) {
-    if (firstRow >= endRow) return {plane, 0, 0};
-    const auto begin = reinterpret_cast<std::uintptr_t>(plane);
-    const std::uintptr_t planeEnd = begin + kPlanePixels * 2;
-    const std::uintptr_t lo = std::max(begin, pageDown(begin + firstRow * TAP_ROW_BYTES));
-    const std::uintptr_t hi = std::min(planeEnd, pageUp(begin + endRow * TAP_ROW_BYTES));
-    protect(pageDown(lo), hi, PROT_READ | PROT_WRITE);
-    return {plane, (lo - begin) / 2, (hi - begin) / 2};
-}
-
-// Makes the window read-only again.
-void closeWindow(const Window& w) {
-    const auto begin = reinterpret_cast<std::uintptr_t>(w.plane);
-    if (w.first < w.end) protect(pageDown(begin + w.first * 2), begin + w.end * 2, PROT_READ);
+// True when the whole display is the picture.
+bool untouched() {
+    return std::memcmp(sim::planeEven(), picture().data(), kPlanePixels * 2) == 0 &&
+           std::memcmp(sim::planeOdd(), picture().data() + kPlanePixels, kPlanePixels * 2) == 0;
 }
 
 // The screen rectangle an operation may write: display rows row0 ... row1 - 1,
@@ -145,6 +105,13 @@ void save(const Reach& at, std::vector<std::uint16_t>& to) {
         std::memcpy(to.data() + (r - at.row0) * w, displayRow(r) + at.col0, w * 2);
 }
 
+// True when the reach is the display every operation starts from.
+bool isPicture(const Reach& at) {
+    for (std::size_t r = at.row0; r < at.row1; ++r)
+        if (std::memcmp(displayRow(r) + at.col0, pictureRow(r) + at.col0, (at.col1 - at.col0) * 2) != 0) return false;
+    return true;
+}
+
 // Paints the reach back from the display every operation starts from.
 void repaint(const Reach& at) {
     for (std::size_t r = at.row0; r < at.row1; ++r)
@@ -153,10 +120,8 @@ void repaint(const Reach& at) {
 
 // Runs the per-pixel back end's draw once, then each other back end's from the
 // same display; aborts when one leaves other bytes than the per-pixel one in
-// the reach. Only the reach's rows are writable meanwhile (the rest of the
-// planes read-only, so a write there faults on the spot); within them, what
-// lies beside the reach must be the display as it was, and after each back end
-// the reach is painted back.
+// the reach. After each back end the reach is painted back, so what one
+// writes outside the reach stays for untouched to find.
 template <class Legacy, std::size_t N>
 void compare(const Reach& at, Legacy legacy, const std::function<void()> (&others)[N], const char* const (&what)[N]) {
     if (at.empty()) {
@@ -165,38 +130,16 @@ void compare(const Reach& at, Legacy legacy, const std::function<void()> (&other
         for (const auto& other : others) other();
         return;
     }
-    const Window windows[2] = {openWindow(sim::planeEven(), (at.row0 + 1) / 2, (at.row1 + 1) / 2),
-                               openWindow(sim::planeOdd(), at.row0 / 2, at.row1 / 2)};
-    static std::vector<std::uint16_t> expected;
+    static std::vector<std::uint16_t> expected, got;
     const std::size_t w = at.col1 - at.col0;
-    // Beside the reach within its rows: the writable bytes the reach does not cover.
-    const auto checkBeside = [&](const char* name) {
-        for (std::size_t p = 0; p < 2; ++p) {
-            const Window& win = windows[p];
-            if (win.first == win.end) continue;
-            const std::uint16_t* from = picture().data() + p * kPlanePixels;
-            // Whole plane rows: the part of a row outside the window is read-only.
-            for (std::size_t pr = win.first / TAP_SCREEN_WIDTH; pr * TAP_SCREEN_WIDTH < win.end; ++pr) {
-                const std::size_t row = 2 * pr + p, k = pr * TAP_SCREEN_WIDTH;
-                const bool inside = row >= at.row0 && row < at.row1;
-                const std::size_t a = inside ? at.col0 : TAP_SCREEN_WIDTH, b = inside ? at.col1 : TAP_SCREEN_WIDTH;
-                if (std::memcmp(win.plane + k, from + k, a * 2) != 0 ||
-                    std::memcmp(win.plane + k + b, from + k + b, (TAP_SCREEN_WIDTH - b) * 2) != 0) {
-                    std::fprintf(stderr, "fuzz_putimage: %s: display row %zu changed outside the columns %zu ... %zu\n",
-                                 name, row, at.col0, at.col1 - 1);
-                    std::abort();
-                }
-            }
-        }
-    };
+    // What an earlier operation wrote outside its reach, before this one's
+    // repaint could hide it.
+    fuzzkit::check(isPicture(at), "no back end writes outside what its put or clear reaches");
     legacy();
-    checkBeside("per-pixel back end");
     save(at, expected);
     repaint(at);
-    static std::vector<std::uint16_t> got;
     for (std::size_t n = 0; n < N; ++n) {
         others[n]();
-        checkBeside(what[n]);
         save(at, got);
         if (got != expected) {
             const auto diff = std::mismatch(expected.begin(), expected.end(), got.begin());
@@ -207,8 +150,6 @@ void compare(const Reach& at, Legacy legacy, const std::function<void()> (&other
         }
         repaint(at);
     }
-    closeWindow(windows[0]);
-    closeWindow(windows[1]);
 }
 
 // What a put of an image of size w x h at (x, y) reaches on a screen of
@@ -343,6 +284,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 {"row of puts", "paired row of puts"});
     }
     grDeleteImage(image);
+    fuzzkit::check(untouched(), "no back end writes outside what its put or clear reaches");
     fuzzkit::end("fuzz_putimage");
     return 0;
 }
