@@ -55,6 +55,7 @@ class PortRects : public SimTest, public ::testing::WithParamInterface<PortCase>
 // planes and the display's last pixels.
 TEST_P(PortRects, MatchSinglePixels) {
     hwOpen();
+    paintDisplay();
     const PortCode code = GetParam().code;
     const std::int32_t y = GetParam().y;
     const std::int32_t key = 0x1234801F;
@@ -84,21 +85,22 @@ TEST_P(PortRects, MatchSinglePixels) {
                     out << " at (" << x << ", " << y << "), n = " << n << ", rows = " << rows;
                     return out.str();
                 };
-                const auto set = displayAfter([&] { code.set(x, y, n, rows, colours.data(), kStride); });
-                const auto setRef = displayAfter([&] {
+                const auto after = [&](auto draw) { return rowsAfter(y, rows, draw); };
+                const auto set = after([&] { code.set(x, y, n, rows, colours.data(), kStride); });
+                const auto setRef = after([&] {
                     for (std::int32_t j = 0; j < rows; ++j)
                         for (std::int32_t k = 0; k < cut(n); ++k) hwSetPixel(x + k, y + j, colours[j * kStride + k]);
                 });
                 EXPECT_EQ(firstDifference(set, setRef), "") << "set" << at();
-                const auto keyed = displayAfter([&] { code.setKeyed(x, y, n, rows, colours.data(), kStride, key); });
-                const auto keyedRef = displayAfter([&] {
+                const auto keyed = after([&] { code.setKeyed(x, y, n, rows, colours.data(), kStride, key); });
+                const auto keyedRef = after([&] {
                     for (std::int32_t j = 0; j < rows; ++j)
                         for (std::int32_t k = 0; k < cut(n); ++k)
                             if (colours[j * kStride + k] != key) hwSetPixel(x + k, y + j, colours[j * kStride + k]);
                 });
                 EXPECT_EQ(firstDifference(keyed, keyedRef), "") << "keyed" << at();
-                const auto fill = displayAfter([&] { code.fill(x, y, n, rows, -0x7FFF); });
-                const auto fillRef = displayAfter([&] {
+                const auto fill = after([&] { code.fill(x, y, n, rows, -0x7FFF); });
+                const auto fillRef = after([&] {
                     for (std::int32_t j = 0; j < rows; ++j)
                         for (std::int32_t k = 0; k < cut(n); ++k) hwSetPixel(x + k, y + j, -0x7FFF);
                 });
