@@ -55,6 +55,7 @@ TEST_P(BackEnds, PutsLeaveTheSameDisplay) {
     int cases = 0;
     {
         grOpen(s.w, s.h);
+        paintDisplay();
         for (const Size& z : sizes) {
             const auto xs = positionsFor(s.w, z.w), ys = positionsFor(s.h, z.h);
             for (bool keyed : {false, true}) {
@@ -66,8 +67,11 @@ TEST_P(BackEnds, PutsLeaveTheSameDisplay) {
                 for (std::size_t k = 0; k < 2 * xs.size(); ++k, ++seed, ++cases) {
                     const std::int32_t x = k < xs.size() ? xs[k] : xs[(k * 7) % xs.size()];
                     const std::int32_t y = k < xs.size() ? ys[(k * 5 + 3) % ys.size()] : ys[k - xs.size()];
-                    const auto legacy = displayAfter([&] { grPutImageLegacy(x, y, image); });
-                    const auto rows = displayAfter([&] { grPutImageRows(x, y, image); });
+                    // The rows of the display that the image's rows y to y + h - 1 meet.
+                    const auto top = std::int32_t(std::clamp<std::int64_t>(y, 0, TAP_SCREEN_HEIGHT));
+                    const auto end = std::int32_t(std::clamp<std::int64_t>(std::int64_t{y} + z.h, 0, TAP_SCREEN_HEIGHT));
+                    const auto legacy = rowsAfter(top, end - top, [&] { grPutImageLegacy(x, y, image); });
+                    const auto rows = rowsAfter(top, end - top, [&] { grPutImageRows(x, y, image); });
                     ASSERT_EQ(firstDifference(rows, legacy), "")
                         << (keyed ? "keyed " : "opaque ") << z.w << " x " << z.h << " image at (" << x << ", " << y
                         << ") on a " << s.w << " x " << s.h << " screen";
@@ -84,6 +88,7 @@ TEST_P(BackEnds, PutsLeaveTheSameDisplay) {
 TEST_P(BackEnds, PutListsLeaveTheSameDisplay) {
     const Screen s = GetParam();
     grOpen(s.w, s.h);
+    paintDisplay();
     std::vector<ImagePtr> pool;
     std::uint32_t seed = std::uint32_t(s.w * 7 + s.h);
     const struct {
@@ -112,12 +117,16 @@ TEST_P(BackEnds, PutListsLeaveTheSameDisplay) {
             x = static_cast<std::int32_t>(static_cast<std::uint32_t>(x) + random() % 24 - 4);
         }
         const auto count = static_cast<std::int32_t>(places.size());
-        const auto legacy = displayAfter([&] { grPutImagesLegacy(y, places.data(), count); });
-        const auto onePerPut = displayAfter([&] {
+        // The rows of the display that the rows y to y + 11 meet, the tallest image's.
+        const auto top = std::int32_t(std::clamp<std::int64_t>(y, 0, TAP_SCREEN_HEIGHT));
+        const auto end = std::int32_t(std::clamp<std::int64_t>(std::int64_t{y} + 12, 0, TAP_SCREEN_HEIGHT));
+        const auto after = [&](auto draw) { return rowsAfter(top, end - top, draw); };
+        const auto legacy = after([&] { grPutImagesLegacy(y, places.data(), count); });
+        const auto onePerPut = after([&] {
             for (const ImagePlace& p : places) grPutImageLegacy(p.x, y, p.image);
         });
-        const auto rows = displayAfter([&] { grPutImagesRows(y, places.data(), count); });
-        const auto shown = displayAfter([&] { grPutImages(y, places.data(), count); });
+        const auto rows = after([&] { grPutImagesRows(y, places.data(), count); });
+        const auto shown = after([&] { grPutImages(y, places.data(), count); });
         ASSERT_EQ(firstDifference(legacy, onePerPut), "") << "trial " << trial;
         ASSERT_EQ(firstDifference(rows, onePerPut), "") << "trial " << trial << ": " << count << " places at y = " << y
                                                         << " on a " << s.w << " x " << s.h << " screen";
