@@ -7,6 +7,7 @@
 #
 #   scripts/fuzz.sh [--time SECONDS] [--workers N] [--parallel N] [--work DIR] [--merge [--edges]] [--no-build] [TARGET...]
 #   scripts/fuzz.sh --report [--work DIR]... [TARGET...]
+#   scripts/fuzz.sh --speed [--time SECONDS] [--work DIR] [--no-build] [TARGET...]
 #
 #   --time      seconds per target (default 600)
 #   --workers   libFuzzer -fork jobs per target (default 3)
@@ -24,6 +25,10 @@
 #               executions, coverage, findings) from the campaign file and
 #               libFuzzer's log, and keeps those logs in docs/fuzzing/ (a log
 #               over 64 KiB compressed)
+#   --speed     fuzzes for speed only: each target in one process (no fork
+#               workers) on a core of its own from those this script may use,
+#               from its committed corpus for --time seconds (default here
+#               60), and prints libFuzzer's executions a second per target
 #   TARGET      fuzz_loadimage, fuzz_menu, ... (default: every target)
 #
 # The targets are copied into the work folder first, so a rebuild while the
@@ -34,7 +39,7 @@
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 
-time_limit=600 workers=3 parallel=2 work=/tmp/trovask-fuzz merge=0 edges=0 build=1 report=0 targets=() works=()
+time_limit= workers=3 parallel=2 work=/tmp/trovask-fuzz merge=0 edges=0 build=1 report=0 speed=0 targets=() works=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --time) time_limit="$2"; shift 2 ;;
@@ -45,11 +50,13 @@ while [ $# -gt 0 ]; do
     --edges) edges=1; shift ;;
     --no-build) build=0; shift ;;
     --report) report=1; shift ;;
-    -h|--help) sed -n '2,33p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --speed) speed=1; shift ;;
+    -h|--help) sed -n '2,38p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1 (see --help)" >&2; exit 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
+[ -n "$time_limit" ] || time_limit=$([ "$speed" -eq 1 ] && echo 60 || echo 600)
 if [ ${#targets[@]} -eq 0 ]; then
   for dir in "$ROOT"/fuzz/corpus/*/; do targets+=("$(basename "$dir")"); done
 fi
@@ -114,6 +121,32 @@ if [ "$build" -eq 1 ]; then
   cmake -S "$ROOT" -B "$ROOT/build-fuzz" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
         -DTROVASK_FUZZ=ON -DTROVASK_SANITIZE=ON >/dev/null
   cmake --build "$ROOT/build-fuzz" -j "$JOBS" --target "${targets[@]}" -- --no-print-directory >/dev/null
+fi
+
+if [ "$speed" -eq 1 ]; then
+  # The cores this script may use ("0-3,8" in /proc), one target on each at a time.
+  cpus=()
+  IFS=, read -ra spans <<<"$(sed -nE 's/^Cpus_allowed_list:\s*//p' /proc/self/status)"
+  for span in "${spans[@]}"; do
+    for ((c = ${span%-*}; c <= ${span#*-}; c++)); do cpus+=("$c"); done
+  done
+  rm -rf "$work/speed" && mkdir -p "$work/speed"
+  echo "fuzz.sh: ${#targets[@]} targets, $time_limit s each in one process, one a core on ${#cpus[@]} cores; logs in $work/speed/"
+  k=0
+  for t in "${targets[@]}"; do
+    [ "$k" -lt "${#cpus[@]}" ] || { wait; k=0; }
+    mkdir -p "$work/speed/$t/corpus"
+    taskset -c "${cpus[$k]}" "$ROOT/build-fuzz/fuzz/$t" -max_total_time="$time_limit" -timeout=60 \
+      -artifact_prefix="$work/speed/$t/" "$work/speed/$t/corpus" "$ROOT/fuzz/corpus/$t" >"$work/speed/$t.log" 2>&1 &
+    k=$((k + 1))
+  done
+  wait
+  printf '%-16s %10s %8s\n' target exec/s findings
+  for t in "${targets[@]}"; do
+    rate="$(grep -aE '^#[0-9]+[[:space:]]+DONE' "$work/speed/$t.log" | sed -nE 's/.* exec\/s: ([0-9]+).*/\1/p' | tail -1)"
+    printf '%-16s %10s %8s\n' "$t" "${rate:-?}" "$(find "$work/speed/$t" -maxdepth 1 -type f | wc -l)"
+  done
+  exit 0
 fi
 
 # The commit fuzzed; "+changes" when the tree differs from it in what the targets build from.
