@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -53,7 +52,20 @@ bool tapLoad(const std::filesystem::path& file, TapImage& image, std::string& wh
         why = file.string() + ": cannot be read";
         return false;
     }
-    const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read in one go: a byte at a time through the stream's iterator took
+    // most of a load of a small image.
+    std::vector<std::uint8_t> bytes;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), size);
+    }
+    if (size < 0 || !in) {
+        why = file.string() + ": cannot be read";
+        return false;
+    }
     const auto fail = [&](const std::string& what) {
         why = file.string() + ": " + what;
         return false;
