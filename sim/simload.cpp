@@ -6,9 +6,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -58,11 +60,13 @@ bool tapLoad(const std::filesystem::path& file, TapImage& image, std::string& wh
     in.seekg(0, std::ios::end);
     const std::streamoff size = in.tellg();
     in.seekg(0, std::ios::beg);
-    if (size > 0) {
+    // One read takes a std::streamsize, 32 bits on the receiver's CPU.
+    const bool fits = size >= 0 && static_cast<std::uintmax_t>(size) <= std::uintmax_t{std::numeric_limits<std::streamsize>::max()};
+    if (fits && size > 0) {
         bytes.resize(static_cast<std::size_t>(size));
-        in.read(reinterpret_cast<char*>(bytes.data()), size);
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
     }
-    if (size < 0 || !in) {
+    if (!fits || !in) {
         why = file.string() + ": cannot be read";
         return false;
     }
