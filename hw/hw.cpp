@@ -1,6 +1,6 @@
 // hw.cpp - frame buffer and input state of the receiver: the port's state,
-// its pixel and input queries, and the choice of back end for its
-// rectangles and spans.
+// its pixel and input queries, the choice of back end for its rectangles
+// and spans, and the watch over its stores.
 #include "hw.h"
 
 #include "hwwide.h"
@@ -13,6 +13,51 @@ std::uint16_t* _vAddr[TAP_SCREEN_HEIGHT];
 std::int32_t _x;
 std::int32_t _y;
 std::int32_t _lastkey;
+
+void (*_hwWatch)(const HwStore* store);
+
+// The records handed to the watch are made out of line: an operation that
+// is not watched pays one test of the pointer and nothing more.
+__attribute__((noinline)) static void hwWatchFill(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                                                  std::int32_t colour) {
+    HwStore s = {};
+    s.kind = HW_STORE_FILL;
+    s.x = x;
+    s.y = y;
+    s.n = n;
+    s.rows = rows;
+    s.colour = colour;
+    _hwWatch(&s);
+}
+
+__attribute__((noinline)) static void hwWatchRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                                                  const std::int32_t* colours, std::int32_t stride,
+                                                  std::int32_t keyed, std::int32_t key) {
+    HwStore s = {};
+    s.kind = HW_STORE_RECT;
+    s.x = x;
+    s.y = y;
+    s.n = n;
+    s.rows = rows;
+    s.colours = colours;
+    s.stride = stride;
+    s.keyed = keyed;
+    s.key = key;
+    _hwWatch(&s);
+}
+
+__attribute__((noinline)) static void hwWatchSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans,
+                                                   std::int32_t count, std::int32_t keyed, std::int32_t key) {
+    HwStore s = {};
+    s.kind = HW_STORE_SPANS;
+    s.y = y;
+    s.rows = rows;
+    s.spans = spans;
+    s.count = count;
+    s.keyed = keyed;
+    s.key = key;
+    _hwWatch(&s);
+}
 
 void hwOpen(void) {
     TAP_Osd_GetBaseInfo(&osdBaseInfo);
@@ -29,6 +74,7 @@ void hwOpen(void) {
 }
 
 void hwSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) {
+    if (_hwWatch != nullptr) hwWatchFill(x, y, 1, 1, colour);
     _vAddr[y][x] = static_cast<std::uint16_t>(colour);
 }
 
@@ -46,23 +92,28 @@ std::int32_t hwGetPixel(std::int32_t x, std::int32_t y) {
 
 void hwSetRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
                std::int32_t stride) {
+    if (_hwWatch != nullptr) hwWatchRect(x, y, n, rows, colours, stride, 0, 0);
     HW_BACK_END(hwSetRect)(x, y, n, rows, colours, stride);
 }
 
 void hwSetRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
                     std::int32_t stride, std::int32_t key) {
+    if (_hwWatch != nullptr) hwWatchRect(x, y, n, rows, colours, stride, 1, key);
     HW_BACK_END(hwSetRectKeyed)(x, y, n, rows, colours, stride, key);
 }
 
 void hwFillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour) {
+    if (_hwWatch != nullptr) hwWatchFill(x, y, n, rows, colour);
     HW_BACK_END(hwFillRect)(x, y, n, rows, colour);
 }
 
 void hwSetSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count) {
+    if (_hwWatch != nullptr) hwWatchSpans(y, rows, spans, count, 0, 0);
     HW_BACK_END(hwSetSpans)(y, rows, spans, count);
 }
 
 void hwSetSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count, std::int32_t key) {
+    if (_hwWatch != nullptr) hwWatchSpans(y, rows, spans, count, 1, key);
     HW_BACK_END(hwSetSpansKeyed)(y, rows, spans, count, key);
 }
 

@@ -82,6 +82,38 @@ void hwSetSpansKeyedPaired(std::int32_t y, std::int32_t rows, const HwSpan* span
 // Brings the display up to date; nothing to do, pixels show as written.
 void hwUpdate(void);
 
+// What one store into the display means, as a watch sees it: rows y ... y +
+// rows - 1, columns from x. A watch applies it pixel by pixel in the
+// operation's order (spans one after the other, the later showing where two
+// overlap), whatever the back end's loops physically write.
+enum HwStoreKind : std::int32_t {
+    HW_STORE_FILL,   // n pixels a row take colour (hwSetPixel: n = rows = 1; hwFillRect)
+    HW_STORE_RECT,   // n pixels a row, row k from colours[k * stride] (hwSetRect, hwSetRectKeyed)
+    HW_STORE_SPANS,  // spans[0] ... spans[count - 1] in turn, each as a RECT (hwSetSpans, hwSetSpansKeyed)
+    HW_STORE_COPY,   // n 16-bit pixels a row, row k from pixels[k * stride]: a copy of display pixels
+};
+struct HwStore {
+    std::int32_t kind;             // an HwStoreKind
+    std::int32_t x;                // FILL, RECT, COPY: the first column
+    std::int32_t y;
+    std::int32_t n;                // FILL, RECT, COPY: columns; n <= 0 stores nothing
+    std::int32_t rows;             // rows <= 0 stores nothing
+    std::int32_t colour;           // FILL
+    const std::int32_t* colours;   // RECT
+    const std::uint16_t* pixels;   // COPY
+    std::int32_t stride;           // RECT, COPY: elements from one row's first to the next row's
+    const HwSpan* spans;           // SPANS
+    std::int32_t count;            // SPANS
+    std::int32_t keyed;            // RECT, SPANS, COPY: 1 when a pixel whose source equals key is not stored
+    std::int32_t key;              // compared in all 32 bits (COPY: in its 16)
+};
+// A watch over every store into the display: called with what the store
+// means just before it is made, from hwSetPixel, hwFillRect, hwSetRect,
+// hwSetRectKeyed, hwSetSpans and hwSetSpansKeyed. Null (no watch, one test
+// per operation) unless the desk's simulator sets it; nothing sets it on the
+// receiver. The record and what it points to are the caller's, for the call.
+extern void (*_hwWatch)(const HwStore* store);
+
 // Stores the pointer position in *x and *y.
 void hwGetCursor(std::int32_t* x, std::int32_t* y);
 // Stores the trigger state, always 0 on this host, in *trigger.
