@@ -1,0 +1,434 @@
+// txbprim.cpp - a text box: wrapping, scrolling and drawing a text in a rectangle.
+//
+// Call tree:
+//   txbSetText  -> textLength, txbMeasure -> txbWrapLine
+//   txbDoKey    -> txbSetTop -> advance -> txbWrapLine
+//               -> txbDraw -> drawBackground -> putPart | fillPart
+//                          -> drawLine -> txbWrapLine (the ellipsis' room), drawRun -> grPutImages | putPart
+//   txbDrawCut  -> drawLine
+//
+// No line table: the box keeps the first line shown and the byte it starts
+// at, and finds every other line by wrapping forward from there (or from
+// the start, for a line above it). Wrapping reads each character once,
+// its class from a table and its advance from the font.
+#include "txbprim.h"
+
+#include "remote_keys.h"
+#include "tap.h"
+
+#include <cstring>
+
+// The widest box wrapping takes: advances are summed in 32 unsigned bits,
+// each at most the width + 1, so the sum never wraps.
+static constexpr std::uint32_t kMaxWidth = 1u << 30;
+
+// Character classes for wrapping.
+static constexpr std::uint8_t kOrdinary = 0;
+static constexpr std::uint8_t kSpace = 1;
+static constexpr std::uint8_t kHyphen = 2;
+static constexpr std::uint8_t kBreak = 3;
+
+static constexpr std::uint8_t classOf(std::int32_t c) {
+    return c == ' ' ? kSpace : c == '-' ? kHyphen : (c == '\n' || c == TXB_LINE_BREAK) ? kBreak : kOrdinary;
+}
+
+// Built at compile time: no static constructor.
+struct ClassTable {
+    std::uint8_t of[256];
+};
+static constexpr ClassTable makeClasses() {
+    ClassTable t{};
+    for (std::int32_t c = 0; c < 256; ++c) t.of[c] = classOf(c);
+    return t;
+}
+static constexpr ClassTable _classes = makeClasses();
+
+// The places of the images a line puts, a batch at a time; here and not on
+// the stack, which is small on the receiver. Nothing is kept between calls.
+static ImagePlace _places[GR_PUT_IMAGES_BATCH];
+// One row of a fill, and the one-row view through which a clipped part of
+// an image (or of the fill) is put row by row.
+static std::int32_t _fillRow[TAP_SCREEN_WIDTH];
+static Image _rowView;
+
+// A rectangle of the display, edges excluded on the right and bottom.
+struct TxbRect {
+    std::int64_t left, top, right, bottom;
+};
+
+static std::int32_t textLength(const char* text, std::int32_t length);
+static void advance(TextBox* box, std::int32_t line);
+static void drawBackground(const TextBox* box, const TxbRect* clip);
+static std::int32_t drawLine(Font* font, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t align,
+                             const char* text, std::int32_t start, std::int32_t end, bool cut, const char* ellipsis,
+                             const TxbRect* clip);
+static std::int64_t runWidth(const Font* font, const char* text, std::int32_t start, std::int32_t end);
+static std::int64_t drawRun(Font* font, std::int64_t x, std::int32_t y, const char* text, std::int32_t start,
+                            std::int32_t end, const TxbRect* clip);
+static void addPiece(std::int32_t* n, std::int64_t x, std::int32_t y, Image* image, const TxbRect* clip);
+static void putPart(std::int64_t x, std::int64_t y, Image* image, std::int64_t sx, std::int64_t sy, const TxbRect* clip);
+static void fillPart(std::int32_t colour, const TxbRect* clip);
+static std::int32_t maxTop(const TextBox* box);
+
+TextBox* txbCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font) {
+    if (font == nullptr || width < 1 || height < 1) return nullptr;
+    auto* box = static_cast<TextBox*>(TAP_MemAlloc(sizeof(TextBox)));
+    if (box == nullptr) return nullptr;
+    box->x = x;
+    box->y = y;
+    box->width = width;
+    box->height = height;
+    box->font = font;
+    box->text = nullptr;
+    box->length = 0;
+    box->capacity = 0;
+    box->lines = 0;
+    box->top = 0;
+    box->topStart = 0;
+    box->align = TXB_ALIGN_LEFT;
+    box->back = TXB_BACK_NONE;
+    box->fill = 0;
+    box->backdrop = nullptr;
+    box->backdropX = 0;
+    box->backdropY = 0;
+    box->ellipsis[0] = '\0';
+    box->lineHeight = 0;
+    txbSetLineHeight(box, fntGetFontHeight(font));
+    return box;
+}
+
+void txbFree(TextBox* box) {
+    if (box == nullptr) return;
+    if (box->text != nullptr) TAP_MemFree(box->text);
+    TAP_MemFree(box);
+}
+
+std::int32_t txbSetText(TextBox* box, const char* text, std::int32_t length) {
+    const std::int32_t n = text == nullptr ? 0 : textLength(text, length);
+    if (box->text == nullptr || n > box->capacity) {
+        // One block more than the text, so an empty text has one too.
+        auto* copy = static_cast<char*>(TAP_MemAlloc(static_cast<std::uint32_t>(n) + 1u));
+        if (copy == nullptr) return -1;
+        for (std::int32_t k = 0; k < n; ++k) copy[k] = text[k];
+        if (box->text != nullptr) TAP_MemFree(box->text);
+        box->text = copy;
+        box->capacity = n;
+    } else {
+        // Forward, byte by byte: a text from the box's own copy moves down or stays.
+        for (std::int32_t k = 0; k < n; ++k) box->text[k] = text[k];
+    }
+    box->text[n] = '\0';
+    box->length = n;
+    box->lines = txbMeasure(box->font, box->width, box->text, n);
+    box->top = 0;
+    box->topStart = 0;
+    return box->lines;
+}
+
+void txbSetFill(TextBox* box, std::int32_t colour) {
+    box->back = TXB_BACK_FILL;
+    box->fill = colour;
+    box->backdrop = nullptr;
+}
+
+void txbSetBackdrop(TextBox* box, Image* image, std::int32_t sx, std::int32_t sy) {
+    box->back = image == nullptr ? TXB_BACK_NONE : TXB_BACK_BACKDROP;
+    box->backdrop = image;
+    box->backdropX = sx;
+    box->backdropY = sy;
+}
+
+void txbSetEllipsis(TextBox* box, const char* ellipsis) {
+    std::int32_t k = 0;
+    if (ellipsis != nullptr)
+        for (; k < TXB_ELLIPSIS_SIZE - 1 && ellipsis[k] != '\0'; ++k) box->ellipsis[k] = ellipsis[k];
+    box->ellipsis[k] = '\0';
+}
+
+void txbSetAlign(TextBox* box, std::int32_t align) { box->align = align; }
+
+void txbSetLineHeight(TextBox* box, std::int32_t lineHeight) {
+    box->lineHeight = lineHeight < 1 ? 1 : lineHeight;
+    const std::int32_t rows = box->height / box->lineHeight;
+    box->rows = rows < 1 ? 1 : rows;
+    txbSetTop(box, box->top);
+}
+
+void txbDraw(TextBox* box) {
+    const TxbRect clip = {box->x, box->y, std::int64_t{box->x} + box->width, std::int64_t{box->y} + box->height};
+    drawBackground(box, &clip);
+    std::int32_t start = box->topStart;
+    const std::int32_t n = box->length;
+    const char* ellipsis = box->ellipsis[0] != '\0' ? box->ellipsis : nullptr;
+    for (std::int32_t r = 0; r < box->rows && start < n; ++r) {
+        std::int32_t end = 0;
+        const std::int32_t next = txbWrapLine(box->font, box->width, box->text, n, start, &end);
+        const std::int64_t y = std::int64_t{box->y} + std::int64_t{r} * box->lineHeight;
+        if (y >= clip.bottom) break;
+        drawLine(box->font, box->x, static_cast<std::int32_t>(y), box->width, box->align, box->text, start, end,
+                 ellipsis != nullptr && r == box->rows - 1 && next < n, ellipsis, &clip);
+        start = next;
+    }
+}
+
+bool txbDoKey(TextBox* box, std::int32_t key) {
+    std::int64_t line = box->top;
+    switch (key) {
+    case RKEY_UP: line -= 1; break;
+    case RKEY_DOWN: line += 1; break;
+    case RKEY_CH_UP: line -= box->rows; break;
+    case RKEY_CH_DOWN: line += box->rows; break;
+    default: return false;
+    }
+    const std::int32_t before = box->top;
+    txbSetTop(box, line < 0 ? 0 : line > box->lines ? box->lines : static_cast<std::int32_t>(line));
+    if (box->top != before) txbDraw(box);
+    return true;
+}
+
+void txbSetTop(TextBox* box, std::int32_t line) {
+    const std::int32_t last = maxTop(box);
+    advance(box, line < 0 ? 0 : line > last ? last : line);
+}
+
+std::int32_t txbGetTop(const TextBox* box) { return box->top; }
+std::int32_t txbGetLines(const TextBox* box) { return box->lines; }
+std::int32_t txbGetRows(const TextBox* box) { return box->rows; }
+
+std::int32_t txbMeasure(Font* font, std::int32_t width, const char* text, std::int32_t length) {
+    const std::int32_t n = textLength(text, length);
+    std::int32_t lines = 0;
+    std::int32_t end = 0;
+    for (std::int32_t start = 0; start < n; ++lines) start = txbWrapLine(font, width, text, n, start, &end);
+    return lines;
+}
+
+// One pass over the line: ordinary characters in a tight loop (class,
+// advance, fit); the last place it may wrap is kept as the end it would
+// give (breakEnd) and the start of the line after (breakNext).
+std::int32_t txbWrapLine(Font* font, std::int32_t width, const char* text, std::int32_t length, std::int32_t start,
+                         std::int32_t* end) {
+    if (start < 0) start = 0;
+    if (start >= length) {
+        *end = length;
+        return length < 0 ? 0 : length;
+    }
+    const auto* t = reinterpret_cast<const std::uint8_t*>(text);
+    const std::uint32_t limit = width < 0 ? 0u : static_cast<std::uint32_t>(width) > kMaxWidth ? kMaxWidth : static_cast<std::uint32_t>(width);
+    const std::uint32_t most = limit + 1u;
+    const std::int32_t* widths = font->widths;
+    const auto spacing = static_cast<std::uint32_t>(font->spacing);
+    const std::uint8_t* classes = _classes.of;
+    std::uint32_t pen = 0;
+    std::int32_t breakEnd = -1, breakNext = -1;
+    bool ink = false;  // a character other than a space stands on the line
+    std::int32_t i = start;
+    while (i < length) {
+        const std::uint8_t c = t[i];
+        const std::uint8_t k = classes[c];
+        if (k == kBreak) {
+            *end = breakNext == i ? breakEnd : i;
+            return i + 1;
+        }
+        if (k == kSpace && ink) {
+            // A run of spaces: the line may end before it; its width counts
+            // only if something follows on the line, which then tests the fit.
+            if (breakNext != i) breakEnd = i;
+            std::uint32_t a = static_cast<std::uint32_t>(widths[' ']) + spacing;
+            if (a > most) a = most;
+            do {
+                pen += a;
+                if (pen > most) pen = most;
+                ++i;
+            } while (i < length && t[i] == ' ');
+            breakNext = i;
+            continue;
+        }
+        std::uint32_t a = static_cast<std::uint32_t>(widths[c]) + spacing;
+        if (a > most) a = most;
+        pen += a;
+        if (pen > limit) {
+            if (breakEnd >= 0) {
+                *end = breakEnd;
+                return breakNext;
+            }
+            // No place to wrap: inside the word, keeping at least one
+            // character; spaces after the cut are at the wrap, on neither line.
+            std::int32_t cut = i == start ? i + 1 : i;
+            *end = cut;
+            while (cut < length && t[cut] == ' ') ++cut;
+            return cut;
+        }
+        if (k == kHyphen && i > start && t[i - 1] != ' ') {
+            breakEnd = i + 1;
+            breakNext = i + 1;
+        }
+        ink = ink || k != kSpace;
+        ++i;
+    }
+    *end = breakNext == length ? breakEnd : length;
+    return length;
+}
+
+std::int32_t txbDrawCut(Font* font, std::int32_t x, std::int32_t y, std::int32_t width, const char* text,
+                        std::int32_t length, const char* ellipsis) {
+    const std::int32_t n = textLength(text, length);
+    if (n == 0 || width < 1) return 0;
+    std::int32_t end = 0;
+    const std::int32_t next = txbWrapLine(font, width, text, n, 0, &end);
+    const TxbRect clip = {x, y, std::int64_t{x} + width, std::int64_t{y} + fntGetFontHeight(font)};
+    const bool cut = ellipsis != nullptr && ellipsis[0] != '\0' && next < n;
+    return drawLine(font, x, y, width, TXB_ALIGN_LEFT, text, 0, end, cut, ellipsis, &clip);
+}
+
+// The bytes of a text: length, or up to its zero byte when that comes first
+// or length is negative.
+static std::int32_t textLength(const char* text, std::int32_t length) {
+    std::int32_t n = 0;
+    if (length < 0)
+        while (n < 0x7FFFFFFF && text[n] != '\0') ++n;
+    else
+        while (n < length && text[n] != '\0') ++n;
+    return n;
+}
+
+// Makes line (0 ... maxTop) the first shown: wrapped forward from the first
+// line shown, or from the start for a line above it.
+static void advance(TextBox* box, std::int32_t line) {
+    if (line < box->top) {
+        box->top = 0;
+        box->topStart = 0;
+    }
+    std::int32_t end = 0;
+    while (box->top < line && box->topStart < box->length) {
+        box->topStart = txbWrapLine(box->font, box->width, box->text, box->length, box->topStart, &end);
+        ++box->top;
+    }
+}
+
+static std::int32_t maxTop(const TextBox* box) { return box->lines > box->rows ? box->lines - box->rows : 0; }
+
+static void drawBackground(const TextBox* box, const TxbRect* clip) {
+    if (box->back == TXB_BACK_FILL) fillPart(box->fill, clip);
+    if (box->back == TXB_BACK_BACKDROP)
+        putPart(std::int64_t{box->x} - box->backdropX, std::int64_t{box->y} - box->backdropY, box->backdrop, 0, 0, clip);
+}
+
+// Draws the bytes start ... end - 1 of text as a line of the box at (x, y),
+// placed by align in width; with cut, as many of them as leave room for the
+// ellipsis after them, wrapped as a line at the narrower width. Yields
+// the byte after the last one drawn.
+static std::int32_t drawLine(Font* font, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t align,
+                             const char* text, std::int32_t start, std::int32_t end, bool cut, const char* ellipsis,
+                             const TxbRect* clip) {
+    std::int32_t shown = end;
+    std::int32_t ellipsisLength = 0;
+    if (cut) {
+        ellipsisLength = static_cast<std::int32_t>(std::strlen(ellipsis));
+        const std::int64_t room = width - runWidth(font, ellipsis, 0, ellipsisLength);
+        shown = start;
+        if (room > 0) {
+            txbWrapLine(font, static_cast<std::int32_t>(room), text, end, start, &shown);
+            // One character is always kept by the wrap; here it must fit too.
+            if (runWidth(font, text, start, shown) > room) shown = start;
+        }
+    }
+    const std::int64_t used = runWidth(font, text, start, shown) + runWidth(font, ellipsis, 0, ellipsisLength);
+    std::int64_t pen = x;
+    if (used < width && align == TXB_ALIGN_CENTRE) pen += (width - used) / 2;
+    if (used < width && align == TXB_ALIGN_RIGHT) pen += width - used;
+    pen = drawRun(font, pen, y, text, start, shown, clip);
+    if (ellipsisLength > 0) drawRun(font, pen, y, ellipsis, 0, ellipsisLength, clip);
+    return shown;
+}
+
+// The pen advance of bytes start ... end - 1, as fntGetFontWidth has it but
+// without wrapping round.
+static std::int64_t runWidth(const Font* font, const char* text, std::int32_t start, std::int32_t end) {
+    std::int64_t w = 0;
+    for (std::int32_t i = start; i < end; ++i)
+        w += std::int64_t{font->widths[static_cast<std::uint8_t>(text[i])]} + font->spacing;
+    return w;
+}
+
+// Draws bytes start ... end - 1 of text from pen position x as fntDrawString
+// does (glyph, then the spacing image of an opaque font), each image that
+// lies inside clip in one batch of grPutImages, one that crosses its edge
+// clipped to it. Yields the pen position after the last character.
+static std::int64_t drawRun(Font* font, std::int64_t x, std::int32_t y, const char* text, std::int32_t start,
+                            std::int32_t end, const TxbRect* clip) {
+    const bool withSpacingImage = font->transparent != 1;
+    std::int32_t n = 0;
+    std::int64_t pen = x;
+    for (std::int32_t i = start; i < end; ++i) {
+        const std::uint8_t c = static_cast<std::uint8_t>(text[i]);
+        if (font->glyphs[c] != nullptr) addPiece(&n, pen, y, font->glyphs[c], clip);
+        pen += font->widths[c];
+        if (withSpacingImage) addPiece(&n, pen, y, font->spacingImage, clip);
+        pen += font->spacing;
+    }
+    if (n > 0) grPutImages(y, _places, n);
+    return pen;
+}
+
+// Adds an image at (x, y) to the batch when it lies inside clip; puts the
+// part of one that crosses clip's edge at once (the batch first, to keep
+// the order of overlapping images); leaves one wholly outside.
+static void addPiece(std::int32_t* n, std::int64_t x, std::int32_t y, Image* image, const TxbRect* clip) {
+    const std::int64_t right = x + image->width, bottom = std::int64_t{y} + image->height;
+    if (image->width <= 0 || image->height <= 0 || right <= clip->left || x >= clip->right || bottom <= clip->top ||
+        y >= clip->bottom)
+        return;
+    if (x >= clip->left && right <= clip->right && y >= clip->top && bottom <= clip->bottom) {
+        if (*n == GR_PUT_IMAGES_BATCH) {
+            grPutImages(y, _places, *n);
+            *n = 0;
+        }
+        _places[(*n)++] = ImagePlace{static_cast<std::int32_t>(x), image};
+        return;
+    }
+    if (*n > 0) grPutImages(y, _places, *n);
+    *n = 0;
+    putPart(x, y, image, 0, 0, clip);
+}
+
+// Puts the part of image placed with its pixel (sx, sy) at (x, y) that lies
+// inside clip and the screen, a row at a time through a one-row view of
+// the image (key and transparency its own).
+static void putPart(std::int64_t x, std::int64_t y, Image* image, std::int64_t sx, std::int64_t sy, const TxbRect* clip) {
+    x -= sx;
+    y -= sy;
+    std::int64_t left = clip->left > x ? clip->left : x;
+    std::int64_t right = clip->right < x + image->width ? clip->right : x + image->width;
+    std::int64_t top = clip->top > y ? clip->top : y;
+    std::int64_t bottom = clip->bottom < y + image->height ? clip->bottom : y + image->height;
+    if (left < 0) left = 0;
+    if (top < 0) top = 0;
+    if (right > grGetScreenX()) right = grGetScreenX();
+    if (bottom > grGetScreenY()) bottom = grGetScreenY();
+    if (left >= right || top >= bottom) return;
+    _rowView.width = static_cast<std::int32_t>(right - left);
+    _rowView.height = 1;
+    _rowView.transparent = image->transparent;
+    _rowView.transparentColor = image->transparentColor;
+    for (std::int64_t row = top; row < bottom; ++row) {
+        _rowView.pixels = image->pixels + (row - y) * image->width + (left - x);
+        grPutImage(static_cast<std::int32_t>(left), static_cast<std::int32_t>(row), &_rowView);
+    }
+}
+
+// Sets the pixels of clip that lie on the screen to colour, a row at a time.
+static void fillPart(std::int32_t colour, const TxbRect* clip) {
+    const std::int64_t left = clip->left < 0 ? 0 : clip->left;
+    const std::int64_t right = clip->right > grGetScreenX() ? grGetScreenX() : clip->right;
+    const std::int64_t top = clip->top < 0 ? 0 : clip->top;
+    const std::int64_t bottom = clip->bottom > grGetScreenY() ? grGetScreenY() : clip->bottom;
+    if (left >= right || top >= bottom) return;
+    for (std::int64_t k = 0; k < right - left; ++k) _fillRow[k] = colour;
+    _rowView.width = static_cast<std::int32_t>(right - left);
+    _rowView.height = 1;
+    _rowView.pixels = _fillRow;
+    _rowView.transparent = 0;
+    for (std::int64_t row = top; row < bottom; ++row)
+        grPutImage(static_cast<std::int32_t>(left), static_cast<std::int32_t>(row), &_rowView);
+}
