@@ -1,5 +1,7 @@
-// simbusy.cpp - noise, soak and trace of a run, and the noise check.
+// simbusy.cpp - noise, soak, flicker check and trace of a run, and the noise check.
 #include "simbusy.h"
+
+#include "simpng.h"
 
 #include <string>
 
@@ -17,9 +19,16 @@ BusyRun::BusyRun(const RunOptions& opts, EventHandler inner)
         host_ = noise_->attach(inner);
     }
     if (opts.soak != 0) soak_ = std::make_unique<Soak>(opts.soak);
+    // Made once the host has its display for the run: the first pass starts there.
+    if (opts.flicker) {
+        flicker_ = std::make_unique<Flicker>();
+        flicker_->keepWorst(!opts.flickerPng.empty());
+        flicker_->attach();
+    }
 }
 
 void BusyRun::atCall(std::uint64_t call) {
+    if (flicker_) flicker_->endOfPass();
     if (opts_.trace) trace_.atCall();
     if (soak_) {
         // The runner's own stack grows downward from where the run began.
@@ -36,6 +45,7 @@ void BusyRun::atCall(std::uint64_t call) {
 }
 
 void BusyRun::finish(std::int32_t result, RunReport& report) {
+    if (flicker_) finishFlicker(report);
     if (noise_) {
         noise_->detach();
         report.noise = noise_->summary();
@@ -54,6 +64,28 @@ void BusyRun::finish(std::int32_t result, RunReport& report) {
     }
 }
 
+// The last stretch judged, the summary, the passes over the limit, the
+// stores the check could not see, the picture of the worst pass.
+void BusyRun::finishFlicker(RunReport& report) {
+    Flicker& f = *flicker_;
+    f.endOfRun();
+    f.detach();
+    const FlickerFigures& figures = f.figures();
+    report.flickerFigures = figures;
+    report.flicker = f.summary();
+    for (const std::string& r : f.unseenReports()) report.errors.push_back(r);
+    if (figures.most > opts_.flickerMost)
+        report.errors.push_back("flicker: " + f.passName(figures.mostPass) + " flickers in " + std::to_string(figures.most) +
+                                " pixels, more than the " + std::to_string(opts_.flickerMost) + " of --flicker-most");
+    if (opts_.flickerPng.empty()) return;
+    if (figures.most == 0) {
+        report.flicker += "\nflicker: no pass flickers, so " + opts_.flickerPng.string() + " was not written";
+        return;
+    }
+    std::string why;
+    if (!pngWrite(opts_.flickerPng, f.worstPicture(), why)) report.errors.push_back(why);
+}
+
 RunReport runNoiseChecked(const RunOptions& opts, std::int32_t (*entry)(), EventHandler handler) {
     RunOptions quiet = opts;
     quiet.noiseCheck = false;
@@ -63,6 +95,9 @@ RunReport runNoiseChecked(const RunOptions& opts, std::int32_t (*entry)(), Event
     quiet.sheets.clear();
     quiet.digests.clear();
     quiet.record.clear();
+    quiet.flicker = false;
+    quiet.flickerPng.clear();
+    quiet.flickerMost = ~std::uint64_t{0};
     RunTrace without;
     std::string why;
     const bool ran = traceInChild([&] { return runApplication(quiet, entry, handler).trace; }, without, why);

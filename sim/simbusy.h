@@ -1,8 +1,8 @@
 // simbusy.h - what a run of sim::runApplication does beside its script, as
 // the options ask: the noise (--noise), the soak (--soak: the keys going
-// round, the heap and the stack watched), the trace of every pass, and the
-// noise check (--noise-check: the same run without noise as well, in a copy
-// of the process, compared pass by pass).
+// round, the heap and the stack watched), the flicker check (--flicker), the
+// trace of every pass, and the noise check (--noise-check: the same run
+// without noise as well, in a copy of the process, compared pass by pass).
 //
 //   sim::RunOptions opts;
 //   opts.disk = disk;                       // the application's disk folder
@@ -16,6 +16,7 @@
 #ifndef TROVASK_SIM_SIMBUSY_H
 #define TROVASK_SIM_SIMBUSY_H
 
+#include "simflicker.h"
 #include "simnoise.h"
 #include "simrun.h"
 #include "simsoak.h"
@@ -37,16 +38,21 @@ public:
     BusyRun& operator=(const BusyRun&) = delete;
     // The handler to give the host: the noise's in front of inner, or inner.
     EventHandler handler() const { return host_; }
-    // As call begins, after the run's captures: the trace, the soak's watch,
-    // the noise before the call's events, the soak's keys of this call.
+    // As call begins, after the run's captures: the pass judged for
+    // flicker, the trace, the soak's watch, the noise before the call's
+    // events, the soak's keys of this call.
     void atCall(std::uint64_t call);
-    // After TAP_Main returned with result: the summaries, the errors, the trace.
+    // Right after TAP_Main returned with result: the flicker check's last
+    // stretch, the summaries, the errors, the trace, the flicker picture.
     void finish(std::int32_t result, RunReport& report);
 
 private:
+    void finishFlicker(RunReport& report);
+
     const RunOptions& opts_;
     std::unique_ptr<Noise> noise_;
     std::unique_ptr<Soak> soak_;
+    std::unique_ptr<Flicker> flicker_;
     EventHandler host_;
     RunTrace trace_;
     std::uintptr_t stackBase_;

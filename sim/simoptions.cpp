@@ -243,6 +243,27 @@ std::vector<Option> runOptions(RunOptions& opts) {
          "of --keys go round all the while; fails when the live heap at the end\n"
          "of a pass or the stack's depth keeps growing after the first tenth",
          numberInto(o.soak, Soak::kFewestPasses, 1000000000, "expected a number of passes from 20")},
+        {"--flicker", nullptr,
+         "watch every store into the display: the passes in which a pixel held a\n"
+         "value it held neither at the pass's start nor at its end (the most in\n"
+         "one pass, its pass and rectangle, the total), and the pixels written\n"
+         "and changed per pass",
+         [&o](const std::string&, std::string&) {
+             o.flicker = true;
+             return true;
+         }},
+        {"--flicker-most", "N", "--flicker, and a pass flickering in more than N pixels fails the run",
+         [&o](const std::string& value, std::string& error) {
+             o.flicker = true;
+             return numberInto(o.flickerMost, 0, 1000000000, "expected a number of pixels from 0")(value, error);
+         }},
+        {"--flicker-png", "FILE.png",
+         "--flicker, and the display at the end of the pass that flickers most,\n"
+         "its flickering pixels magenta, clear parts over a checkerboard",
+         [&o](const std::string& value, std::string& error) {
+             o.flicker = true;
+             return outputInto(o.flickerPng)(value, error);
+         }},
         // The host promises nothing about the read result: any of these must do.
         {"--read-result", "KIND", "what TAP_Hdd_Fread yields: bytes, items, zero or junk (default junk)",
          [&o](const std::string& value, std::string& error) {

@@ -204,7 +204,7 @@ void printSummary(std::FILE* out, std::FILE* errors, const char* name, const Run
                  static_cast<unsigned long long>(r.heap.allocations), static_cast<unsigned long long>(r.heap.frees),
                  static_cast<unsigned long long>(r.heap.liveBlocks), static_cast<unsigned long long>(r.heap.peakBytes));
     std::fprintf(out, "display: %s at the end\n", r.displayClear ? "clear" : "NOT clear");
-    for (const std::string* line : {&r.noise, &r.noiseCheck, &r.soak})
+    for (const std::string* line : {&r.noise, &r.noiseCheck, &r.soak, &r.flicker})
         if (!line->empty()) std::fprintf(out, "%s\n", line->c_str());
     if (!r.filesNotFound.empty()) {
         std::string names;

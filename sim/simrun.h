@@ -21,6 +21,7 @@
 #define TROVASK_SIM_SIMRUN_H
 
 #include "remote_keys.h"
+#include "simflicker.h"
 #include "simhost.h"
 #include "simtrace.h"
 
@@ -86,6 +87,10 @@ struct RunOptions {
     std::uint64_t soak = 0;              // a soak of this many passes: the keys go round, heap and stack watched; 0: none
     std::function<std::uint64_t()> stackDepth;  // the stack's depth for the soak; empty: the runner's own stack's
     bool trace = false;                  // RunReport::trace is taken
+    // The flicker check (simflicker.h).
+    bool flicker = false;                // every store into the display watched, each pass judged
+    std::uint64_t flickerMost = ~std::uint64_t{0};  // a pass flickering in more pixels fails the run; ~0: none does
+    std::filesystem::path flickerPng;    // the pass that flickers most pictured there; empty: none
 };
 
 enum class ParseStatus { Ok, NotMine, Help, Error };
@@ -175,6 +180,8 @@ struct RunReport {
     std::string noise;       // the noise's summary line; empty without noise
     std::string noiseCheck;  // the noise check's line when the runs agreed (else an error says where they did not)
     std::string soak;        // the soak's summary line; empty without a soak
+    std::string flicker;     // the flicker check's summary lines; empty without it
+    FlickerFigures flickerFigures;  // its figures
     RunTrace trace;          // the run pass by pass, with RunOptions::trace
 };
 

@@ -42,6 +42,13 @@ int main(int argc, char** argv) {
             return true;
         });
     if (status >= 0) return status;
+    // The image carries a port of its own, whose watch starts null with its
+    // bss: the flicker check sees the stores of a runner's port only.
+    if (opts.flicker) {
+        std::fprintf(stderr, "taprun: --flicker: the image's stores into the display cannot be watched here; "
+                             "run the application's runner with --flicker (see --help)\n");
+        return 2;
+    }
     if (imageFile.empty()) {
         std::fprintf(stderr, "taprun: no image file given (see --help)\n");
         return 2;
