@@ -8,6 +8,7 @@
 #   trovask_replay_test(Hello.RecordedSession hello hello_session)
 #   trovask_noise_test(NAME Hello.NoiseChangesNothing APPLICATION hello SEED 7 ARGS --keys ok,up/ok)
 #   trovask_soak_test(NAME Hello.Soak APPLICATION hello PASSES 2000 ARGS --keys ok --noise 3)
+#   trovask_flicker_test(NAME Hello.DrawsWithoutFlicker APPLICATION hello ARGS --keys ok,7)
 #
 # Variables it relies on, set by TrovaskConfig.cmake or by this repository's
 # host/ and sim/: TROVASK_HEADER_TEMPLATE, TROVASK_RUNNER_TEMPLATE,
@@ -307,6 +308,35 @@ endfunction()
 # name.Image, which watches the image's own stack.
 function(trovask_soak_test)
   _trovask_busy_test(PASSES --soak ${ARGN})
+endfunction()
+
+# trovask_flicker_test(NAME name APPLICATION app [MOST pixels] [ARGS option ...])
+# The flicker check of an application of trovask_add_application: its runner
+# with --flicker-most MOST (default 0) and the runner options ARGS (its keys,
+# say) must exit 0: in no pass does a pixel flicker (hold, between two calls
+# of TAP_SystemProc, a value it held neither at the pass's start nor at its
+# end) in more than MOST pixels, and the run ends clean. The runner's summary,
+# which ctest --output-on-failure shows, has the report: the passes that
+# flicker, the most in one pass with its pass and rectangle, the pixels
+# written and changed per pass. The runner is the one of the desk (or of the
+# build's CPU, under its emulator); an image under taprun has no such check.
+function(trovask_flicker_test)
+  cmake_parse_arguments(T "" "NAME;APPLICATION;MOST" "ARGS" ${ARGN})
+  set(name "${T_NAME}")
+  set(app "${T_APPLICATION}")
+  if(NOT name OR NOT TARGET ${app}_app OR T_UNPARSED_ARGUMENTS)
+    message(FATAL_ERROR "trovask_flicker_test: NAME and APPLICATION (of trovask_add_application) are needed; "
+                        "'${app}' is no application; left over: ${T_UNPARSED_ARGUMENTS}")
+  endif()
+  if(NOT DEFINED T_MOST)
+    set(T_MOST 0)
+  endif()
+  if(NOT T_MOST MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${name}: MOST must be a number of pixels, not '${T_MOST}'")
+  endif()
+  if(TARGET ${app})
+    add_test(NAME ${name} COMMAND ${app} --flicker-most ${T_MOST} ${T_ARGS})
+  endif()
 endfunction()
 
 # The test NAME running the runner of APPLICATION with option NUMBER ARGS,

@@ -178,6 +178,26 @@ gcc)
   [[ "$(wc -l <<<"$err")" -eq 1 && "$err" == *"--disk"* ]] || fail "a runner without DISK and --disk: not one line naming --disk: $err"
   out="$("$nodisk/build/cardshow" --disk "$project/disk" --frames 2)" || fail "a runner without DISK, given --disk: $out"
   ok "a runner built without DISK needs --disk: $err"
+  # The template draws without flicker; its flicker test fails, with the
+  # report, once a move clears the screen before it draws the card again.
+  out="$(ctest --test-dir "$project/build-gcc" -R '^cardshow\.DrawsWithoutFlicker$' -V 2>&1)" || fail "the template's flicker test: $out"
+  grep -q 'flicker: none in 6 passes and the end' <<<"$out" || fail "the template's flicker test did not report: $out"
+  flickers="$KIT_WORK/flickers"
+  rm -rf "$flickers"
+  cp -r "$project" "$flickers"
+  rm -rf "$flickers/build-gcc" "$flickers/build-clang" "$flickers/build-mips" "$flickers/build-web"
+  sed -i -e 's/^    grPutImage(x, y, card);$/    grClearScreen(0);\n    grPutImage(x, y, card);/' "$flickers/app.cpp"
+  grep -A 1 '^    grClearScreen(0);$' "$flickers/app.cpp" | grep -q '^    grPutImage(x, y, card);$' ||
+    fail "app.cpp has no grPutImage(x, y, card) to plant a flicker before"
+  quietly cmake -S "$flickers" -B "$flickers/build" -DCMAKE_PREFIX_PATH="$prefix"
+  quietly cmake --build "$flickers/build" -j "$JOBS" --target cardshow
+  if out="$(ctest --test-dir "$flickers/build" -R '^cardshow\.DrawsWithoutFlicker$' --output-on-failure 2>&1)"; then
+    fail "a card cleared before it is drawn again passed the flicker test: $out"
+  fi
+  grep -q 'the most, 14400, in pass 2, within 120 x 120 at (120, 80)' <<<"$out" &&
+    grep -q 'error: flicker: pass 2 flickers in 14400 pixels, more than the 0 of --flicker-most' <<<"$out" ||
+    fail "the flicker test's failure does not show the report: $out"
+  ok "the template draws without flicker; cleared before each draw, its flicker test fails with the report"
   ;;
 
 clang)

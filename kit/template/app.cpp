@@ -1,6 +1,12 @@
 // app.cpp - a first application: a framed card with the disk's picture
-// "logo.img" in it, which the arrow keys move over the screen; the exit key
+// "logo.img" on it, which the arrow keys move over the screen; the exit key
 // ends it and leaves the screen clear.
+//
+// Nothing half-drawn ever shows: the receiver's display is read while a pass
+// draws, so each pass writes every pixel it changes once, with its final
+// value. The card is composed with its picture once, off the display, and
+// put in one go; a move puts it at its new place and clears only the band
+// it left.
 #include "curprim.h"
 #include "grprim.h"
 #include "hw.h"
@@ -15,20 +21,46 @@ static const std::int32_t kCardW = 160;
 static const std::int32_t kCardH = 120;
 static const std::int32_t kStep = 40;
 
-// The card: a frame three pixels wide round a plain field. Null without memory.
-static Image* makeCard(void) {
+// The card: a frame three pixels wide round a plain field, the picture
+// centred on it, its key pixels letting the field show. Null without memory.
+static Image* makeCard(Image* picture) {
     Image* card = grCreateImage(kCardW, kCardH, kFrame);
     if (card == nullptr) return nullptr;
     for (std::int32_t y = 3; y < kCardH - 3; ++y)
         for (std::int32_t x = 3; x < kCardW - 3; ++x) grSetPixelOnImage(card, x, y, kCard);
+    if (picture == nullptr) return card;
+    const std::int32_t left = (kCardW - picture->width) / 2, top = (kCardH - picture->height) / 2;
+    for (std::int32_t y = 0; y < picture->height; ++y) {
+        for (std::int32_t x = 0; x < picture->width; ++x) {
+            const std::int32_t colour = grGetPixelOnImage(picture, x, y);
+            const bool onCard = left + x >= 0 && left + x < kCardW && top + y >= 0 && top + y < kCardH;
+            if (colour != 0 && onCard) grSetPixelOnImage(card, left + x, top + y, colour);
+        }
+    }
     return card;
 }
 
-// Clears the screen and draws the card at (x, y) with the picture centred on it.
-static void drawCard(Image* card, Image* picture, std::int32_t x, std::int32_t y) {
+// Shows the card at (x, y) on a clear screen: the first draw.
+static void showCard(Image* card, Image* picture, std::int32_t x, std::int32_t y) {
     grClearScreen(0);
     if (card != nullptr) grPutImage(x, y, card);
-    if (picture != nullptr) grPutImage(x + (kCardW - picture->width) / 2, y + (kCardH - picture->height) / 2, picture);
+    else if (picture != nullptr) grPutImage(x + (kCardW - picture->width) / 2, y + (kCardH - picture->height) / 2, picture);
+}
+
+// Moves the card from (oldX, oldY) to (x, y), one step along one axis: the
+// card at its new place, then the band it uncovered cleared with the strip
+// of that shape (gaps[0] for a step left or right, gaps[1] up or down), which
+// leaves the new place alone. Without a card or a strip, the screen is drawn
+// afresh.
+static void moveCard(Image* card, Image* picture, Image* const gaps[2], std::int32_t oldX, std::int32_t oldY,
+                     std::int32_t x, std::int32_t y) {
+    Image* gap = x != oldX ? gaps[0] : gaps[1];
+    if (card == nullptr || gap == nullptr) {
+        showCard(card, picture, x, y);
+        return;
+    }
+    grPutImage(x, y, card);
+    grPutImage(x > oldX ? oldX : (x < oldX ? x + kCardW : x), y > oldY ? oldY : (y < oldY ? y + kCardH : y), gap);
 }
 
 std::int32_t TAP_Main(void) {
@@ -36,13 +68,14 @@ std::int32_t TAP_Main(void) {
     grOpen(720, 576);
     curGetKey();  // a key from before the start is not for this screen
 
-    Image* card = makeCard();
-    // Its black parts become colour 0, which the put then skips: the card shows through.
+    // Its black parts become colour 0, which the card's field shows through.
     Image* picture = LoadImage("logo.img", 1);
     if (picture != nullptr) grSetImageTransparency(picture, 1, 0);
+    Image* card = makeCard(picture);
+    Image* gaps[2] = {grCreateImage(kStep, kCardH, 0), grCreateImage(kCardW, kStep, 0)};
     std::int32_t x = 80;
     std::int32_t y = 80;
-    drawCard(card, picture, x, y);
+    showCard(card, picture, x, y);
 
     for (;;) {
         TAP_SystemProc();
@@ -54,10 +87,12 @@ std::int32_t TAP_Main(void) {
         if (key == RKEY_RIGHT && x + kCardW + kStep <= 720) x += kStep;
         if (key == RKEY_UP && y >= kStep) y -= kStep;
         if (key == RKEY_DOWN && y + kCardH + kStep <= 576) y += kStep;
-        if (x != oldX || y != oldY) drawCard(card, picture, x, y);
+        if (x != oldX || y != oldY) moveCard(card, picture, gaps, oldX, oldY, x, y);
     }
 
     TAP_EnterNormal();
+    for (Image* gap : gaps)
+        if (gap != nullptr) grDeleteImage(gap);
     if (picture != nullptr) grDeleteImage(picture);
     if (card != nullptr) grDeleteImage(card);
     grClearScreen(0);
