@@ -218,7 +218,9 @@ std::vector<std::pair<std::string, std::string>> fieldsOf(const sim::RunOptions&
             {"giveUpAfter", std::to_string(o.giveUpAfter)}, {"window", std::to_string(o.window)},
             {"fast", std::to_string(o.fast)},  {"readResult", std::to_string(int(o.readResult))},
             {"noise", std::to_string(o.noise)}, {"noiseSeed", std::to_string(o.noiseSeed)},
-            {"noiseCheck", std::to_string(o.noiseCheck)}, {"soak", std::to_string(o.soak)}};
+            {"noiseCheck", std::to_string(o.noiseCheck)}, {"soak", std::to_string(o.soak)},
+            {"flicker", std::to_string(o.flicker)}, {"flickerMost", std::to_string(o.flickerMost)},
+            {"flickerPng", o.flickerPng.string()}};
 }
 
 // Each option of the table sets what it says and nothing else, so none falls
@@ -254,6 +256,9 @@ TEST_F(RunnerKitTest, EveryOptionSetsItsOwnFieldOnly) {
         {"--noise", "9", {"noise", "noiseSeed"}},
         {"--noise-check", "9", {"noiseSeed", "noiseCheck"}},
         {"--soak", "100", {"soak"}},
+        {"--flicker", "", {"flicker"}},
+        {"--flicker-most", "0", {"flicker", "flickerMost"}},
+        {"--flicker-png", out, {"flicker", "flickerPng"}},
     };
     sim::RunOptions unused;
     const std::vector<sim::Option> table = sim::runOptions(unused);
