@@ -129,14 +129,15 @@ std::int32_t fntGetFontHeight(Font* font) { return font->height; }
 
 // The images a string puts, in string order, go to grPutImages a batch at a
 // time: the display is that of one grPutImage per image, with one call to
-// the port per batch. A string below the screen is not walked at all (every
+// the port per batch. A string below the target is not walked at all (every
 // image of it starts at row y); of one that starts above the top edge, the
 // images that end above it are left out of the batch. Beside the screen the
 // row back end skips an image at the cost of a test; testing every image
 // here too would cost more on a line that shows than it saves.
 void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text) {
-    if (y >= grGetScreenY()) return;
-    const bool cull = y < 0;
+    const GrRect* clip = grGetClip();
+    if (y >= clip->y + clip->height) return;
+    const bool cull = y < clip->y;
     const bool withSpacingImage = font->transparent != 1;
     ImagePlace* const places = _places;
     std::int32_t n = 0;
@@ -154,8 +155,9 @@ void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text)
 }
 
 void fntDrawStringFixed(Font* font, std::int32_t x, std::int32_t y, const char* text) {
-    if (y >= grGetScreenY()) return;
-    const bool cull = y < 0;
+    const GrRect* clip = grGetClip();
+    if (y >= clip->y + clip->height) return;
+    const bool cull = y < clip->y;
     ImagePlace* const places = _places;
     std::int32_t n = 0;
     std::int32_t pen = x;

@@ -1,11 +1,16 @@
 // grprim.cpp - screen size, display pixels and software images.
 //
 // Call tree of a put, row back end (the default):
-//   grPutImage -> grPutImageRows -> hwSetRect / hwSetRectKeyed -> _vAddr[y] + x, row by row
+//   grPutImage(Part) -> grPutImage(Part)Rows -> hwSetRect / hwSetRectKeyed -> _hwTarget[y] + x, row by row
 //   grPutImages -> grPutImagesRows -> hwSetSpans / hwSetSpansKeyed, up to GR_PUT_IMAGES_BATCH images a call
+//   grFillRect, grClearScreen -> hwFillRect
 // and per pixel (built with TROVASK_GR_BACKEND=legacy):
-//   grPutImage -> grPutImageLegacy -> grSetPixel -> hwSetPixel -> _vAddr[y][x]
+//   grPutImage(Part) -> grPutImage(Part)Legacy -> grSetPixel -> hwSetPixel -> _hwTarget[y][x]
 //   grPutImages -> grPutImagesLegacy -> grPutImageLegacy for each image in turn
+//   grFillRect, grClearScreen -> grSetPixel for each pixel
+// _hwTarget is the display's row table, or an off-screen buffer's
+// (grSetTarget): coordinates stay the display's and are clipped to the
+// target's rectangle, whose corner the port's calls are given from.
 // Both give the same display: whatever a put writes into a screen pixel is
 // the value the pixel ends with (the desk's loops may write a pixel twice and
 // write a key pixel back with its own value) and nothing else runs
@@ -19,12 +24,31 @@
 
 static std::int32_t _globxScreen;
 static std::int32_t _globyScreen;
+// What drawing is clipped to, in display coordinates: the opened screen, or
+// the off-screen buffer named by grSetTarget, whose row table the port then
+// writes through with (x, y) its pixel (0, 0). Its right and bottom edges fit
+// in 32 bits.
+static GrRect _clip;
+static bool _offScreen;
 // The row back end's spans of one grPutImages batch, here and not on the
 // stack, which is small on the receiver; nothing is kept in them between calls.
 static HwSpan _spans[GR_PUT_IMAGES_BATCH];
 
-static std::int32_t minOf(std::int64_t a, std::int64_t b) {
-    return static_cast<std::int32_t>(a < b ? a : b);
+// Of a run of w columns (or rows) from x, *first ... *end - 1 lie within
+// the clip's lo ... lo + size - 1; false when none does. Held within 32 bits
+// whatever x: x lies in lo - w + 1 ... lo + size - 1, size + w - 1 positions,
+// exactly when one unsigned compare says so, and lo - x and lo + size - x
+// are exact there (the latter as an unsigned difference).
+static bool grClipRun(std::int32_t x, std::int32_t w, std::int32_t lo, std::int32_t size, std::int32_t* first,
+                      std::int32_t* end) {
+    if (w <= 0 || size <= 0) return false;
+    const auto uw = static_cast<std::uint32_t>(w);
+    if (static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(lo) + uw - 1u >= static_cast<std::uint32_t>(size) + uw - 1u)
+        return false;
+    *first = x < lo ? lo - x : 0;
+    const std::uint32_t room = static_cast<std::uint32_t>(lo) + static_cast<std::uint32_t>(size) - static_cast<std::uint32_t>(x);
+    *end = room < uw ? static_cast<std::int32_t>(room) : w;
+    return true;
 }
 
 // The image columns [i0, i1) and rows [j0, j1) that a put at (x, y) shows.
@@ -32,53 +56,165 @@ struct GrClip {
     std::int32_t i0, i1, j0, j1;
 };
 
-// Clips a put at (x, y) to the opened screen; false when nothing shows.
-// 64-bit arithmetic keeps -x and screen - x exact for any 32-bit position.
+// Clips a put at (x, y) to the target; false when nothing shows.
 static bool grClipPut(std::int32_t x, std::int32_t y, const Image* image, GrClip* c) {
-    c->i0 = x < 0 ? minOf(-std::int64_t{x}, image->width) : 0;
-    c->i1 = minOf(image->width, std::int64_t{_globxScreen} - x);
-    c->j0 = y < 0 ? minOf(-std::int64_t{y}, image->height) : 0;
-    c->j1 = minOf(image->height, std::int64_t{_globyScreen} - y);
-    return c->i0 < c->i1 && c->j0 < c->j1;
+    return grClipRun(x, image->width, _clip.x, _clip.width, &c->i0, &c->i1) &&
+           grClipRun(y, image->height, _clip.y, _clip.height, &c->j0, &c->j1);
 }
 
-// Hands n spans of rows top ... top + rows - 1 to the port.
+// Hands n spans of rows top ... top + rows - 1 (display coordinates) to the port.
 static void grPutSpans(std::int32_t top, std::int32_t rows, const HwSpan* spans, std::int32_t n, bool keyed,
                        std::int32_t key) {
     if (keyed)
-        hwSetSpansKeyed(top, rows, spans, n, key);
+        hwSetSpansKeyed(top - _clip.y, rows, spans, n, key);
     else
-        hwSetSpans(top, rows, spans, n);
+        hwSetSpans(top - _clip.y, rows, spans, n);
+}
+
+// The clipped rectangle of a put: n columns and rows rows from (left, top)
+// on the target, from the image's pixel first on.
+struct GrPart {
+    std::int32_t left, top, n, rows;
+    const std::int32_t* first;
+};
+
+// Puts a clipped rectangle of image: by the port's rectangles, or pixel by
+// pixel through grSetPixel, column by column, in the Legacy back end.
+static void grPutPartRows(const GrPart* p, const Image* image) {
+    if (image->transparent == 0)
+        hwSetRect(p->left - _clip.x, p->top - _clip.y, p->n, p->rows, p->first, image->width);
+    else
+        hwSetRectKeyed(p->left - _clip.x, p->top - _clip.y, p->n, p->rows, p->first, image->width,
+                       image->transparentColor);
+}
+
+static void grPutPartLegacy(const GrPart* p, const Image* image) {
+    const std::int32_t w = image->width;
+    if (image->transparent == 0) {
+        for (std::int32_t i = 0; i < p->n; ++i)
+            for (std::int32_t j = 0; j < p->rows; ++j) grSetPixel(p->left + i, p->top + j, p->first[j * w + i]);
+    } else {
+        const std::int32_t key = image->transparentColor;
+        for (std::int32_t i = 0; i < p->n; ++i) {
+            for (std::int32_t j = 0; j < p->rows; ++j) {
+                const std::int32_t v = p->first[j * w + i];
+                if (v != key) grSetPixel(p->left + i, p->top + j, v);
+            }
+        }
+    }
+}
+
+// The part of a put at (x, y) of image that shows; false when none does.
+static bool grPartOfPut(std::int32_t x, std::int32_t y, const Image* image, GrPart* p) {
+    GrClip c;
+    if (!grClipPut(x, y, image, &c)) return false;
+    *p = GrPart{x + c.i0, y + c.j0, c.i1 - c.i0, c.j1 - c.j0, image->pixels + c.j0 * image->width + c.i0};
+    return true;
+}
+
+// The part of a put of image's columns sx ... sx + w - 1 and rows sy ... sy
+// + h - 1 at (x, y) that lies within the image and shows; false when none does.
+static bool grPartOfPartPut(std::int32_t x, std::int32_t y, const Image* image, std::int32_t sx, std::int32_t sy,
+                            std::int32_t w, std::int32_t h, GrPart* p) {
+    std::int32_t a0, a1, b0, b1;
+    if (!grClipRun(sx, w, 0, image->width, &a0, &a1) || !grClipRun(sy, h, 0, image->height, &b0, &b1)) return false;
+    // The part's first pixel within the image lands a0 columns and b0 rows
+    // on from (x, y); beyond the 32-bit coordinates nothing shows.
+    const std::int64_t left = std::int64_t{x} + a0, top = std::int64_t{y} + b0;
+    if (left > INT32_MAX || top > INT32_MAX) return false;
+    std::int32_t i0, i1, j0, j1;
+    if (!grClipRun(static_cast<std::int32_t>(left), a1 - a0, _clip.x, _clip.width, &i0, &i1) ||
+        !grClipRun(static_cast<std::int32_t>(top), b1 - b0, _clip.y, _clip.height, &j0, &j1))
+        return false;
+    *p = GrPart{static_cast<std::int32_t>(left) + i0, static_cast<std::int32_t>(top) + j0, i1 - i0, j1 - j0,
+                image->pixels + (sy + b0 + j0) * image->width + sx + a0 + i0};
+    return true;
+}
+
+// The clipped rectangle of a fill, as a part (first unused); false when empty.
+static bool grPartOfFill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, GrPart* p) {
+    std::int32_t i0, i1, j0, j1;
+    if (!grClipRun(x, w, _clip.x, _clip.width, &i0, &i1) || !grClipRun(y, h, _clip.y, _clip.height, &j0, &j1))
+        return false;
+    *p = GrPart{x + i0, y + j0, i1 - i0, j1 - j0, nullptr};
+    return true;
 }
 
 void grOpen(std::int32_t width, std::int32_t height) {
     _globxScreen = width;
     _globyScreen = height;
+    if (!_offScreen) _clip = GrRect{0, 0, width, height};
     hwOpen();
 }
 
 std::int32_t grGetScreenX(void) { return _globxScreen; }
-// The columns x ... x + w - 1 meet 0 ... screen - 1 when w > 0, screen > 0,
-// x < screen and x > -w; each test stays within 32 bits, as -w does for w > 0,
-// so drawing pays a few compares per image and not grClipPut's 64-bit work.
-bool grImageShows(std::int32_t x, std::int32_t y, const Image* image) {
-    const std::int32_t w = image->width, h = image->height;
-    return w > 0 && h > 0 && _globxScreen > 0 && _globyScreen > 0 && x < _globxScreen && y < _globyScreen &&
-           x > -w && y > -h;
-}
 std::int32_t grGetScreenY(void) { return _globyScreen; }
 
-void grSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) { hwSetPixel(x, y, colour); }
-std::int32_t grGetPixel(std::int32_t x, std::int32_t y) { return hwGetPixel(x, y); }
+void grSetTarget(std::uint16_t* const* rows, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    _offScreen = rows != nullptr;
+    _clip = _offScreen ? GrRect{x, y, width, height} : GrRect{0, 0, _globxScreen, _globyScreen};
+    hwSetTarget(rows);
+}
+
+const GrRect* grGetClip(void) { return &_clip; }
+
+// The test of grClipRun without its results: a few compares per image, so
+// that drawing pays little for what it leaves out.
+bool grImageShows(std::int32_t x, std::int32_t y, const Image* image) {
+    const auto w = static_cast<std::uint32_t>(image->width), h = static_cast<std::uint32_t>(image->height);
+    return image->width > 0 && image->height > 0 && _clip.width > 0 && _clip.height > 0 &&
+           static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(_clip.x) + w - 1u <
+               static_cast<std::uint32_t>(_clip.width) + w - 1u &&
+           static_cast<std::uint32_t>(y) - static_cast<std::uint32_t>(_clip.y) + h - 1u <
+               static_cast<std::uint32_t>(_clip.height) + h - 1u;
+}
+
+// On the display the pixel goes straight to the port, unchecked; into an
+// off-screen buffer only when it lies within, which keeps a stray pixel out
+// of the heap around it.
+void grSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) {
+    if (!_offScreen) {
+        hwSetPixel(x, y, colour);
+        return;
+    }
+    const std::uint32_t i = static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(_clip.x);
+    const std::uint32_t j = static_cast<std::uint32_t>(y) - static_cast<std::uint32_t>(_clip.y);
+    if (i < static_cast<std::uint32_t>(_clip.width) && j < static_cast<std::uint32_t>(_clip.height))
+        hwSetPixel(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j), colour);
+}
+
+std::int32_t grGetPixel(std::int32_t x, std::int32_t y) {
+    if (!_offScreen) return hwGetPixel(x, y);
+    const std::uint32_t i = static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(_clip.x);
+    const std::uint32_t j = static_cast<std::uint32_t>(y) - static_cast<std::uint32_t>(_clip.y);
+    if (i < static_cast<std::uint32_t>(_clip.width) && j < static_cast<std::uint32_t>(_clip.height))
+        return hwGetPixel(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
+    return 0;
+}
+
 void grUpdate(void) { hwUpdate(); }
 
 #ifdef TROVASK_GR_LEGACY
 void grPutImage(std::int32_t x, std::int32_t y, Image* image) { grPutImageLegacy(x, y, image); }
 void grPutImages(std::int32_t y, const ImagePlace* places, std::int32_t count) { grPutImagesLegacy(y, places, count); }
+void grPutImagePart(std::int32_t x, std::int32_t y, const Image* image, std::int32_t sx, std::int32_t sy, std::int32_t w,
+                    std::int32_t h) {
+    grPutImagePartLegacy(x, y, image, sx, sy, w, h);
+}
+void grFillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
+    grFillRectLegacy(x, y, w, h, colour);
+}
 void grClearScreen(std::int32_t colour) { grClearScreenLegacy(colour); }
 #else
 void grPutImage(std::int32_t x, std::int32_t y, Image* image) { grPutImageRows(x, y, image); }
 void grPutImages(std::int32_t y, const ImagePlace* places, std::int32_t count) { grPutImagesRows(y, places, count); }
+void grPutImagePart(std::int32_t x, std::int32_t y, const Image* image, std::int32_t sx, std::int32_t sy, std::int32_t w,
+                    std::int32_t h) {
+    grPutImagePartRows(x, y, image, sx, sy, w, h);
+}
+void grFillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
+    grFillRectRows(x, y, w, h, colour);
+}
 void grClearScreen(std::int32_t colour) { grClearScreenRows(colour); }
 #endif
 
@@ -102,16 +238,19 @@ std::int32_t grGetPixelOnImage(Image* image, std::int32_t x, std::int32_t y) {
 }
 
 void grPutImageRows(std::int32_t x, std::int32_t y, Image* image) {
-    GrClip c;
-    if (!grClipPut(x, y, image, &c)) return;
-    const std::int32_t w = image->width;
-    const std::int32_t n = c.i1 - c.i0;
-    const std::int32_t left = x + c.i0;
-    const std::int32_t* first = image->pixels + c.j0 * w + c.i0;
-    if (image->transparent == 0)
-        hwSetRect(left, y + c.j0, n, c.j1 - c.j0, first, w);
-    else
-        hwSetRectKeyed(left, y + c.j0, n, c.j1 - c.j0, first, w, image->transparentColor);
+    GrPart p;
+    if (grPartOfPut(x, y, image, &p)) grPutPartRows(&p, image);
+}
+
+void grPutImagePartRows(std::int32_t x, std::int32_t y, const Image* image, std::int32_t sx, std::int32_t sy,
+                        std::int32_t w, std::int32_t h) {
+    GrPart p;
+    if (grPartOfPartPut(x, y, image, sx, sy, w, h, &p)) grPutPartRows(&p, image);
+}
+
+void grFillRectRows(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
+    GrPart p;
+    if (grPartOfFill(x, y, w, h, &p)) hwFillRect(p.left - _clip.x, p.top - _clip.y, p.n, p.rows, colour);
 }
 
 // Places whose visible parts share their screen rows and transparency (all
@@ -133,16 +272,10 @@ void grPutImagesRows(std::int32_t y, const ImagePlace* places, std::int32_t coun
                 n = 0;
             }
             height = image->height;
-            j0 = y < 0 ? minOf(-std::int64_t{y}, height) : 0;
-            j1 = minOf(height, std::int64_t{_globyScreen} - y);
+            if (!grClipRun(y, height, _clip.y, _clip.height, &j0, &j1)) j0 = j1 = 0;
         }
-        // Columns as grClipPut has them, in 32 bits: with w > 0 and a
-        // screen at least a column wide neither -x nor the right edge can
-        // overflow once x lies in (-w, screen).
-        const std::int32_t x = place->x, w = image->width, screen = _globxScreen;
-        if (j0 >= j1 || w <= 0 || screen <= 0 || x >= screen || x <= -w) continue;
-        const std::int32_t i0 = x < 0 ? -x : 0;
-        const std::int32_t i1 = x > screen - w ? screen - x : w;
+        std::int32_t i0, i1;
+        if (j0 >= j1 || !grClipRun(place->x, image->width, _clip.x, _clip.width, &i0, &i1)) continue;
         const bool isKeyed = image->transparent != 0;
         const std::int32_t isKey = isKeyed ? image->transparentColor : 0;
         if (n == GR_PUT_IMAGES_BATCH || (n > 0 && (isKeyed != keyed || isKey != key))) {
@@ -151,33 +284,29 @@ void grPutImagesRows(std::int32_t y, const ImagePlace* places, std::int32_t coun
         }
         keyed = isKeyed;
         key = isKey;
-        spans[n++] = HwSpan{x + i0, i1 - i0, image->pixels + j0 * w + i0, w};
+        spans[n++] = HwSpan{place->x + i0 - _clip.x, i1 - i0, image->pixels + j0 * image->width + i0, image->width};
     }
     if (n > 0) grPutSpans(y + j0, j1 - j0, spans, n, keyed, key);
 }
 
-void grClearScreenRows(std::int32_t colour) { hwFillRect(0, 0, _globxScreen, _globyScreen, colour); }
+void grClearScreenRows(std::int32_t colour) { hwFillRect(0, 0, _clip.width, _clip.height, colour); }
 
 void grPutImageLegacy(std::int32_t x, std::int32_t y, Image* image) {
-    // Clipped once here; the loops below assume valid ranges.
-    GrClip c;
-    if (!grClipPut(x, y, image, &c)) return;
-    const std::int32_t i0 = c.i0, i1 = c.i1, j0 = c.j0, j1 = c.j1;
+    GrPart p;
+    if (grPartOfPut(x, y, image, &p)) grPutPartLegacy(&p, image);
+}
 
-    const std::int32_t w = image->width;
-    const std::int32_t* pixels = image->pixels;
-    if (image->transparent == 0) {
-        for (std::int32_t i = i0; i < i1; ++i)
-            for (std::int32_t j = j0; j < j1; ++j) grSetPixel(x + i, y + j, pixels[j * w + i]);
-    } else {
-        const std::int32_t key = image->transparentColor;
-        for (std::int32_t i = i0; i < i1; ++i) {
-            for (std::int32_t j = j0; j < j1; ++j) {
-                const std::int32_t v = pixels[j * w + i];
-                if (v != key) grSetPixel(x + i, y + j, v);
-            }
-        }
-    }
+void grPutImagePartLegacy(std::int32_t x, std::int32_t y, const Image* image, std::int32_t sx, std::int32_t sy,
+                          std::int32_t w, std::int32_t h) {
+    GrPart p;
+    if (grPartOfPartPut(x, y, image, sx, sy, w, h, &p)) grPutPartLegacy(&p, image);
+}
+
+void grFillRectLegacy(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
+    GrPart p;
+    if (!grPartOfFill(x, y, w, h, &p)) return;
+    for (std::int32_t i = 0; i < p.n; ++i)
+        for (std::int32_t j = 0; j < p.rows; ++j) grSetPixel(p.left + i, p.top + j, colour);
 }
 
 void grPutImagesLegacy(std::int32_t y, const ImagePlace* places, std::int32_t count) {
@@ -220,6 +349,6 @@ std::int32_t grGetPixelOnImageLegacy(Image* image, std::int32_t x, std::int32_t 
 }
 
 void grClearScreenLegacy(std::int32_t colour) {
-    for (std::int32_t x = 0; x < _globxScreen; ++x)
-        for (std::int32_t y = 0; y < _globyScreen; ++y) grSetPixel(x, y, colour);
+    for (std::int32_t i = 0; i < _clip.width; ++i)
+        for (std::int32_t j = 0; j < _clip.height; ++j) grSetPixel(_clip.x + i, _clip.y + j, colour);
 }

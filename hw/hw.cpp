@@ -9,6 +9,7 @@
 
 TapOsdBaseInfo osdBaseInfo;
 std::uint16_t* _vAddr[TAP_SCREEN_HEIGHT];
+std::uint16_t* const* _hwTarget = _vAddr;
 
 std::int32_t _x;
 std::int32_t _y;
@@ -59,6 +60,19 @@ __attribute__((noinline)) static void hwWatchSpans(std::int32_t y, std::int32_t 
     _hwWatch(&s);
 }
 
+__attribute__((noinline)) static void hwWatchCopy(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                                                  const std::uint16_t* pixels, std::int32_t stride) {
+    HwStore s = {};
+    s.kind = HW_STORE_COPY;
+    s.x = x;
+    s.y = y;
+    s.n = n;
+    s.rows = rows;
+    s.pixels = pixels;
+    s.stride = stride;
+    _hwWatch(&s);
+}
+
 void hwOpen(void) {
     TAP_Osd_GetBaseInfo(&osdBaseInfo);
     // The record carries 32-bit addresses; widening through uintptr_t keeps
@@ -73,13 +87,15 @@ void hwOpen(void) {
     }
 }
 
+void hwSetTarget(std::uint16_t* const* rows) { _hwTarget = rows != nullptr ? rows : _vAddr; }
+
 void hwSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) {
-    if (_hwWatch != nullptr) hwWatchFill(x, y, 1, 1, colour);
-    _vAddr[y][x] = static_cast<std::uint16_t>(colour);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchFill(x, y, 1, 1, colour);
+    _hwTarget[y][x] = static_cast<std::uint16_t>(colour);
 }
 
 std::int32_t hwGetPixel(std::int32_t x, std::int32_t y) {
-    return _vAddr[y][x];
+    return _hwTarget[y][x];
 }
 
 // The rectangles and spans: the desk's vector loops where the CPU has them
@@ -92,29 +108,40 @@ std::int32_t hwGetPixel(std::int32_t x, std::int32_t y) {
 
 void hwSetRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
                std::int32_t stride) {
-    if (_hwWatch != nullptr) hwWatchRect(x, y, n, rows, colours, stride, 0, 0);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchRect(x, y, n, rows, colours, stride, 0, 0);
     HW_BACK_END(hwSetRect)(x, y, n, rows, colours, stride);
 }
 
 void hwSetRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
                     std::int32_t stride, std::int32_t key) {
-    if (_hwWatch != nullptr) hwWatchRect(x, y, n, rows, colours, stride, 1, key);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchRect(x, y, n, rows, colours, stride, 1, key);
     HW_BACK_END(hwSetRectKeyed)(x, y, n, rows, colours, stride, key);
 }
 
 void hwFillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour) {
-    if (_hwWatch != nullptr) hwWatchFill(x, y, n, rows, colour);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchFill(x, y, n, rows, colour);
     HW_BACK_END(hwFillRect)(x, y, n, rows, colour);
 }
 
 void hwSetSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count) {
-    if (_hwWatch != nullptr) hwWatchSpans(y, rows, spans, count, 0, 0);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchSpans(y, rows, spans, count, 0, 0);
     HW_BACK_END(hwSetSpans)(y, rows, spans, count);
 }
 
 void hwSetSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count, std::int32_t key) {
-    if (_hwWatch != nullptr) hwWatchSpans(y, rows, spans, count, 1, key);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchSpans(y, rows, spans, count, 1, key);
     HW_BACK_END(hwSetSpansKeyed)(y, rows, spans, count, key);
+}
+
+void hwShowRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::uint16_t* pixels,
+                std::int32_t stride) {
+    if (_hwWatch != nullptr) hwWatchCopy(x, y, n, rows, pixels, stride);
+    HW_BACK_END(hwShowRect)(x, y, n, rows, pixels, stride);
+}
+
+void hwGrabRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
+                std::int32_t stride) {
+    HW_BACK_END(hwGrabRect)(x, y, n, rows, pixels, stride);
 }
 
 void hwUpdate(void) {}

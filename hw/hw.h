@@ -7,8 +7,13 @@
 // and a rectangle of pixels is written row by row from each row's address
 // with the widest stores the machine offers; a row of rectangles (a line of
 // text) goes in one call.
-// Coordinates are not checked: 0 <= x < 720 and 0 <= y < 576 is the caller's
-// duty.
+// The pixel, rectangle and span operations store into and read from the
+// drawing target: the display's table, or the row table of an off-screen
+// buffer of 16-bit pixels that hwSetTarget names (coordinates are then that
+// table's rows and columns). hwShowRect and hwGrabRect always copy to and
+// from the display, whatever the target.
+// Coordinates are not checked: within the target's rows and columns (the
+// display's: 0 <= x < 720 and 0 <= y < 576) is the caller's duty.
 //
 // Input: the pointer stays at (0, 0) and the trigger reads 0 on this host;
 // keys arrive through the application's event handler, which stores them in
@@ -24,6 +29,8 @@
 extern TapOsdBaseInfo osdBaseInfo;
 // Address of the first pixel of each display row; null until hwOpen.
 extern std::uint16_t* _vAddr[TAP_SCREEN_HEIGHT];
+// The drawing target's row table: _vAddr unless hwSetTarget named another.
+extern std::uint16_t* const* _hwTarget;
 
 // Pointer position (never written on this host) and the last key not yet
 // handed out (0 = none), written by the application's event handler.
@@ -33,6 +40,10 @@ extern std::int32_t _lastkey;
 
 // Asks the host for the plane addresses and builds the 576-row table.
 void hwOpen(void);
+// Makes rows (entry k: the address of row k's first pixel; rows 4-byte
+// aligned alike, as the display's are in each plane) the drawing target;
+// null makes the display the target again. The table stays the caller's.
+void hwSetTarget(std::uint16_t* const* rows);
 // Stores the low 16 bits of colour as the pixel at (x, y).
 void hwSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour);
 // Yields the pixel at (x, y), zero-extended: 0 ... 65535.
@@ -79,6 +90,21 @@ void hwSetSpansPaired(std::int32_t y, std::int32_t rows, const HwSpan* spans, st
 // hwSetSpansKeyed by paired stores: a key pixel is never written, the display never read.
 void hwSetSpansKeyedPaired(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count,
                            std::int32_t key);
+// Copies n 16-bit pixels a row into the display from (x, y), rows y ...
+// y + rows - 1, row k from pixels[k * stride] on; whatever the target. n <= 0
+// or rows <= 0 copies nothing. The pixels must lie on the display.
+void hwShowRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::uint16_t* pixels,
+                std::int32_t stride);
+// Copies the display's n pixels a row from (x, y), rows y ... y + rows - 1,
+// into pixels[k * stride] on for row k; whatever the target.
+void hwGrabRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
+                std::int32_t stride);
+// The receiver's code of the two copies: a 32-bit word of two pixels per
+// load and store where the display's address is 4-byte aligned.
+void hwShowRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::uint16_t* pixels,
+                      std::int32_t stride);
+void hwGrabRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
+                      std::int32_t stride);
 // Brings the display up to date; nothing to do, pixels show as written.
 void hwUpdate(void);
 
@@ -109,7 +135,9 @@ struct HwStore {
 };
 // A watch over every store into the display: called with what the store
 // means just before it is made, from hwSetPixel, hwFillRect, hwSetRect,
-// hwSetRectKeyed, hwSetSpans and hwSetSpansKeyed. Null (no watch, one test
+// hwSetRectKeyed, hwSetSpans and hwSetSpansKeyed while the display is the
+// target (stores into an off-screen buffer are not the display's), and from
+// hwShowRect (HW_STORE_COPY) whatever the target. Null (no watch, one test
 // per operation) unless the desk's simulator sets it; nothing sets it on the
 // receiver. The record and what it points to are the caller's, for the call.
 extern void (*_hwWatch)(const HwStore* store);

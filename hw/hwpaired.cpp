@@ -129,7 +129,7 @@ inline void fillRunPaired(std::uint16_t* p, std::int32_t n, std::uint16_t value)
 void hwSetRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
                      std::int32_t stride) {
     if (n <= 0 || rows <= 0) return;
-    std::uint16_t* const* row = _vAddr + y;
+    std::uint16_t* const* row = _hwTarget + y;
     if (n <= 2) {
         // A column or two (a font's spacing image): too narrow to gain from pairs.
         for (std::uint16_t* const* const end = row + rows; row != end; ++row, colours += stride) {
@@ -151,7 +151,7 @@ void hwSetRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_
 void hwSetRectKeyedPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
                           const std::int32_t* colours, std::int32_t stride, std::int32_t key) {
     if (n <= 0 || rows <= 0) return;
-    std::uint16_t* const* row = _vAddr + y;
+    std::uint16_t* const* row = _hwTarget + y;
     const HwRun first = runOf(row[0] + x, n);
     const HwRun second = rows > 1 ? runOf(row[1] + x, n) : first;
     for (std::int32_t k = rows >> 1; k != 0; --k, row += 2, colours += 2 * stride) {
@@ -164,12 +164,12 @@ void hwSetRectKeyedPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::i
 void hwFillRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour) {
     if (n <= 0 || rows <= 0) return;
     const auto value = static_cast<std::uint16_t>(colour);
-    if (x == 0 && n == TAP_SCREEN_WIDTH) {
+    if (x == 0 && n == TAP_SCREEN_WIDTH && _hwTarget == _vAddr) {
         fillRunPaired(_vAddr[y], hwFullRowsFirstRun(rows), value);
         if (rows > 1) fillRunPaired(_vAddr[y + 1], hwFullRowsSecondRun(rows), value);
         return;
     }
-    for (std::int32_t k = 0; k < rows; ++k) fillRunPaired(_vAddr[y + k] + x, n, value);
+    for (std::int32_t k = 0; k < rows; ++k) fillRunPaired(_hwTarget[y + k] + x, n, value);
 }
 
 namespace {
@@ -200,7 +200,7 @@ inline void setTailKeyedPaired(HwPair* q, const std::int32_t* c, std::int32_t ke
         *reinterpret_cast<std::uint16_t*>(q + Rest / 2) = static_cast<std::uint16_t>(c[Rest - 1]);
 }
 
-// Each loop below writes the rows whose entries of _vAddr lie from row to
+// Each loop below writes the rows whose entries of the target's table lie from row to
 // end (excluded; at least one), rowBytes apart, from column x, each row's
 // colours step after the previous one's; stepped pixels (a multiple of
 // eight) go in steps of eight, after the lone first pixel when there is one
@@ -308,28 +308,28 @@ template <bool Keyed>
 inline void setSpansPaired(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count,
                            std::int32_t key) {
     if (rows <= 0) return;
-    const bool alike = rows == 1 || hwPairAligned(_vAddr[y]) == hwPairAligned(_vAddr[y + 1]);
+    const bool alike = rows == 1 || hwPairAligned(_hwTarget[y]) == hwPairAligned(_hwTarget[y + 1]);
     const std::int32_t planes = alike ? 1 : 2;
     const std::int32_t rowStep = alike ? 1 : 2;
-    const std::int32_t rowBytes = rowStep * static_cast<std::int32_t>(sizeof _vAddr[0]);
-    const auto first = reinterpret_cast<std::uintptr_t>(_vAddr + y);
+    const std::int32_t rowBytes = rowStep * static_cast<std::int32_t>(sizeof _hwTarget[0]);
+    const auto first = reinterpret_cast<std::uintptr_t>(_hwTarget + y);
     // A plane's rows end one step after its last one: rows - 1 and rows - 2
     // entries on for the planes of rows y and y + 1.
     const std::uintptr_t end[2] = {
-        first + static_cast<std::uintptr_t>((alike ? rows - 1 : (rows - 1) & ~1) + rowStep) * sizeof _vAddr[0],
-        first + static_cast<std::uintptr_t>(((rows - 2) & ~1) + 1 + rowStep) * sizeof _vAddr[0]};
+        first + static_cast<std::uintptr_t>((alike ? rows - 1 : (rows - 1) & ~1) + rowStep) * sizeof _hwTarget[0],
+        first + static_cast<std::uintptr_t>(((rows - 2) & ~1) + 1 + rowStep) * sizeof _hwTarget[0]};
     for (const HwSpan* span = spans; span != spans + count; ++span) {
         const std::int32_t x = span->x, n = span->n;
         if (n <= 0) continue;
         const std::int32_t step = span->stride * rowStep;
         for (std::int32_t plane = 0; plane < planes; ++plane) {
-            const std::uintptr_t row = first + static_cast<std::uintptr_t>(plane) * sizeof _vAddr[0];
+            const std::uintptr_t row = first + static_cast<std::uintptr_t>(plane) * sizeof _hwTarget[0];
             const std::int32_t* colours = span->colours + plane * span->stride;
             if (n <= 2) {
                 kSpanRowsNarrow[(Keyed ? 2 : 0) + n - 1](row, end[plane], x, colours, rowBytes, step, key);
                 continue;
             }
-            const bool head = !hwPairAligned(_vAddr[y + plane] + x);
+            const bool head = !hwPairAligned(_hwTarget[y + plane] + x);
             const std::int32_t m = head ? n - 1 : n;
             if (Keyed)
                 kSpanRowsKeyedPaired[m & 7](row, end[plane], x, colours, rowBytes, step, m & ~7, head, key);
@@ -348,4 +348,52 @@ void hwSetSpansPaired(std::int32_t y, std::int32_t rows, const HwSpan* spans, st
 void hwSetSpansKeyedPaired(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count,
                            std::int32_t key) {
     setSpansPaired<true>(y, rows, spans, count, key);
+}
+
+namespace {
+
+// Copies n pixels from from to to, to's address deciding the pairs: a lone
+// first pixel when it is not 4-byte aligned, then words of two pixels, eight
+// at a step, loaded whole when from shares the alignment and in two halves
+// put together when it does not, then a lone last pixel.
+inline void copyRunPaired(std::uint16_t* to, const std::uint16_t* from, std::int32_t n) {
+    if (n <= 0) return;
+    if (!hwPairAligned(to)) {
+        *to++ = *from++;
+        --n;
+    }
+    auto* q = reinterpret_cast<HwPair*>(to);
+    HwPair* const end = q + (n >> 1);
+    if (hwPairAligned(from)) {
+        const auto* r = reinterpret_cast<const HwPair*>(from);
+        for (HwPair* const stepped = q + (n >> 4) * 8; q != stepped; q += 8, r += 8) {
+            q[0] = r[0];
+            q[1] = r[1];
+            q[2] = r[2];
+            q[3] = r[3];
+            q[4] = r[4];
+            q[5] = r[5];
+            q[6] = r[6];
+            q[7] = r[7];
+        }
+        while (q != end) *q++ = *r++;
+        from = reinterpret_cast<const std::uint16_t*>(r);
+    } else {
+        for (; q != end; ++q, from += 2) *q = hwPairOf(from[0], from[1]);
+    }
+    if ((n & 1) != 0) *reinterpret_cast<std::uint16_t*>(q) = *from;
+}
+
+}  // namespace
+
+void hwShowRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::uint16_t* pixels,
+                      std::int32_t stride) {
+    if (n <= 0) return;
+    for (std::int32_t k = 0; k < rows; ++k, pixels += stride) copyRunPaired(_vAddr[y + k] + x, pixels, n);
+}
+
+void hwGrabRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
+                      std::int32_t stride) {
+    if (n <= 0) return;
+    for (std::int32_t k = 0; k < rows; ++k, pixels += stride) copyRunPaired(pixels, _vAddr[y + k] + x, n);
 }

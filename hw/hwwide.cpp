@@ -4,6 +4,8 @@
 
 #include "hwpair.h"
 
+#include <cstddef>
+
 #ifdef TROVASK_HW_WIDE
 
 // With GCC on x86-64 the loops are built in a copy per instruction set
@@ -127,7 +129,7 @@ inline void forRows(std::uint16_t* const* first, std::uint16_t* const* end, cons
 
 // A row of spans in one call through the choice, span by span.
 HW_WIDE_LOOP void setSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count) {
-    std::uint16_t* const* const first = _vAddr + y;
+    std::uint16_t* const* const first = _hwTarget + y;
     std::uint16_t* const* const end = first + rows;
     for (const HwSpan* span = spans; span != spans + count; ++span) {
         const std::int32_t n = span->n;
@@ -164,7 +166,7 @@ HW_WIDE_LOOP void setSpans(std::int32_t y, std::int32_t rows, const HwSpan* span
 
 HW_WIDE_LOOP void setSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count,
                                 std::int32_t key) {
-    std::uint16_t* const* const first = _vAddr + y;
+    std::uint16_t* const* const first = _hwTarget + y;
     std::uint16_t* const* const end = first + rows;
     for (const HwSpan* span = spans; span != spans + count; ++span) {
         const std::int32_t n = span->n;
@@ -200,7 +202,7 @@ inline void setWholeSteps(std::uint16_t* __restrict p, const std::int32_t* __res
 
 HW_WIDE_LOOP void setRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
                           const std::int32_t* colours, std::int32_t stride) {
-    std::uint16_t* const* row = _vAddr + y;
+    std::uint16_t* const* row = _hwTarget + y;
     std::uint16_t* const* const end = row + rows;
     if (n >= 32 && (n & 15) == 0) {
         for (; row != end; ++row, colours += stride) setWholeSteps(*row + x, colours, n);
@@ -230,7 +232,7 @@ HW_WIDE_LOOP void setRect(std::int32_t x, std::int32_t y, std::int32_t n, std::i
 
 HW_WIDE_LOOP void setRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
                                const std::int32_t* colours, std::int32_t stride, std::int32_t key) {
-    std::uint16_t* const* row = _vAddr + y;
+    std::uint16_t* const* row = _hwTarget + y;
     std::uint16_t* const* const end = row + rows;
     if (n >= 16) {
         for (; row != end; ++row, colours += stride) setRunKeyedBySteps(*row + x, colours, n, key);
@@ -258,12 +260,12 @@ inline void fillRun(std::uint16_t* p, std::int32_t n, std::uint16_t value) {
 }
 
 HW_WIDE_LOOP void fillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t value) {
-    if (x == 0 && n == TAP_SCREEN_WIDTH) {
+    if (x == 0 && n == TAP_SCREEN_WIDTH && _hwTarget == _vAddr) {
         fillRun(_vAddr[y], hwFullRowsFirstRun(rows), value);
         if (rows > 1) fillRun(_vAddr[y + 1], hwFullRowsSecondRun(rows), value);
         return;
     }
-    std::uint16_t* const* row = _vAddr + y;
+    std::uint16_t* const* row = _hwTarget + y;
     std::uint16_t* const* const end = row + rows;
     if (n >= 16) {
         for (; row != end; ++row) fillRun(*row + x, n, value);
@@ -298,6 +300,21 @@ void hwSetSpansWide(std::int32_t y, std::int32_t rows, const HwSpan* spans, std:
 void hwSetSpansKeyedWide(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count,
                          std::int32_t key) {
     if (rows > 0 && count > 0) setSpansKeyed(y, rows, spans, count, key);
+}
+
+// The C library's copy is the desk's widest.
+void hwShowRectWide(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::uint16_t* pixels,
+                    std::int32_t stride) {
+    if (n <= 0) return;
+    const auto bytes = static_cast<std::size_t>(n) * 2;
+    for (std::int32_t k = 0; k < rows; ++k, pixels += stride) __builtin_memcpy(_vAddr[y + k] + x, pixels, bytes);
+}
+
+void hwGrabRectWide(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
+                    std::int32_t stride) {
+    if (n <= 0) return;
+    const auto bytes = static_cast<std::size_t>(n) * 2;
+    for (std::int32_t k = 0; k < rows; ++k, pixels += stride) __builtin_memcpy(pixels, _vAddr[y + k] + x, bytes);
 }
 
 #endif

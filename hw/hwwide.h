@@ -23,6 +23,11 @@ void hwSetSpansWide(std::int32_t y, std::int32_t rows, const HwSpan* spans, std:
 // hwSetSpansKeyed: each key pixel written back with the value it had.
 void hwSetSpansKeyedWide(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count,
                          std::int32_t key);
+// hwShowRect and hwGrabRect, a row a memcpy.
+void hwShowRectWide(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::uint16_t* pixels,
+                    std::int32_t stride);
+void hwGrabRectWide(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
+                    std::int32_t stride);
 
 #endif
 

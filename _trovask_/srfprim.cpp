@@ -1,0 +1,124 @@
+// srfprim.cpp - off-screen surfaces: a rectangle of the display drawn away
+// from it, then shown in one go.
+//
+// Call tree:
+//   srfBegin, srfEnd, srfMove, srfFree -> grSetTarget -> hwSetTarget (the rows the port draws through)
+//   srfShow(Rect) -> hwShowRect (surface rows to display rows)
+//   srfGrab(Rect) -> hwGrabRect (display rows to surface rows)
+#include "srfprim.h"
+
+#include "grprim.h"
+#include "hw.h"
+#include "tap.h"
+
+// The surface drawing goes to; null while it goes to the display.
+static Surface* _srfTarget;
+
+// The part of the surface within the display rectangle (x, y, w, h) and the
+// opened screen, as display coordinates in *part; false when empty.
+static bool srfOnScreen(const Surface* surface, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                        GrRect* part);
+static std::int64_t maxOf(std::int64_t a, std::int64_t b, std::int64_t c);
+static std::int64_t minOf(std::int64_t a, std::int64_t b, std::int64_t c);
+
+Surface* srfCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    if (width < 0 || height < 0) return nullptr;
+    // The edges must stay 32-bit coordinates, which clipping relies on.
+    if (std::int64_t{x} + width > INT32_MAX || std::int64_t{y} + height > INT32_MAX) return nullptr;
+    const std::uint64_t stride = (std::uint64_t{static_cast<std::uint32_t>(width)} + 1u) & ~std::uint64_t{1};
+    const std::uint64_t pixelBytes = stride * static_cast<std::uint32_t>(height) * sizeof(std::uint16_t);
+    const std::uint64_t rowBytes = std::uint64_t{static_cast<std::uint32_t>(height)} * sizeof(std::uint16_t*);
+    if (pixelBytes > 0xFFFFFFFFu || rowBytes > 0xFFFFFFFFu) return nullptr;
+
+    auto* surface = static_cast<Surface*>(TAP_MemAlloc(sizeof(Surface)));
+    if (surface == nullptr) return nullptr;
+    // Empty blocks are asked as one byte, so a null answer always means no memory.
+    surface->pixels = static_cast<std::uint16_t*>(TAP_MemAlloc(pixelBytes > 0 ? static_cast<std::uint32_t>(pixelBytes) : 1u));
+    surface->rows = static_cast<std::uint16_t**>(TAP_MemAlloc(rowBytes > 0 ? static_cast<std::uint32_t>(rowBytes) : 1u));
+    if (surface->pixels == nullptr || surface->rows == nullptr) {
+        if (surface->pixels != nullptr) TAP_MemFree(surface->pixels);
+        if (surface->rows != nullptr) TAP_MemFree(surface->rows);
+        TAP_MemFree(surface);
+        return nullptr;
+    }
+    surface->x = x;
+    surface->y = y;
+    surface->width = width;
+    surface->height = height;
+    surface->stride = static_cast<std::int32_t>(stride);
+    std::uint16_t* row = surface->pixels;
+    for (std::int32_t k = 0; k < height; ++k, row += stride) surface->rows[k] = row;
+    return surface;
+}
+
+void srfFree(Surface* surface) {
+    if (surface == nullptr) return;
+    if (surface == _srfTarget) srfEnd();
+    TAP_MemFree(surface->rows);
+    TAP_MemFree(surface->pixels);
+    TAP_MemFree(surface);
+}
+
+void srfBegin(Surface* surface) {
+    if (surface == nullptr) {
+        srfEnd();
+        return;
+    }
+    _srfTarget = surface;
+    grSetTarget(surface->rows, surface->x, surface->y, surface->width, surface->height);
+}
+
+void srfEnd(void) {
+    _srfTarget = nullptr;
+    grSetTarget(nullptr, 0, 0, 0, 0);
+}
+
+Surface* srfTarget(void) { return _srfTarget; }
+
+void srfShow(const Surface* surface) { srfShowRect(surface, surface->x, surface->y, surface->width, surface->height); }
+
+void srfShowRect(const Surface* surface, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    GrRect part;
+    if (!srfOnScreen(surface, x, y, w, h, &part)) return;
+    const std::uint16_t* first = surface->rows[part.y - surface->y] + (part.x - surface->x);
+    hwShowRect(part.x, part.y, part.width, part.height, first, surface->stride);
+}
+
+void srfGrab(Surface* surface) { srfGrabRect(surface, surface->x, surface->y, surface->width, surface->height); }
+
+void srfGrabRect(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
+    GrRect part;
+    if (!srfOnScreen(surface, x, y, w, h, &part)) return;
+    std::uint16_t* first = surface->rows[part.y - surface->y] + (part.x - surface->x);
+    hwGrabRect(part.x, part.y, part.width, part.height, first, surface->stride);
+}
+
+void srfMove(Surface* surface, std::int32_t x, std::int32_t y) {
+    surface->x = x > INT32_MAX - surface->width ? INT32_MAX - surface->width : x;
+    surface->y = y > INT32_MAX - surface->height ? INT32_MAX - surface->height : y;
+    if (surface == _srfTarget) srfBegin(surface);
+}
+
+// Intersections of 64-bit edges: any 32-bit rectangle and size are exact.
+static bool srfOnScreen(const Surface* surface, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
+                        GrRect* part) {
+    if (w <= 0 || h <= 0) return false;
+    const std::int64_t left = maxOf(x, surface->x, 0);
+    const std::int64_t top = maxOf(y, surface->y, 0);
+    const std::int64_t right = minOf(std::int64_t{x} + w, std::int64_t{surface->x} + surface->width, grGetScreenX());
+    const std::int64_t bottom = minOf(std::int64_t{y} + h, std::int64_t{surface->y} + surface->height, grGetScreenY());
+    if (left >= right || top >= bottom) return false;
+    *part = GrRect{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), static_cast<std::int32_t>(right - left),
+                   static_cast<std::int32_t>(bottom - top)};
+    return true;
+}
+
+static std::int64_t maxOf(std::int64_t a, std::int64_t b, std::int64_t c) {
+    const std::int64_t m = a > b ? a : b;
+    return m > c ? m : c;
+}
+
+static std::int64_t minOf(std::int64_t a, std::int64_t b, std::int64_t c) {
+    const std::int64_t m = a < b ? a : b;
+    return m < c ? m : c;
+}
