@@ -1,4 +1,4 @@
-// The two back ends of grPutImage, grPutImages and grClearScreen: from the
+// The two back ends of grPutImage, grPutImages, grPutImagePart, grFillRect and grClearScreen: from the
 // same display, the per-pixel back end and the row back end must leave the
 // same bytes, on every screen size, image size, position and key; and a
 // string drawn by the fonts must leave what one per-pixel put of each of its
@@ -132,6 +132,52 @@ TEST_P(BackEnds, PutListsLeaveTheSameDisplay) {
                                                         << " on a " << s.w << " x " << s.h << " screen";
         ASSERT_EQ(firstDifference(shown, onePerPut), "") << "trial " << trial;
     }
+}
+
+// Parts of images and fills: both back ends over positions near every edge
+// and the ends of the 32-bit range, parts from within, across and beyond
+// every edge of the image, and the sizes of a part or a fill from empty to
+// beyond the screen.
+TEST_P(BackEnds, PartsAndFillsLeaveTheSameDisplay) {
+    const Screen s = GetParam();
+    grOpen(s.w, s.h);
+    paintDisplay();
+    std::uint32_t seed = std::uint32_t(s.w * 31 + s.h);
+    const ImagePtr opaque = randomImage(37, 23, false, 0, seed++);
+    const ImagePtr keyed = randomImage(37, 23, true, 0x8421, seed++);
+    ASSERT_TRUE(opaque != nullptr && keyed != nullptr);
+    const std::int32_t sources[] = {kMin, -40, -1, 0, 1, 5, 36, 37, kMax - 3};
+    const std::int32_t sizes[] = {-1, 0, 1, 2, 9, 37, 800, kMax};
+    std::mt19937 random(seed);
+    int cases = 0;
+    for (std::int32_t w : sizes) {
+        const auto xs = positionsFor(s.w, w > 0 && w < 1000 ? w : 9), ys = positionsFor(s.h, w > 0 && w < 1000 ? w : 9);
+        for (std::size_t k = 0; k < xs.size(); ++k, ++cases) {
+            const std::int32_t x = xs[k], y = ys[(k * 5 + 3) % ys.size()];
+            const std::int32_t h = sizes[random() % std::size(sizes)];
+            const std::int32_t sx = sources[random() % std::size(sources)], sy = sources[random() % std::size(sources)];
+            const auto top = std::int32_t(std::clamp<std::int64_t>(y, 0, TAP_SCREEN_HEIGHT));
+            const auto end = std::int32_t(std::clamp<std::int64_t>(std::int64_t{y} + std::max(h, 60), 0, TAP_SCREEN_HEIGHT));
+            const auto after = [&](auto draw) { return rowsAfter(top, end - top, draw); };
+            for (const Image* image : {opaque.get(), keyed.get()}) {
+                const auto legacy = after([&] { grPutImagePartLegacy(x, y, image, sx, sy, w, h); });
+                const auto rows = after([&] { grPutImagePartRows(x, y, image, sx, sy, w, h); });
+                const auto shown = after([&] { grPutImagePart(x, y, image, sx, sy, w, h); });
+                ASSERT_EQ(firstDifference(rows, legacy), "")
+                    << (image->transparent ? "keyed" : "opaque") << " part (" << sx << ", " << sy << ", " << w
+                    << " x " << h << ") at (" << x << ", " << y << ") on a " << s.w << " x " << s.h << " screen";
+                ASSERT_EQ(firstDifference(shown, legacy), "");
+            }
+            const std::int32_t colour = static_cast<std::int32_t>(random());
+            const auto legacy = after([&] { grFillRectLegacy(x, y, w, h, colour); });
+            const auto rows = after([&] { grFillRectRows(x, y, w, h, colour); });
+            const auto shown = after([&] { grFillRect(x, y, w, h, colour); });
+            ASSERT_EQ(firstDifference(rows, legacy), "") << "fill " << w << " x " << h << " at (" << x << ", " << y
+                                                         << ") on a " << s.w << " x " << s.h << " screen";
+            ASSERT_EQ(firstDifference(shown, legacy), "");
+        }
+    }
+    EXPECT_EQ(cases, 8 * 16);
 }
 
 // grImageShows is true exactly where a put reaches the screen's rectangle,

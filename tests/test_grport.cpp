@@ -257,3 +257,140 @@ INSTANTIATE_TEST_SUITE_P(Built, PortSpans,
 #endif
 
 }  // namespace
+
+namespace {
+
+// The port's copies between 16-bit rows and the display, the build's and the
+// receiver's paired code.
+struct CopyCode {
+    const char* name;
+    void (*show)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::uint16_t*, std::int32_t);
+    void (*grab)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::uint16_t*, std::int32_t);
+};
+
+const CopyCode kCopyCodes[] = {
+    {"built", hwShowRect, hwGrabRect},
+    {"paired", hwShowRectPaired, hwGrabRectPaired},
+};
+
+void PrintTo(const CopyCode& c, std::ostream* out) { *out << c.name << " code"; }
+
+class PortCopies : public SimTest, public ::testing::WithParamInterface<CopyCode> {};
+
+// Against single pixels: every start column parity on the display and in
+// the rows (both alignments of a source or destination word), odd and even
+// strides, lengths through every tail of the steps of sixteen, both planes;
+// a copy reads and writes its rectangle and nothing else, whatever the target.
+TEST_P(PortCopies, MatchSinglePixels) {
+    hwOpen();
+    paintDisplay();
+    const CopyCode code = GetParam();
+    std::vector<std::uint16_t> target(16 * 8);
+    std::vector<std::uint16_t*> targetRows;
+    for (std::int32_t k = 0; k < 8; ++k) targetRows.push_back(target.data() + 16 * k);
+    hwSetTarget(targetRows.data());  // the copies ignore it
+    std::mt19937 random(5);
+    for (std::int32_t stride : {723, 724}) {
+        std::vector<std::uint16_t> rows(4 * std::size_t(stride) + 2);
+        for (std::uint16_t& p : rows) p = static_cast<std::uint16_t>(random());
+        for (std::int32_t offset : {0, 1}) {
+            for (std::int32_t x : {0, 1, 2, 3, 690, 691}) {
+                for (std::int32_t n : {-1, 0, 1, 2, 3, 4, 5, 15, 16, 17, 18, 31, 32, 33, 34, 35, 47, 48, 49, 720}) {
+                    if (x + n > 720) continue;
+                    for (std::int32_t y : {0, 1, 572}) {
+                        for (std::int32_t count : {1, 3}) {
+                            const auto at = [&] {
+                                std::ostringstream out;
+                                out << " at (" << x << ", " << y << "), n = " << n << ", rows = " << count
+                                    << ", stride " << stride << ", from " << offset;
+                                return out.str();
+                            };
+                            const std::uint16_t* from = rows.data() + offset;
+                            const auto show = rowsAfter(y, count, [&] { code.show(x, y, n, count, from, stride); });
+                            const auto showRef = rowsAfter(y, count, [&] {
+                                for (std::int32_t j = 0; j < count; ++j)
+                                    for (std::int32_t k = 0; k < n; ++k) displayRow(y + j)[x + k] = from[j * stride + k];
+                            });
+                            EXPECT_EQ(firstDifference(show, showRef), "") << "show" << at();
+                            std::vector<std::uint16_t> grabbed = rows, grabbedRef = rows;
+                            code.grab(x, y, n, count, grabbed.data() + offset, stride);
+                            for (std::int32_t j = 0; j < count; ++j)
+                                for (std::int32_t k = 0; k < n; ++k)
+                                    grabbedRef[std::size_t(offset + j * stride + k)] = paintedRow(y + j)[x + k];
+                            EXPECT_TRUE(grabbed == grabbedRef) << "grab" << at();
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_EQ(target, std::vector<std::uint16_t>(16 * 8, 0));
+    hwSetTarget(nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(Paired, PortCopies, ::testing::Values(kCopyCodes[1]),
+                         [](const ::testing::TestParamInfo<CopyCode>& p) { return std::string(p.param.name); });
+#if defined(__x86_64__) || defined(__aarch64__)
+INSTANTIATE_TEST_SUITE_P(Built, PortCopies, ::testing::Values(kCopyCodes[0]),
+                         [](const ::testing::TestParamInfo<CopyCode>& p) { return std::string(p.param.name); });
+#endif
+
+using PortTarget = SimTest;
+
+// With another row table as the target, every store and load of the port
+// goes through it and none reaches the display: the same pixels as set one
+// at a time there, whole-width rows included (which on the display go
+// plane by plane).
+TEST_F(PortTarget, StoresGoThroughTheTargetsRowsAlone) {
+    hwOpen();
+    paintDisplay();
+    const std::vector<std::uint16_t> display = sim::displaySnapshot();
+    constexpr std::int32_t kWidth = 722, kHeight = 7;
+    std::vector<std::uint16_t> drawn(kWidth * kHeight), reference(kWidth * kHeight);
+    std::vector<std::uint16_t*> drawnRows, referenceRows;
+    for (std::int32_t k = 0; k < kHeight; ++k) {
+        drawnRows.push_back(drawn.data() + kWidth * k);
+        referenceRows.push_back(reference.data() + kWidth * k);
+    }
+    std::vector<std::int32_t> colours(kWidth * kHeight);
+    std::mt19937 random(9);
+    const std::int32_t key = 0x12348010;
+    for (std::int32_t& c : colours) c = random() % 4 == 0 ? key : static_cast<std::int32_t>(random());
+    const HwSpan spans[] = {{0, 3, colours.data(), 50}, {3, 2, colours.data() + 9, 50}, {5, 17, colours.data() + 20, 50},
+                            {700, 22, colours.data() + 1, 50}};
+    for (const PortCode& code : kPortCodes) {
+        for (std::uint16_t& p : drawn) p = 0x5A5A;
+        hwSetTarget(drawnRows.data());
+        code.fill(0, 0, 720, kHeight, 0x8001);
+        code.fill(3, 1, 700, 2, 0x8002);
+        code.set(1, 2, 719, 3, colours.data(), kWidth);
+        code.setKeyed(0, 4, 722, 3, colours.data() + 5, kWidth, key);
+        hwSetSpansKeyed(1, 5, spans, 4, key);
+        hwSetPixel(721, 6, 0x8003);
+        EXPECT_EQ(hwGetPixel(721, 6), 0x8003);
+        hwSetTarget(referenceRows.data());
+        for (std::uint16_t& p : reference) p = 0x5A5A;
+        const auto rect = [&](std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, auto colour) {
+            for (std::int32_t j = 0; j < rows; ++j)
+                for (std::int32_t i = 0; i < n; ++i) colour(x + i, y + j, i, j);
+        };
+        rect(0, 0, 720, kHeight, [](std::int32_t x, std::int32_t y, std::int32_t, std::int32_t) { hwSetPixel(x, y, 0x8001); });
+        rect(3, 1, 700, 2, [](std::int32_t x, std::int32_t y, std::int32_t, std::int32_t) { hwSetPixel(x, y, 0x8002); });
+        rect(1, 2, 719, 3, [&](std::int32_t x, std::int32_t y, std::int32_t i, std::int32_t j) {
+            hwSetPixel(x, y, colours[std::size_t(j * kWidth + i)]);
+        });
+        rect(0, 4, 722, 3, [&](std::int32_t x, std::int32_t y, std::int32_t i, std::int32_t j) {
+            if (colours[std::size_t(5 + j * kWidth + i)] != key) hwSetPixel(x, y, colours[std::size_t(5 + j * kWidth + i)]);
+        });
+        for (const HwSpan& s : spans)
+            rect(s.x, 1, s.n, 5, [&](std::int32_t x, std::int32_t y, std::int32_t i, std::int32_t j) {
+                if (s.colours[j * s.stride + i] != key) hwSetPixel(x, y, s.colours[j * s.stride + i]);
+            });
+        hwSetPixel(721, 6, 0x8003);
+        hwSetTarget(nullptr);
+        EXPECT_EQ(drawn, reference) << code.name;
+        EXPECT_EQ(firstDifference(sim::displaySnapshot(), display), "") << code.name;
+    }
+}
+
+}  // namespace

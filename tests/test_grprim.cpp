@@ -1,4 +1,4 @@
-// Screen and image primitives: clipping on every edge, colour-key puts,
+// Screen and image primitives: clipping on every edge (puts, parts, fills), colour-key puts,
 // image creation and its failures, clearing.
 #include "grprim.h"
 #include "testkit.h"
@@ -63,6 +63,80 @@ TEST_F(GrTest, PutClipsOnEveryEdge) {
             << "at " << c.x << "," << c.y;
         grDeleteImage(img);
     }
+}
+
+// A part of an image and a fill, clipped to the image and to the screen,
+// in both back ends: the part put of the numbered 8 x 5 image, or the fill,
+// shows cols x rows pixels from (sx, sy) of the screen, whose first is image
+// pixel (firstCol, firstRow).
+TEST_F(GrTest, PartAndFillClipOnEveryEdge) {
+    const int lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        int x, y, partX, partY, w, h;
+        int screenX, screenY, firstCol, firstRow, cols, rows;  // cols 0: nothing
+    };
+    const Case cases[] = {
+        {10, 20, 2, 1, 3, 2, 10, 20, 2, 1, 3, 2},        // within image and screen
+        {10, 20, 0, 0, 8, 5, 10, 20, 0, 0, 8, 5},        // the whole image
+        {10, 20, -2, 0, 4, 5, 12, 20, 0, 0, 2, 5},       // left of the image: what exists lands two columns on
+        {10, 20, 0, -3, 8, 4, 10, 23, 0, 0, 8, 1},       // above the image
+        {10, 20, 6, 3, 10, 10, 10, 20, 6, 3, 2, 2},      // past its right and bottom edges
+        {-2, 20, 1, 0, 4, 5, 0, 20, 3, 0, 2, 5},         // the screen's left edge
+        {10, -1, 0, 1, 8, 3, 10, 0, 0, 2, 8, 2},         // its top edge
+        {716, 573, 0, 0, 8, 5, 716, 573, 0, 0, 4, 3},    // its right and bottom edges
+        {719, 575, 7, 4, 1, 1, 719, 575, 7, 4, 1, 1},    // the last pixel
+        {10, 20, 8, 0, 3, 3, 0, 0, 0, 0, 0, 0},          // wholly right of the image
+        {10, 20, 0, 5, 3, 3, 0, 0, 0, 0, 0, 0},          // wholly below it
+        {10, 20, 2, 2, 0, 3, 0, 0, 0, 0, 0, 0},          // empty
+        {10, 20, 2, 2, 3, -1, 0, 0, 0, 0, 0, 0},         // negative
+        {720, 20, 0, 0, 8, 5, 0, 0, 0, 0, 0, 0},         // right of the screen
+        {lo + 20, lo + 20, lo + 10, lo + 10, hi, hi, 10, 10, 0, 0, 8, 5},  // from far off: the whole image at (10, 10)
+        {lo, lo, lo, lo, hi, hi, 0, 0, 0, 0, 0, 0},      // a part that ends left of and above the image
+        {hi, hi, -5, -5, 8, 8, 0, 0, 0, 0, 0, 0},        // beyond 32-bit coordinates
+    };
+    void (*const puts[])(std::int32_t, std::int32_t, const Image*, std::int32_t, std::int32_t, std::int32_t, std::int32_t) = {
+        grPutImagePartRows, grPutImagePartLegacy, grPutImagePart};
+    void (*const fills[])(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) = {
+        grFillRectRows, grFillRectLegacy, grFillRect};
+    Image* img = numbered(8, 5);
+    for (const Case& c : cases) {
+        for (auto* put : puts) {
+            sim::displayFill(0);
+            put(c.x, c.y, img, c.partX, c.partY, c.w, c.h);
+            EXPECT_EQ(drawnPixels(), c.cols * c.rows) << "part at " << c.x << "," << c.y;
+            if (c.cols == 0) continue;
+            for (int j = 0; j < c.rows; ++j)
+                for (int i = 0; i < c.cols; ++i)
+                    ASSERT_EQ(sim::displayPixel(c.screenX + i, c.screenY + j), 0x8000 | ((c.firstRow + j) * 64 + c.firstCol + i))
+                        << "part at " << c.x << "," << c.y;
+        }
+    }
+    // A fill is clipped to the screen alone.
+    const Case fillCases[] = {
+        {10, 20, 0, 0, 3, 2, 10, 20, 0, 0, 3, 2},    {-2, -3, 0, 0, 5, 5, 0, 0, 0, 0, 3, 2},
+        {717, 574, 0, 0, 5, 5, 717, 574, 0, 0, 3, 2}, {lo, lo, 0, 0, hi, hi, 0, 0, 0, 0, 0, 0},
+        {lo, 7, 0, 0, hi, 1, 0, 0, 0, 0, 0, 0},     {-1, 7, 0, 0, hi, 1, 0, 7, 0, 0, 720, 1},
+        {5, 5, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0},       {5, 5, 0, 0, 4, -4, 0, 0, 0, 0, 0, 0},
+        {720, 5, 0, 0, 4, 4, 0, 0, 0, 0, 0, 0},     {0, 0, 0, 0, 720, 576, 0, 0, 0, 0, 720, 576},
+    };
+    for (const Case& c : fillCases) {
+        for (auto* fill : fills) {
+            sim::displayFill(0);
+            fill(c.x, c.y, c.w, c.h, 0x18421);
+            EXPECT_EQ(drawnPixels(), c.cols * c.rows) << "fill at " << c.x << "," << c.y;
+            if (c.cols > 0) {
+                EXPECT_EQ(sim::displayPixel(c.screenX, c.screenY), 0x8421);
+                EXPECT_EQ(sim::displayPixel(c.screenX + c.cols - 1, c.screenY + c.rows - 1), 0x8421);
+            }
+        }
+    }
+    // A keyed part leaves the key's pixels as they were.
+    grSetImageTransparency(img, 1, 0x8000 | (1 * 64 + 2));
+    sim::displayFill(0);
+    grPutImagePart(10, 20, img, 1, 1, 3, 2);
+    EXPECT_EQ(drawnPixels(), 5);
+    EXPECT_EQ(sim::displayPixel(11, 20), 0);
+    grDeleteImage(img);
 }
 
 TEST_F(GrTest, PutWhollyOffScreenDrawsNothing) {
