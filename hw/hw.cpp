@@ -9,7 +9,9 @@
 
 TapOsdBaseInfo osdBaseInfo;
 std::uint16_t* _vAddr[TAP_SCREEN_HEIGHT];
-std::uint16_t* const* _hwTarget = _vAddr;
+// Set by hwOpen, not initialised here: the receiver's image may hold no
+// address to be fixed up when it is loaded.
+std::uint16_t* const* _hwTarget;
 
 std::int32_t _x;
 std::int32_t _y;
@@ -85,6 +87,7 @@ void hwOpen(void) {
         even += TAP_ROW_BYTES;
         odd += TAP_ROW_BYTES;
     }
+    if (_hwTarget == nullptr) _hwTarget = _vAddr;
 }
 
 void hwSetTarget(std::uint16_t* const* rows) { _hwTarget = rows != nullptr ? rows : _vAddr; }

@@ -29,7 +29,7 @@
 extern TapOsdBaseInfo osdBaseInfo;
 // Address of the first pixel of each display row; null until hwOpen.
 extern std::uint16_t* _vAddr[TAP_SCREEN_HEIGHT];
-// The drawing target's row table: _vAddr unless hwSetTarget named another.
+// The drawing target's row table: from hwOpen on, _vAddr unless hwSetTarget named another.
 extern std::uint16_t* const* _hwTarget;
 
 // Pointer position (never written on this host) and the last key not yet
