@@ -25,10 +25,12 @@
 static std::int32_t _globxScreen;
 static std::int32_t _globyScreen;
 // What drawing is clipped to, in display coordinates: the opened screen, or
-// the off-screen buffer named by grSetTarget, whose row table the port then
-// writes through with (x, y) its pixel (0, 0). Its right and bottom edges fit
-// in 32 bits.
+// a rectangle of the off-screen buffer named by grSetTarget, whose row table
+// the port then writes through with (_originX, _originY) its pixel (0, 0);
+// 0 on the display. The clip's right and bottom edges fit in 32 bits.
 static GrRect _clip;
+static std::int32_t _originX;
+static std::int32_t _originY;
 static bool _offScreen;
 // The row back end's spans of one grPutImages batch, here and not on the
 // stack, which is small on the receiver; nothing is kept in them between calls.
@@ -66,9 +68,9 @@ static bool grClipPut(std::int32_t x, std::int32_t y, const Image* image, GrClip
 static void grPutSpans(std::int32_t top, std::int32_t rows, const HwSpan* spans, std::int32_t n, bool keyed,
                        std::int32_t key) {
     if (keyed)
-        hwSetSpansKeyed(top - _clip.y, rows, spans, n, key);
+        hwSetSpansKeyed(top - _originY, rows, spans, n, key);
     else
-        hwSetSpans(top - _clip.y, rows, spans, n);
+        hwSetSpans(top - _originY, rows, spans, n);
 }
 
 // The clipped rectangle of a put: n columns and rows rows from (left, top)
@@ -82,9 +84,9 @@ struct GrPart {
 // pixel through grSetPixel, column by column, in the Legacy back end.
 static void grPutPartRows(const GrPart* p, const Image* image) {
     if (image->transparent == 0)
-        hwSetRect(p->left - _clip.x, p->top - _clip.y, p->n, p->rows, p->first, image->width);
+        hwSetRect(p->left - _originX, p->top - _originY, p->n, p->rows, p->first, image->width);
     else
-        hwSetRectKeyed(p->left - _clip.x, p->top - _clip.y, p->n, p->rows, p->first, image->width,
+        hwSetRectKeyed(p->left - _originX, p->top - _originY, p->n, p->rows, p->first, image->width,
                        image->transparentColor);
 }
 
@@ -150,9 +152,11 @@ void grOpen(std::int32_t width, std::int32_t height) {
 std::int32_t grGetScreenX(void) { return _globxScreen; }
 std::int32_t grGetScreenY(void) { return _globyScreen; }
 
-void grSetTarget(std::uint16_t* const* rows, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+void grSetTarget(std::uint16_t* const* rows, std::int32_t x, std::int32_t y, const GrRect* clip) {
     _offScreen = rows != nullptr;
-    _clip = _offScreen ? GrRect{x, y, width, height} : GrRect{0, 0, _globxScreen, _globyScreen};
+    _originX = _offScreen ? x : 0;
+    _originY = _offScreen ? y : 0;
+    _clip = _offScreen ? *clip : GrRect{0, 0, _globxScreen, _globyScreen};
     hwSetTarget(rows);
 }
 
@@ -169,6 +173,12 @@ bool grImageShows(std::int32_t x, std::int32_t y, const Image* image) {
                static_cast<std::uint32_t>(_clip.height) + h - 1u;
 }
 
+// True when (x, y) lies within the clip, whatever the coordinates.
+static bool grInClip(std::int32_t x, std::int32_t y) {
+    return static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(_clip.x) < static_cast<std::uint32_t>(_clip.width) &&
+           static_cast<std::uint32_t>(y) - static_cast<std::uint32_t>(_clip.y) < static_cast<std::uint32_t>(_clip.height);
+}
+
 // On the display the pixel goes straight to the port, unchecked; into an
 // off-screen buffer only when it lies within, which keeps a stray pixel out
 // of the heap around it.
@@ -177,19 +187,12 @@ void grSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) {
         hwSetPixel(x, y, colour);
         return;
     }
-    const std::uint32_t i = static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(_clip.x);
-    const std::uint32_t j = static_cast<std::uint32_t>(y) - static_cast<std::uint32_t>(_clip.y);
-    if (i < static_cast<std::uint32_t>(_clip.width) && j < static_cast<std::uint32_t>(_clip.height))
-        hwSetPixel(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j), colour);
+    if (grInClip(x, y)) hwSetPixel(x - _originX, y - _originY, colour);
 }
 
 std::int32_t grGetPixel(std::int32_t x, std::int32_t y) {
     if (!_offScreen) return hwGetPixel(x, y);
-    const std::uint32_t i = static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(_clip.x);
-    const std::uint32_t j = static_cast<std::uint32_t>(y) - static_cast<std::uint32_t>(_clip.y);
-    if (i < static_cast<std::uint32_t>(_clip.width) && j < static_cast<std::uint32_t>(_clip.height))
-        return hwGetPixel(static_cast<std::int32_t>(i), static_cast<std::int32_t>(j));
-    return 0;
+    return grInClip(x, y) ? hwGetPixel(x - _originX, y - _originY) : 0;
 }
 
 void grUpdate(void) { hwUpdate(); }
@@ -250,7 +253,7 @@ void grPutImagePartRows(std::int32_t x, std::int32_t y, const Image* image, std:
 
 void grFillRectRows(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
     GrPart p;
-    if (grPartOfFill(x, y, w, h, &p)) hwFillRect(p.left - _clip.x, p.top - _clip.y, p.n, p.rows, colour);
+    if (grPartOfFill(x, y, w, h, &p)) hwFillRect(p.left - _originX, p.top - _originY, p.n, p.rows, colour);
 }
 
 // Places whose visible parts share their screen rows and transparency (all
@@ -284,12 +287,14 @@ void grPutImagesRows(std::int32_t y, const ImagePlace* places, std::int32_t coun
         }
         keyed = isKeyed;
         key = isKey;
-        spans[n++] = HwSpan{place->x + i0 - _clip.x, i1 - i0, image->pixels + j0 * image->width + i0, image->width};
+        spans[n++] = HwSpan{place->x + i0 - _originX, i1 - i0, image->pixels + j0 * image->width + i0, image->width};
     }
     if (n > 0) grPutSpans(y + j0, j1 - j0, spans, n, keyed, key);
 }
 
-void grClearScreenRows(std::int32_t colour) { hwFillRect(0, 0, _clip.width, _clip.height, colour); }
+void grClearScreenRows(std::int32_t colour) {
+    hwFillRect(_clip.x - _originX, _clip.y - _originY, _clip.width, _clip.height, colour);
+}
 
 void grPutImageLegacy(std::int32_t x, std::int32_t y, Image* image) {
     GrPart p;

@@ -62,10 +62,11 @@ void grOpen(std::int32_t width, std::int32_t height);
 std::int32_t grGetScreenX(void);
 // Yields the height given to grOpen; 0 before.
 std::int32_t grGetScreenY(void);
-// Makes the off-screen buffer of row table rows, covering the display
-// rectangle (x, y, width, height), the drawing target; null rows make the
-// display the target again. srfBegin and srfEnd's means: applications use those.
-void grSetTarget(std::uint16_t* const* rows, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
+// Makes the off-screen buffer of row table rows, whose pixel (0, 0) stands
+// for display pixel (x, y), the drawing target, clipped to *clip (copied; it
+// must lie within the buffer); null rows make the display the target again.
+// srfBegin and srfEnd's means: applications use those.
+void grSetTarget(std::uint16_t* const* rows, std::int32_t x, std::int32_t y, const GrRect* clip);
 // Yields the rectangle drawing is clipped to: the opened screen's, or the
 // surface's while one is the target. The record is this module's; read it only.
 const GrRect* grGetClip(void);

@@ -11,6 +11,7 @@
 // anything and none can fail.
 #include "lstprim.h"
 
+#include "lstdraw.h"
 #include "remote_keys.h"
 #include "tap.h"
 
@@ -24,7 +25,6 @@ static bool addRow(ListView* view, std::int32_t r, std::int32_t x, std::int32_t 
                    const ListColumn* columns, MenuItem** last);
 static MenuItem* lastAdded(Menu* menu, MenuItem* before);
 static void rowName(char* name, char prefix, std::int32_t r);
-static std::int32_t barID(const ListView* view, std::int32_t row);
 static void showAt(ListView* view, std::int32_t n, std::int64_t top, bool refill);
 static void fillRows(ListView* view);
 static void releaseParts(ListView* view);
@@ -33,21 +33,24 @@ ListView* lstCreateList(std::int32_t x, std::int32_t y, std::int32_t rows, std::
                         Image* hot, const ListColumn* columns, std::int32_t columnCount, ListEntryFn entry,
                         void* context, std::int32_t count) {
     if (rows < 1 || count < 0 || columnCount < 0 || columnCount > LST_MAX_COLUMNS || entry == nullptr) return nullptr;
-    // The cells' table must fit the heap's 32-bit request.
-    const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(rows)} * static_cast<std::uint32_t>(columnCount) *
-                                sizeof(MenuItem*);
+    // The cells' table, and after it what the drawing keeps, must fit the heap's 32-bit request.
+    const std::uint64_t cellBytes = std::uint64_t{static_cast<std::uint32_t>(rows)} *
+                                    static_cast<std::uint32_t>(columnCount) * sizeof(MenuItem*);
+    const std::uint64_t bytes = cellBytes + lstDrawBytes(rows, rowHeight);
     if (bytes > 0xFFFFFFF0u) return nullptr;
     auto* view = static_cast<ListView*>(TAP_MemAlloc(sizeof(ListView)));
     if (view == nullptr) return nullptr;
-    view->cells = static_cast<MenuItem**>(TAP_MemAlloc(bytes > 0 ? static_cast<std::uint32_t>(bytes) : 1u));
+    view->cells = static_cast<MenuItem**>(TAP_MemAlloc(static_cast<std::uint32_t>(bytes)));
     view->menu = menuCreateMenu("list");
     view->columns = columnCount;
+    view->rows = rows;
     if (view->cells == nullptr || view->menu == nullptr) {
         releaseParts(view);
         return nullptr;
     }
     for (std::int32_t k = 0; k < LST_TEXT_SIZE - 1; ++k) _blank[k] = ' ';
     _blank[LST_TEXT_SIZE - 1] = '\0';
+    lstDrawInit(view, rowHeight, reinterpret_cast<std::uint8_t*>(view->cells) + cellBytes);
     MenuItem* last = nullptr;
     auto rowY = static_cast<std::uint32_t>(y);
     for (std::int32_t r = 0; r < rows; ++r) {
@@ -60,7 +63,6 @@ ListView* lstCreateList(std::int32_t x, std::int32_t y, std::int32_t rows, std::
     view->entry = entry;
     view->context = context;
     view->count = count;
-    view->rows = rows;
     view->top = 0;
     view->current = count > 0 ? 0 : -1;
     view->chosen = -1;
@@ -88,7 +90,7 @@ std::int32_t lstDoList(ListView* view, std::int32_t key) {
         default: break;
         }
     }
-    lstDrawList(view);
+    lstDrawStep(view);
     return chosen;
 }
 
@@ -102,6 +104,7 @@ std::int32_t lstGetCurrent(ListView* view) { return view->current; }
 std::int32_t lstGetChosen(ListView* view) { return view->chosen; }
 
 void lstSetCount(ListView* view, std::int32_t count) {
+    lstDrawForget(view);
     view->count = count < 0 ? 0 : count;
     if (view->chosen >= view->count) view->chosen = -1;
     if (view->count == 0) {
@@ -112,12 +115,6 @@ void lstSetCount(ListView* view, std::int32_t count) {
     }
     const std::int32_t n = view->current < 0 ? 0 : view->current;
     showAt(view, n >= view->count ? view->count - 1 : n, view->top, true);
-}
-
-void lstDrawList(ListView* view) {
-    menuAllStateInit(view->menu);
-    if (view->current != -1) menuSetState(view->menu, barID(view, view->current - view->top), MENU_TRIGGER_HOT);
-    menuDrawMenu(view->menu);
 }
 
 Image* lstArrayEntry(void* context, std::int32_t n, std::int32_t column, char* text) {
@@ -138,7 +135,8 @@ static bool addRow(ListView* view, std::int32_t r, std::int32_t x, std::int32_t 
     rowName(name, 'b', r);
     if (menuAddItem(view->menu, name, x, y, 0, MENU_TRIGGER_COLD, MENU_CONTENT_IMAGE, cold, nullptr, r) == -1) return false;
     if (menuAddItem(view->menu, name, x, y, 0, MENU_TRIGGER_HOT, MENU_CONTENT_IMAGE, hot, nullptr, r) == -1) return false;
-    *last = lastAdded(view->menu, lastAdded(view->menu, *last));
+    view->bars[r] = lastAdded(view->menu, *last);
+    *last = view->bars[r]->next;
     rowName(name, 'c', r);
     for (std::int32_t c = 0; c < view->columns; ++c) {
         const ListColumn* column = &columns[c];
@@ -170,10 +168,6 @@ static void rowName(char* name, char prefix, std::int32_t r) {
     for (std::int32_t k = 0; k < n; ++k) name[1 + k] = digits[n - 1 - k];
     name[1 + n] = '\0';
 }
-
-// Names arrive bar, cells, bar, cells, ...: the IDs follow; a view without
-// columns has bars only.
-static std::int32_t barID(const ListView* view, std::int32_t row) { return view->columns > 0 ? 2 * row : row; }
 
 // Makes entry n current with the window's first row as near top as keeps n
 // shown and the window within the list; the rows are asked again when the

@@ -26,6 +26,7 @@
 #include "fntprim.h"
 #include "grprim.h"
 #include "menprim.h"
+#include "srfprim.h"
 
 #include <cstdint>
 
@@ -59,6 +60,15 @@ struct ListView {
     std::int32_t top;           // entry shown in row 0
     std::int32_t current;       // the current entry; -1 while the list is empty
     std::int32_t chosen;        // the entry last chosen with OK; -1 before
+    // What the view last drew on the display, so that a step draws only what
+    // changed, composed off-screen and shown in one go (lstdraw.cpp).
+    MenuItem** bars;            // per row its cold bar item, the hot one after it; in the cells' block
+    Surface surface;            // where a rectangle of rows is composed; its memory in the cells' block
+    GrRect* extents;            // per row what its items cover on the screen; in the cells' block
+    std::int32_t* samples;      // per row the pixel left at its corner, -1 off the screen; in the cells' block
+    std::int32_t drawnTop;      // top and current entry as last drawn
+    std::int32_t drawnCurrent;
+    std::uint8_t drawn;         // 0: the display holds nothing of the view's that a step can rely on
 };
 
 // Yields a new view of rows rows, rowHeight apart from (x, y), with the

@@ -21,33 +21,45 @@ static bool srfOnScreen(const Surface* surface, std::int32_t x, std::int32_t y, 
 static std::int64_t maxOf(std::int64_t a, std::int64_t b, std::int64_t c);
 static std::int64_t minOf(std::int64_t a, std::int64_t b, std::int64_t c);
 
-Surface* srfCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
-    if (width < 0 || height < 0) return nullptr;
-    // The edges must stay 32-bit coordinates, which clipping relies on.
-    if (std::int64_t{x} + width > INT32_MAX || std::int64_t{y} + height > INT32_MAX) return nullptr;
+std::uint32_t srfBytes(std::int32_t width, std::int32_t height) {
+    if (width < 0 || height < 0) return 0;
     const std::uint64_t stride = (std::uint64_t{static_cast<std::uint32_t>(width)} + 1u) & ~std::uint64_t{1};
-    const std::uint64_t pixelBytes = stride * static_cast<std::uint32_t>(height) * sizeof(std::uint16_t);
-    const std::uint64_t rowBytes = std::uint64_t{static_cast<std::uint32_t>(height)} * sizeof(std::uint16_t*);
-    if (pixelBytes > 0xFFFFFFFFu || rowBytes > 0xFFFFFFFFu) return nullptr;
+    // The row table first: its entries are as aligned as the block, and
+    // pixels after it start on a 4-byte boundary.
+    const std::uint64_t bytes = std::uint64_t{static_cast<std::uint32_t>(height)} * sizeof(std::uint16_t*) +
+                                stride * static_cast<std::uint32_t>(height) * sizeof(std::uint16_t);
+    if (bytes > 0xFFFFFFFFu) return 0;
+    // An empty surface still takes a byte, so that 0 always means refused.
+    return bytes > 0 ? static_cast<std::uint32_t>(bytes) : 1u;
+}
 
-    auto* surface = static_cast<Surface*>(TAP_MemAlloc(sizeof(Surface)));
-    if (surface == nullptr) return nullptr;
-    // Empty blocks are asked as one byte, so a null answer always means no memory.
-    surface->pixels = static_cast<std::uint16_t*>(TAP_MemAlloc(pixelBytes > 0 ? static_cast<std::uint32_t>(pixelBytes) : 1u));
-    surface->rows = static_cast<std::uint16_t**>(TAP_MemAlloc(rowBytes > 0 ? static_cast<std::uint32_t>(rowBytes) : 1u));
-    if (surface->pixels == nullptr || surface->rows == nullptr) {
-        if (surface->pixels != nullptr) TAP_MemFree(surface->pixels);
-        if (surface->rows != nullptr) TAP_MemFree(surface->rows);
-        TAP_MemFree(surface);
-        return nullptr;
-    }
+bool srfInit(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, void* memory) {
+    // The edges must stay 32-bit coordinates, which clipping relies on.
+    if (srfBytes(width, height) == 0 || std::int64_t{x} + width > INT32_MAX || std::int64_t{y} + height > INT32_MAX)
+        return false;
     surface->x = x;
     surface->y = y;
     surface->width = width;
     surface->height = height;
-    surface->stride = static_cast<std::int32_t>(stride);
+    surface->stride = (width + 1) & ~1;
+    surface->rows = static_cast<std::uint16_t**>(memory);
+    surface->pixels = reinterpret_cast<std::uint16_t*>(surface->rows + height);
     std::uint16_t* row = surface->pixels;
-    for (std::int32_t k = 0; k < height; ++k, row += stride) surface->rows[k] = row;
+    for (std::int32_t k = 0; k < height; ++k, row += surface->stride) surface->rows[k] = row;
+    return true;
+}
+
+Surface* srfCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+    const std::uint32_t bytes = srfBytes(width, height);
+    if (bytes == 0 || std::int64_t{x} + width > INT32_MAX || std::int64_t{y} + height > INT32_MAX) return nullptr;
+    auto* surface = static_cast<Surface*>(TAP_MemAlloc(sizeof(Surface)));
+    if (surface == nullptr) return nullptr;
+    void* memory = TAP_MemAlloc(bytes);
+    if (memory == nullptr) {
+        TAP_MemFree(surface);
+        return nullptr;
+    }
+    srfInit(surface, x, y, width, height, memory);
     return surface;
 }
 
@@ -55,7 +67,6 @@ void srfFree(Surface* surface) {
     if (surface == nullptr) return;
     if (surface == _srfTarget) srfEnd();
     TAP_MemFree(surface->rows);
-    TAP_MemFree(surface->pixels);
     TAP_MemFree(surface);
 }
 
@@ -64,13 +75,24 @@ void srfBegin(Surface* surface) {
         srfEnd();
         return;
     }
+    srfBeginRect(surface, surface->x, surface->y, surface->width, surface->height);
+}
+
+void srfBeginRect(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h) {
     _srfTarget = surface;
-    grSetTarget(surface->rows, surface->x, surface->y, surface->width, surface->height);
+    // The intersection, empty when the two do not meet.
+    const std::int64_t left = maxOf(x, surface->x, INT32_MIN), top = maxOf(y, surface->y, INT32_MIN);
+    const std::int64_t right = minOf(std::int64_t{x} + (w > 0 ? w : 0), std::int64_t{surface->x} + surface->width, INT32_MAX);
+    const std::int64_t bottom = minOf(std::int64_t{y} + (h > 0 ? h : 0), std::int64_t{surface->y} + surface->height, INT32_MAX);
+    const GrRect clip{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
+                      static_cast<std::int32_t>(right > left ? right - left : 0),
+                      static_cast<std::int32_t>(bottom > top ? bottom - top : 0)};
+    grSetTarget(surface->rows, surface->x, surface->y, &clip);
 }
 
 void srfEnd(void) {
     _srfTarget = nullptr;
-    grSetTarget(nullptr, 0, 0, 0, 0);
+    grSetTarget(nullptr, 0, 0, nullptr);
 }
 
 Surface* srfTarget(void) { return _srfTarget; }

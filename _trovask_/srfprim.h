@@ -35,8 +35,8 @@ struct Surface {
     std::int32_t width;
     std::int32_t height;
     std::int32_t stride;        // pixels from one row's start to the next: width rounded up to even
-    std::uint16_t* pixels;      // height * stride pixels; owned
-    std::uint16_t** rows;       // height row addresses into pixels; owned
+    std::uint16_t* pixels;      // height * stride pixels, after the row table
+    std::uint16_t** rows;       // height row addresses into pixels: the surface's block
 };
 
 // Yields a new surface covering (x, y, width, height), its pixels not set;
@@ -46,8 +46,20 @@ struct Surface {
 Surface* srfCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height);
 // Returns the surface to the heap (ending its drawing if it is the target); null: nothing.
 void srfFree(Surface* surface);
+// Yields the bytes srfInit needs for a surface of width x height; 0 when it
+// refuses that size (negative, or past a 32-bit request).
+std::uint32_t srfBytes(std::int32_t width, std::int32_t height);
+// Makes *surface a surface covering (x, y, width, height) in memory, a
+// block of srfBytes(width, height) bytes aligned as TAP_MemAlloc's are, for
+// a record that holds its surface within its own blocks; false (nothing set)
+// when refused as srfCreate refuses. Record and memory stay the caller's:
+// not for srfFree.
+bool srfInit(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, void* memory);
 // Makes the surface the drawing target, in place of the display or of another surface; null: srfEnd.
 void srfBegin(Surface* surface);
+// As srfBegin, drawing clipped to the part of the surface within the display
+// rectangle (x, y, w, h), which may be empty.
+void srfBeginRect(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 // Makes the display the drawing target again.
 void srfEnd(void);
 // Yields the surface being drawn into; null while the display is the target.
@@ -63,7 +75,8 @@ void srfGrab(Surface* surface);
 // As srfGrab, within the display rectangle (x, y, w, h) only.
 void srfGrabRect(Surface* surface, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h);
 // Places the surface with its top-left corner at (x, y), its pixels kept;
-// cut so that its rectangle stays within the 32-bit coordinates.
+// cut so that its rectangle stays within the 32-bit coordinates. The
+// target, it is then drawn into whole.
 void srfMove(Surface* surface, std::int32_t x, std::int32_t y);
 
 #endif

@@ -2,8 +2,9 @@
 // a menu of N entries, or of a list view over N entries, REPEATS times.
 //
 // A case is MODULE_OPERATION_N: menu_build, menu_key, menu_key_text,
-// menu_draw, menu_draw_text, menu_lookup; list_build, list_key, list_page,
-// list_jump, list_draw; N one of 100, 300, 1000, 3000, 10000. Everything but
+// menu_draw, menu_draw_text, menu_lookup; list_build, list_move (a cursor
+// move within the window), list_key (a step down that scrolls by one row),
+// list_page, list_jump, list_draw; N one of 100, 300, 1000, 3000, 10000. Everything but
 // the REPEATS operations (the menu or the view built first, the font, the
 // images) happens whatever REPEATS is, so the difference between a run with
 // REPEATS and one with 0 counts the operations alone. The program prints
@@ -26,7 +27,8 @@
 namespace {
 
 constexpr const char* kOperations[] = {"menu_build", "menu_key", "menu_key_text", "menu_draw", "menu_draw_text",
-                                       "menu_lookup", "list_build", "list_key", "list_page", "list_jump", "list_draw"};
+                                       "menu_lookup", "list_build", "list_move", "list_key", "list_page", "list_jump",
+                                       "list_draw"};
 constexpr std::int32_t kSizes[] = {100, 300, 1000, 3000, 10000};
 
 struct Pieces {
@@ -131,6 +133,8 @@ __attribute__((noinline)) void countedList(const char* op, ListView* view, std::
     for (int r = 0; r < repeats; ++r) {
         if (std::strcmp(op, "list_build") == 0) {
             buildList(p, n);  // kept, as the menu is
+        } else if (std::strcmp(op, "list_move") == 0) {
+            lstDoList(view, r % 2 == 0 ? RKEY_UP : RKEY_DOWN);  // between the last two rows: no scroll
         } else if (std::strcmp(op, "list_key") == 0) {
             lstDoList(view, RKEY_DOWN);
         } else if (std::strcmp(op, "list_page") == 0) {

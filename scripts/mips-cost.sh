@@ -75,7 +75,7 @@ perOperation() {
 if [ "$lists" = 1 ]; then
   sizes=(100 300 1000 3000 10000)
   menuOps=(menu_build:1 menu_key:2 menu_key_text:2 menu_draw:2 menu_draw_text:2 menu_lookup:10)
-  listOps=(list_build:1 list_key:4 list_page:4 list_jump:4 list_draw:4)
+  listOps=(list_build:1 list_move:4 list_key:4 list_page:4 list_jump:4 list_draw:4)
   jobs=()
   for n in "${sizes[@]}"; do
     for o in "${menuOps[@]}"; do

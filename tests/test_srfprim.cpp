@@ -100,8 +100,28 @@ TEST_F(SrfTest, CreationRefusesWhatItCannotHoldAndKeepsNothing) {
         ++built;
         srfFree(s);
     });
-    EXPECT_EQ(n, 3u);
+    EXPECT_EQ(n, 2u);
     EXPECT_EQ(built, 1u);
+    // In the caller's memory: what srfBytes asks for, refused as srfCreate refuses.
+    EXPECT_EQ(srfBytes(-1, 1), 0u);
+    EXPECT_EQ(srfBytes(70000, 70000), 0u);
+    EXPECT_EQ(srfBytes(0, 0), 1u);
+    EXPECT_EQ(srfBytes(5, 3), 3 * sizeof(std::uint16_t*) + 3 * 6 * 2);
+    std::vector<std::uint16_t*> block(64);
+    Surface s{};
+    EXPECT_FALSE(srfInit(&s, big - 2, 0, 5, 3, block.data()));
+    EXPECT_EQ(s.rows, nullptr);
+    ASSERT_TRUE(srfInit(&s, 7, 8, 5, 3, block.data()));
+    EXPECT_EQ(s.stride, 6);
+    EXPECT_EQ(reinterpret_cast<void*>(s.rows), reinterpret_cast<void*>(block.data()));
+    EXPECT_EQ(s.rows[2], s.pixels + 12);
+    sim::displayFill(0x1111);
+    srfBegin(&s);
+    grClearScreen(0x2222);
+    srfEnd();
+    srfShow(&s);
+    EXPECT_EQ(sim::displayPixel(11, 10), 0x2222);
+    EXPECT_EQ(sim::displayPixel(12, 10), 0x1111);
 }
 
 // Places across every edge and corner of the screen, beyond it, around it,
@@ -204,6 +224,31 @@ TEST_F(SrfTest, AMovedSurfaceKeepsItsPixelsAndTakesTheDrawing) {
     srfMove(s, std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max());
     EXPECT_EQ(s->x, std::numeric_limits<std::int32_t>::max() - 20);
     EXPECT_EQ(s->y, std::numeric_limits<std::int32_t>::max() - 10);
+    srfFree(s);
+}
+
+// Drawing clipped to a part of the surface: what lies beyond it is left as it was.
+TEST_F(SrfTest, DrawingIntoARectOfTheSurfaceLeavesTheRestAlone) {
+    Surface* s = srfCreate(100, 100, 40, 20);
+    ASSERT_NE(s, nullptr);
+    srfBegin(s);
+    grClearScreen(0x8001);
+    srfBeginRect(s, 110, 95, 10, 10);  // columns 110 ... 119, rows 100 ... 104
+    EXPECT_EQ(grGetClip()->x, 110);
+    EXPECT_EQ(grGetClip()->y, 100);
+    EXPECT_EQ(grGetClip()->width, 10);
+    EXPECT_EQ(grGetClip()->height, 5);
+    grClearScreen(0x8002);
+    grFillRect(0, 0, 720, 576, 0x8003);  // the rect alone again
+    grSetPixel(105, 101, 0x8004);        // outside: left out
+    srfBeginRect(s, 500, 500, 10, 10);   // nothing of the surface
+    EXPECT_EQ(grGetClip()->width, 0);
+    grClearScreen(0x8005);
+    grSetPixel(500, 500, 0x8005);
+    srfEnd();
+    for (std::int32_t y = 100; y < 120; ++y)
+        for (std::int32_t x = 100; x < 140; ++x)
+            ASSERT_EQ(surfacePixel(s, x, y), x >= 110 && x < 120 && y < 105 ? 0x8003 : 0x8001) << x << ", " << y;
     srfFree(s);
 }
 
