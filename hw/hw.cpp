@@ -19,60 +19,91 @@ std::int32_t _lastkey;
 
 void (*_hwWatch)(const HwStore* store);
 
-// The records handed to the watch are made out of line: an operation that
-// is not watched pays one test of the pointer and nothing more.
-__attribute__((noinline)) static void hwWatchFill(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
-                                                  std::int32_t colour) {
+// The rectangles and spans: the desk's vector loops where the CPU has them
+// (hwwide.h), the receiver's paired stores (hwpaired.cpp) everywhere else.
+#ifdef TROVASK_HW_WIDE
+#define HW_BACK_END(operation) operation##Wide
+#else
+#define HW_BACK_END(operation) operation##Paired
+#endif
+
+// A watched store: its record to the watch, then the store. Out of line and
+// taking the operation's own arguments, so that an operation that is not
+// watched pays one test of the pointer and hands over to its back end (or
+// to this) as a tail call, without a frame of its own.
+static HwStore hwStoreOf(std::int32_t kind, std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows) {
     HwStore s = {};
-    s.kind = HW_STORE_FILL;
+    s.kind = kind;
     s.x = x;
     s.y = y;
     s.n = n;
     s.rows = rows;
+    return s;
+}
+
+__attribute__((noinline)) static void hwWatchedPixel(std::int32_t x, std::int32_t y, std::int32_t colour) {
+    HwStore s = hwStoreOf(HW_STORE_FILL, x, y, 1, 1);
     s.colour = colour;
     _hwWatch(&s);
+    _vAddr[y][x] = static_cast<std::uint16_t>(colour);
 }
 
-__attribute__((noinline)) static void hwWatchRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
-                                                  const std::int32_t* colours, std::int32_t stride,
-                                                  std::int32_t keyed, std::int32_t key) {
-    HwStore s = {};
-    s.kind = HW_STORE_RECT;
-    s.x = x;
-    s.y = y;
-    s.n = n;
-    s.rows = rows;
+__attribute__((noinline)) static void hwWatchedRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                                                    const std::int32_t* colours, std::int32_t stride) {
+    HwStore s = hwStoreOf(HW_STORE_RECT, x, y, n, rows);
     s.colours = colours;
     s.stride = stride;
-    s.keyed = keyed;
-    s.key = key;
     _hwWatch(&s);
+    HW_BACK_END(hwSetRect)(x, y, n, rows, colours, stride);
 }
 
-__attribute__((noinline)) static void hwWatchSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans,
-                                                   std::int32_t count, std::int32_t keyed, std::int32_t key) {
-    HwStore s = {};
-    s.kind = HW_STORE_SPANS;
-    s.y = y;
-    s.rows = rows;
+__attribute__((noinline)) static void hwWatchedRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n,
+                                                         std::int32_t rows, const std::int32_t* colours,
+                                                         std::int32_t stride, std::int32_t key) {
+    HwStore s = hwStoreOf(HW_STORE_RECT, x, y, n, rows);
+    s.colours = colours;
+    s.stride = stride;
+    s.keyed = 1;
+    s.key = key;
+    _hwWatch(&s);
+    HW_BACK_END(hwSetRectKeyed)(x, y, n, rows, colours, stride, key);
+}
+
+__attribute__((noinline)) static void hwWatchedFill(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                                                    std::int32_t colour) {
+    HwStore s = hwStoreOf(HW_STORE_FILL, x, y, n, rows);
+    s.colour = colour;
+    _hwWatch(&s);
+    HW_BACK_END(hwFillRect)(x, y, n, rows, colour);
+}
+
+__attribute__((noinline)) static void hwWatchedSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans,
+                                                     std::int32_t count) {
+    HwStore s = hwStoreOf(HW_STORE_SPANS, 0, y, 0, rows);
     s.spans = spans;
     s.count = count;
-    s.keyed = keyed;
-    s.key = key;
     _hwWatch(&s);
+    HW_BACK_END(hwSetSpans)(y, rows, spans, count);
 }
 
-__attribute__((noinline)) static void hwWatchCopy(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
-                                                  const std::uint16_t* pixels, std::int32_t stride) {
-    HwStore s = {};
-    s.kind = HW_STORE_COPY;
-    s.x = x;
-    s.y = y;
-    s.n = n;
-    s.rows = rows;
+__attribute__((noinline)) static void hwWatchedSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan* spans,
+                                                          std::int32_t count, std::int32_t key) {
+    HwStore s = hwStoreOf(HW_STORE_SPANS, 0, y, 0, rows);
+    s.spans = spans;
+    s.count = count;
+    s.keyed = 1;
+    s.key = key;
+    _hwWatch(&s);
+    HW_BACK_END(hwSetSpansKeyed)(y, rows, spans, count, key);
+}
+
+__attribute__((noinline)) static void hwWatchedCopy(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                                                    const std::uint16_t* pixels, std::int32_t stride) {
+    HwStore s = hwStoreOf(HW_STORE_COPY, x, y, n, rows);
     s.pixels = pixels;
     s.stride = stride;
     _hwWatch(&s);
+    HW_BACK_END(hwShowRect)(x, y, n, rows, pixels, stride);
 }
 
 void hwOpen(void) {
@@ -93,7 +124,7 @@ void hwOpen(void) {
 void hwSetTarget(std::uint16_t* const* rows) { _hwTarget = rows != nullptr ? rows : _vAddr; }
 
 void hwSetPixel(std::int32_t x, std::int32_t y, std::int32_t colour) {
-    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchFill(x, y, 1, 1, colour);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) return hwWatchedPixel(x, y, colour);
     _hwTarget[y][x] = static_cast<std::uint16_t>(colour);
 }
 
@@ -101,44 +132,36 @@ std::int32_t hwGetPixel(std::int32_t x, std::int32_t y) {
     return _hwTarget[y][x];
 }
 
-// The rectangles and spans: the desk's vector loops where the CPU has them
-// (hwwide.h), the receiver's paired stores (hwpaired.cpp) everywhere else.
-#ifdef TROVASK_HW_WIDE
-#define HW_BACK_END(operation) operation##Wide
-#else
-#define HW_BACK_END(operation) operation##Paired
-#endif
-
 void hwSetRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
                std::int32_t stride) {
-    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchRect(x, y, n, rows, colours, stride, 0, 0);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) return hwWatchedRect(x, y, n, rows, colours, stride);
     HW_BACK_END(hwSetRect)(x, y, n, rows, colours, stride);
 }
 
 void hwSetRectKeyed(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::int32_t* colours,
                     std::int32_t stride, std::int32_t key) {
-    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchRect(x, y, n, rows, colours, stride, 1, key);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) return hwWatchedRectKeyed(x, y, n, rows, colours, stride, key);
     HW_BACK_END(hwSetRectKeyed)(x, y, n, rows, colours, stride, key);
 }
 
 void hwFillRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t colour) {
-    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchFill(x, y, n, rows, colour);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) return hwWatchedFill(x, y, n, rows, colour);
     HW_BACK_END(hwFillRect)(x, y, n, rows, colour);
 }
 
 void hwSetSpans(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count) {
-    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchSpans(y, rows, spans, count, 0, 0);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) return hwWatchedSpans(y, rows, spans, count);
     HW_BACK_END(hwSetSpans)(y, rows, spans, count);
 }
 
 void hwSetSpansKeyed(std::int32_t y, std::int32_t rows, const HwSpan* spans, std::int32_t count, std::int32_t key) {
-    if (_hwWatch != nullptr && _hwTarget == _vAddr) hwWatchSpans(y, rows, spans, count, 1, key);
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) return hwWatchedSpansKeyed(y, rows, spans, count, key);
     HW_BACK_END(hwSetSpansKeyed)(y, rows, spans, count, key);
 }
 
 void hwShowRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::uint16_t* pixels,
                 std::int32_t stride) {
-    if (_hwWatch != nullptr) hwWatchCopy(x, y, n, rows, pixels, stride);
+    if (_hwWatch != nullptr) return hwWatchedCopy(x, y, n, rows, pixels, stride);
     HW_BACK_END(hwShowRect)(x, y, n, rows, pixels, stride);
 }
 
