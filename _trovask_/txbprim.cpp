@@ -234,7 +234,7 @@ std::int32_t txbWrapLine(Font* font, std::int32_t width, const char* text, std::
             // A run of spaces: the line may end before it; its width counts
             // only if something follows on the line, which then tests the fit.
             if (breakNext != i) breakEnd = i;
-            std::uint32_t a = static_cast<std::uint32_t>(widths[' ']) + spacing;
+            std::uint32_t a = static_cast<std::uint32_t>(widths[static_cast<std::uint8_t>(' ')]) + spacing;
             if (a > most) a = most;
             do {
                 pen += a;
