@@ -10,6 +10,7 @@
 #include "lstprim.h"
 #include "menprim.h"
 #include "remote_keys.h"
+#include "simflicker.h"
 #include "srfprim.h"
 #include "testkit.h"
 
@@ -130,7 +131,7 @@ TEST_P(ListDraw, EveryStepLeavesWhatAWholeDrawingLeaves) {
     const std::int32_t keys[] = {RKEY_DOWN, RKEY_DOWN, RKEY_UP, RKEY_CH_DOWN, RKEY_CH_UP, RKEY_OK, 0, RKEY_LEFT};
     expectStepAsWholeDrawing([&] { lstDoList(view, 0); }, "the first drawing");
     for (int step = 0; step < 120; ++step) {
-        const std::uint32_t r = random();
+        const auto r = static_cast<std::uint32_t>(random());
         if (step == 60) {
             expectStepAsWholeDrawing([&] {
                 entries.changed = true;
@@ -152,14 +153,39 @@ TEST_P(ListDraw, EveryStepLeavesWhatAWholeDrawingLeaves) {
     }
 }
 
+// No pixel of the display ever shows what it held neither before a step
+// nor after it, whatever the step: each is composed off-screen and shown.
+TEST_P(ListDraw, NoStepFlickers) {
+    paintDisplay();
+    sim::Flicker flicker;
+    flicker.attach();
+    const std::int32_t keys[] = {0, RKEY_DOWN, RKEY_DOWN, RKEY_UP, RKEY_CH_DOWN, RKEY_CH_DOWN, RKEY_UP, RKEY_CH_UP, RKEY_OK};
+    for (int round = 0; round < 3; ++round) {
+        for (std::int32_t key : keys) {
+            lstDoList(view, key);
+            flicker.endOfPass();
+        }
+        lstSetCurrent(view, 17 + round * 9);
+        lstDoList(view, 0);
+        flicker.endOfPass();
+        lstDrawList(view);
+        flicker.endOfPass();
+    }
+    flicker.detach();
+    EXPECT_EQ(flicker.figures().flickering, 0u) << GetParam().name << ": " << flicker.summary();
+    EXPECT_EQ(flicker.figures().unseen, 0u);
+    EXPECT_GT(flicker.figures().changed, 0u);
+}
+
 // A cursor move that does not scroll leaves every row but the two it swaps
 // as they were: a row's pixels changed behind the view's back stay so
 // (the view's drawing is of what changed), unless the corner the view checks
 // is one of them, when every row is drawn again.
-TEST_P(ListDraw, ACursorMoveDrawsTheTwoRowsAlone) {
+// On the layouts whose opaque bars stand apart.
+class ListDrawRows : public ListDraw {};
+
+TEST_P(ListDrawRows, ACursorMoveDrawsTheTwoRowsAlone) {
     const Layout& l = GetParam();
-    if (l.columns == 0 || l.rowHeight < 12 || l.coldW == 0 || l.hotW == 0 || l.keyedBars)
-        GTEST_SKIP() << "rows too close to tell apart, or bars that do not cover their rows";
     sim::displayFill(0x1234);
     lstDoList(view, 0);
     lstDoList(view, RKEY_DOWN);  // entry 1 current, in row 1
@@ -175,10 +201,13 @@ TEST_P(ListDraw, ACursorMoveDrawsTheTwoRowsAlone) {
     EXPECT_NE(sim::displayPixel(x, y), 0x7777);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, ListDraw, ::testing::ValuesIn(kLayouts), [](const ::testing::TestParamInfo<Layout>& p) {
+std::string layoutName(const ::testing::TestParamInfo<Layout>& p) {
     std::string name;
     for (const char* c = p.param.name; *c != '\0'; ++c) name += std::isalnum(static_cast<unsigned char>(*c)) ? *c : '_';
     return name;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, ListDraw, ::testing::ValuesIn(kLayouts), layoutName);
+INSTANTIATE_TEST_SUITE_P(Layouts, ListDrawRows, ::testing::Values(kLayouts[0], kLayouts[1]), layoutName);
 
 }  // namespace

@@ -10,10 +10,12 @@
 #include "lstprim.h"
 #include "menprim.h"
 #include "remote_keys.h"
+#include "simflicker.h"
 #include "srfprim.h"
 #include "testkit.h"
 #include "ttyprim.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -169,6 +171,35 @@ TEST_F(SrfTest, ShowWritesItsRectangleOnTheScreenAndNothingElse) {
             }
             srfFree(s);
         }
+    }
+}
+
+// Showing writes every pixel of its rectangle once, with its last value.
+TEST_F(SrfTest, ShowWritesEachPixelOnce) {
+    paintDisplay();
+    for (const GrRect& r : kPlaces) {
+        Surface* s = srfCreate(r.x, r.y, r.width, r.height);
+        ASSERT_NE(s, nullptr);
+        number(s);
+        sim::Flicker flicker;
+        flicker.attach();
+        srfShow(s);
+        srfShowRect(s, r.x + 1, r.y + 2, 3, 4);  // again, with the same values
+        flicker.endOfPass();
+        flicker.detach();
+        const std::int64_t w = std::min<std::int64_t>(std::int64_t{r.x} + r.width, 720) - std::max(r.x, 0);
+        const std::int64_t h = std::min<std::int64_t>(std::int64_t{r.y} + r.height, 576) - std::max(r.y, 0);
+        const std::int64_t shown = w > 0 && h > 0 ? w * h : 0;
+        const std::int64_t wx = std::min<std::int64_t>({std::int64_t{r.x} + 4, std::int64_t{r.x} + r.width, 720}) -
+                                std::max(r.x + 1, 0);
+        const std::int64_t wy = std::min<std::int64_t>({std::int64_t{r.y} + 6, std::int64_t{r.y} + r.height, 576}) -
+                                std::max(r.y + 2, 0);
+        const std::int64_t again = wx > 0 && wy > 0 ? wx * wy : 0;
+        EXPECT_EQ(flicker.figures().written, std::uint64_t(shown + again)) << rectName(r);
+        EXPECT_EQ(flicker.figures().flickering, 0u) << rectName(r);
+        EXPECT_EQ(flicker.figures().unseen, 0u) << rectName(r);
+        srfFree(s);
+        paintDisplay();
     }
 }
 
