@@ -1,9 +1,9 @@
 // The flicker check: its model of a pass, one pixel and a few stores at a
 // time through the port; passes after passes and pixels changed behind the
 // port; a planted bar-then-text redraw found with its rectangle, and none in
-// the same screen drawn without the intermediate state; the row and the
-// per-pixel back end giving the same figures; the report's text, its limit
-// and its picture.
+// the same screen drawn without the intermediate state, composed in an image
+// or in an off-screen surface; the row and the per-pixel back end giving the
+// same figures; the report's text, its limit and its picture.
 #include "curprim.h"
 #include "grprim.h"
 #include "hw.h"
@@ -11,6 +11,7 @@
 #include "runnerkittest.h"
 #include "simflicker.h"
 #include "simrun.h"
+#include "srfprim.h"
 #include "testkit.h"
 
 #include "tap.h"
@@ -145,10 +146,11 @@ TEST_F(FlickerModel, PassesFollowEachOtherAndAChangeBehindThePortIsReported) {
 // ---- a small application ---------------------------------------------------
 
 // A status line redrawn on every key: a bar, then a line of "glyphs" over it
-// (keyed images put in one go, as the fonts put text); or the same screen as
-// one image composed beforehand, each pixel written once. The draws go
-// through the row back end or the per-pixel one, as the test asks.
-enum class Draw { BarThenText, Composed };
+// (keyed images put in one go, as the fonts put text); the same screen as
+// one image composed beforehand, each pixel written once; or the bar and
+// the glyphs drawn into a surface over the bar, shown in one go. The draws
+// go through the row back end or the per-pixel one, as the test asks.
+enum class Draw { BarThenText, Composed, Surface };
 Draw _draw;
 bool _legacy;
 
@@ -173,6 +175,7 @@ std::int32_t statusMain() {
     curGetKey();
     Image* bar = grCreateImage(kBarW, kBarH, kBar);
     Image* composed = grCreateImage(kBarW, kBarH, kBar);
+    Surface* surface = _draw == Draw::Surface ? srfCreate(kBarX, kBarY, kBarW, kBarH) : nullptr;
     Image* glyphs[kGlyphs] = {};
     ImagePlace places[kGlyphs];
     for (std::int32_t g = 0; g < kGlyphs; ++g) {
@@ -191,9 +194,12 @@ std::int32_t statusMain() {
             put(kBarX, kBarY, composed);
             return;
         }
+        srfBegin(surface);
         put(kBarX, kBarY, bar);
         if (_legacy) grPutImagesLegacy(kBarY + kTextY, places, kGlyphs);
         else grPutImagesRows(kBarY + kTextY, places, kGlyphs);
+        srfEnd();
+        if (surface != nullptr) srfShow(surface);
     };
     draw();
     for (;;) {
@@ -203,6 +209,7 @@ std::int32_t statusMain() {
         if (key != 0) draw();
     }
     TAP_EnterNormal();
+    srfFree(surface);
     for (Image* g : glyphs) grDeleteImage(g);
     grDeleteImage(composed);
     grDeleteImage(bar);
@@ -258,7 +265,7 @@ Ink inkOfTheLine() {
     return ink;
 }
 
-TEST_F(FlickerRuns, ABarThenTextRedrawIsFoundWithItsRectangleAndTheComposedScreenIsNot) {
+TEST_F(FlickerRuns, ABarThenTextRedrawIsFoundWithItsRectangleAndTheComposedScreensAreNot) {
     const Ink ink = inkOfTheLine();
     std::vector<std::uint16_t> flickering, composed;
     const sim::RunReport r = run({"--flicker", "--keys", "ok,ok", "--dump", "3:" + (dir.path() / "a.dump").string()});
@@ -275,22 +282,29 @@ TEST_F(FlickerRuns, ABarThenTextRedrawIsFoundWithItsRectangleAndTheComposedScree
     EXPECT_EQ(f.mostRect.w, ink.rect.w);
     EXPECT_EQ(f.mostRect.h, ink.rect.h);
     EXPECT_EQ(f.changed, std::uint64_t{2} * kBarW * kBarH) << "drawn once, cleared at the end";
+    EXPECT_EQ(f.written, 3 * (std::uint64_t{kBarW} * kBarH + ink.pixels) + 720 * 576);
 
-    _draw = Draw::Composed;
-    const sim::RunReport c = run({"--flicker", "--keys", "ok,ok", "--dump", "3:" + (dir.path() / "c.dump").string()});
-    EXPECT_EQ(sim::exitStatus(c), 0);
-    EXPECT_EQ(c.flickerFigures.passesFlickering, 0u);
-    EXPECT_EQ(c.flickerFigures.flickering, 0u);
-    EXPECT_EQ(c.flicker.rfind("flicker: none in 3 passes and the end\n", 0), 0u) << c.flicker;
-    EXPECT_EQ(c.flickerFigures.changed, f.changed);
-    EXPECT_EQ(runnerkittest::slurp(dir.path() / "c.dump"), runnerkittest::slurp(dir.path() / "a.dump"))
-        << "the same screen";
+    // Composed beforehand into one image, or in a surface, whose own stores
+    // are no display's: each pixel of the bar written once a draw.
+    for (const Draw draw : {Draw::Composed, Draw::Surface}) {
+        SCOPED_TRACE(draw == Draw::Composed ? "composed" : "in a surface");
+        _draw = draw;
+        const sim::RunReport c = run({"--flicker", "--keys", "ok,ok", "--dump", "3:" + (dir.path() / "c.dump").string()});
+        EXPECT_EQ(sim::exitStatus(c), 0);
+        EXPECT_EQ(c.flickerFigures.passesFlickering, 0u);
+        EXPECT_EQ(c.flickerFigures.flickering, 0u);
+        EXPECT_EQ(c.flicker.rfind("flicker: none in 3 passes and the end\n", 0), 0u) << c.flicker;
+        EXPECT_EQ(c.flickerFigures.changed, f.changed);
+        EXPECT_EQ(c.flickerFigures.written, 3 * std::uint64_t{kBarW} * kBarH + 720 * 576);
+        EXPECT_EQ(runnerkittest::slurp(dir.path() / "c.dump"), runnerkittest::slurp(dir.path() / "a.dump"))
+            << "the same screen";
+    }
 }
 
 // What each back end stores differs (a rectangle at once, or pixel after
 // pixel through hwSetPixel); what the stores mean does not, nor do the figures.
 TEST_F(FlickerRuns, TheRowAndThePerPixelBackEndGiveTheSameFigures) {
-    for (const Draw draw : {Draw::BarThenText, Draw::Composed}) {
+    for (const Draw draw : {Draw::BarThenText, Draw::Composed, Draw::Surface}) {
         _draw = draw;
         _legacy = false;
         const sim::RunReport rows = run({"--flicker", "--keys", "ok,1,ok"});

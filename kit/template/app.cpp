@@ -48,19 +48,16 @@ static void showCard(Image* card, Image* picture, std::int32_t x, std::int32_t y
 }
 
 // Moves the card from (oldX, oldY) to (x, y), one step along one axis: the
-// card at its new place, then the band it uncovered cleared with the strip
-// of that shape (gaps[0] for a step left or right, gaps[1] up or down), which
-// leaves the new place alone. Without a card or a strip, the screen is drawn
-// afresh.
-static void moveCard(Image* card, Image* picture, Image* const gaps[2], std::int32_t oldX, std::int32_t oldY,
-                     std::int32_t x, std::int32_t y) {
-    Image* gap = x != oldX ? gaps[0] : gaps[1];
-    if (card == nullptr || gap == nullptr) {
+// card at its new place, then the band it uncovered cleared, which leaves
+// the new place alone. Without a card the screen is drawn afresh.
+static void moveCard(Image* card, Image* picture, std::int32_t oldX, std::int32_t oldY, std::int32_t x, std::int32_t y) {
+    if (card == nullptr) {
         showCard(card, picture, x, y);
         return;
     }
     grPutImage(x, y, card);
-    grPutImage(x > oldX ? oldX : (x < oldX ? x + kCardW : x), y > oldY ? oldY : (y < oldY ? y + kCardH : y), gap);
+    if (x != oldX) grFillRect(x > oldX ? oldX : x + kCardW, y, kStep, kCardH, 0);
+    if (y != oldY) grFillRect(x, y > oldY ? oldY : y + kCardH, kCardW, kStep, 0);
 }
 
 std::int32_t TAP_Main(void) {
@@ -72,7 +69,6 @@ std::int32_t TAP_Main(void) {
     Image* picture = LoadImage("logo.img", 1);
     if (picture != nullptr) grSetImageTransparency(picture, 1, 0);
     Image* card = makeCard(picture);
-    Image* gaps[2] = {grCreateImage(kStep, kCardH, 0), grCreateImage(kCardW, kStep, 0)};
     std::int32_t x = 80;
     std::int32_t y = 80;
     showCard(card, picture, x, y);
@@ -87,12 +83,10 @@ std::int32_t TAP_Main(void) {
         if (key == RKEY_RIGHT && x + kCardW + kStep <= 720) x += kStep;
         if (key == RKEY_UP && y >= kStep) y -= kStep;
         if (key == RKEY_DOWN && y + kCardH + kStep <= 576) y += kStep;
-        if (x != oldX || y != oldY) moveCard(card, picture, gaps, oldX, oldY, x, y);
+        if (x != oldX || y != oldY) moveCard(card, picture, oldX, oldY, x, y);
     }
 
     TAP_EnterNormal();
-    for (Image* gap : gaps)
-        if (gap != nullptr) grDeleteImage(gap);
     if (picture != nullptr) grDeleteImage(picture);
     if (card != nullptr) grDeleteImage(card);
     grClearScreen(0);

@@ -8,6 +8,7 @@
 #include "hw.h"
 #include "loadimage.h"
 #include "remote_keys.h"
+#include "srfprim.h"
 #include "tap.h"
 #include "ttyprim.h"
 
@@ -34,17 +35,23 @@ static Font* loadFont(const char* fileName) {
     return font;
 }
 
-// The box wipes the previous code, the text goes over it. TAP_SPrint
-// formats "%d" and one integer, nothing more: the number is formatted alone
-// and drawn after the label, where the label's width ends.
-static void showKey(Font* font, Image* box, std::int32_t key) {
+// The box wipes the previous code, the text goes over it, both into the
+// surface over the box: it is shown in one go, so the box never shows
+// without its text (without a surface they go straight onto the display).
+// TAP_SPrint formats "%d" and one integer, nothing more: the number is
+// formatted alone and drawn after the label, where the label's width ends.
+static void showKey(Font* font, Image* box, Surface* shown, std::int32_t key) {
+    srfBegin(shown);
     if (box != nullptr) grPutImage(BOX_X, BOX_Y, box);
-    if (font == nullptr) return;
-    const std::int32_t y = BOX_Y + (BOX_H - fntGetFontHeight(font)) / 2;
-    char number[16] = "none";
-    if (key != 0) TAP_SPrint(number, "%d", key);
-    fntDrawString(font, BOX_X + 12, y, "Key: ");
-    fntDrawString(font, BOX_X + 12 + fntGetFontWidth(font, "Key: "), y, number);
+    if (font != nullptr) {
+        const std::int32_t y = BOX_Y + (BOX_H - fntGetFontHeight(font)) / 2;
+        char number[16] = "none";
+        if (key != 0) TAP_SPrint(number, "%d", key);
+        fntDrawString(font, BOX_X + 12, y, "Key: ");
+        fntDrawString(font, BOX_X + 12 + fntGetFontWidth(font, "Key: "), y, number);
+    }
+    srfEnd();
+    if (shown != nullptr) srfShow(shown);
 }
 
 std::int32_t TAP_Main(void) {
@@ -54,6 +61,8 @@ std::int32_t TAP_Main(void) {
 
     Font* font = loadFont("label.fnt");
     Image* box = grCreateImage(BOX_W, BOX_H, BOX_COLOUR);
+    // The box covers every pixel of the surface, which needs one only with a box.
+    Surface* shown = box != nullptr ? srfCreate(BOX_X, BOX_Y, BOX_W, BOX_H) : nullptr;
 
     if (font != nullptr) {
         fntDrawString(font, BOX_X, 50, "Hello from TROVASK");
@@ -63,16 +72,17 @@ std::int32_t TAP_Main(void) {
         ttyLocate(2, 7);
         ttyPrint("Exit ends.");
     }
-    showKey(font, box, 0);
+    showKey(font, box, shown, 0);
 
     for (;;) {
         TAP_SystemProc();
         const std::int32_t key = curGetKey();
         if (key == RKEY_EXIT) break;
-        if (key != 0) showKey(font, box, key);
+        if (key != 0) showKey(font, box, shown, key);
     }
 
     TAP_EnterNormal();
+    srfFree(shown);
     if (box != nullptr) grDeleteImage(box);
     if (font != nullptr) fntFreeFontMemory(font);
     grClearScreen(0);
