@@ -22,11 +22,17 @@ static const char* const TITLE = "PROGRAMME GUIDE";
 static const char* const HINT = "ARROWS  P+ P-  0 NOW  OK  EXIT";
 static const std::int32_t BLOCK = 180;
 static const std::int32_t FLAG_W = 12;
+// The details box's margins around its text.
+static const std::int32_t MARGIN_X = 12;
+static const std::int32_t MARGIN_Y = 8;
 
 static EpgGrid* _grid;
 static TextBox* _box;
 static Font* _font;
 static Image* _flag;
+// The details box's margins: a band for its top and bottom, one for its sides.
+static Image* _band;
+static Image* _side;
 static std::int32_t _passes;
 // The details box's text, written afresh for each programme chosen.
 static char _details[320];
@@ -161,6 +167,14 @@ static Image* makeFlag(void) {
 
 static void showDetails(std::int32_t channel, const EpgProgramme* programme) {
     if (_box == nullptr) return;
+    if (_band != nullptr) {
+        grPutImage(TVGUIDE_BOX_X, TVGUIDE_BOX_Y, _band);
+        grPutImage(TVGUIDE_BOX_X, TVGUIDE_BOX_Y + TVGUIDE_BOX_H - MARGIN_Y, _band);
+    }
+    if (_side != nullptr) {
+        grPutImage(TVGUIDE_BOX_X, TVGUIDE_BOX_Y + MARGIN_Y, _side);
+        grPutImage(TVGUIDE_BOX_X + TVGUIDE_BOX_W - MARGIN_X, TVGUIDE_BOX_Y + MARGIN_Y, _side);
+    }
     char name[EPG_NAME_SIZE];
     tvguideChannelName(nullptr, channel, name);
     _details[0] = '\0';
@@ -231,10 +245,20 @@ std::int32_t TAP_Main(void) {
                rgb(4, 6, 12), rgb(31, 6, 4)};
     _grid = epgCreateGrid(&c);
     if (_grid != nullptr) epgDrawGrid(_grid);
-    _box = _font != nullptr ? txbCreate(TVGUIDE_BOX_X, TVGUIDE_BOX_Y, TVGUIDE_BOX_W, TVGUIDE_BOX_H, _font) : nullptr;
+    const std::int32_t boxColour = rgb(3, 4, 9);
+    _box = _font != nullptr ? txbCreate(TVGUIDE_BOX_X + MARGIN_X, TVGUIDE_BOX_Y + MARGIN_Y, TVGUIDE_BOX_W - 2 * MARGIN_X,
+                                        TVGUIDE_BOX_H - 2 * MARGIN_Y, _font)
+                            : nullptr;
+    _band = grCreateImage(TVGUIDE_BOX_W, MARGIN_Y, boxColour);
+    _side = grCreateImage(MARGIN_X, TVGUIDE_BOX_H - 2 * MARGIN_Y, boxColour);
     if (_box != nullptr) {
-        txbSetFill(_box, rgb(3, 4, 9));
+        txbSetFill(_box, boxColour);
         txbSetEllipsis(_box, "...");
+        // A text as long as any the box will show, so that its copy's block
+        // holds every later one and no OK asks the heap again.
+        for (std::uint32_t k = 0; k < sizeof _details - 1; ++k) _details[k] = ' ';
+        _details[sizeof _details - 1] = '\0';
+        txbSetText(_box, _details, -1);
     }
 
     for (;;) {
@@ -255,8 +279,11 @@ std::int32_t TAP_Main(void) {
     _grid = nullptr;
     txbFree(_box);
     _box = nullptr;
-    if (_flag != nullptr) grDeleteImage(_flag);
-    _flag = nullptr;
+    Image** images[] = {&_flag, &_band, &_side};
+    for (Image** image : images) {
+        if (*image != nullptr) grDeleteImage(*image);
+        *image = nullptr;
+    }
     if (_font != nullptr) fntFreeFontMemory(_font);
     _font = nullptr;
     grClearScreen(0);

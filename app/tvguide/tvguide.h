@@ -35,7 +35,7 @@ constexpr std::int32_t TVGUIDE_ROW_H = 38;
 constexpr std::int32_t TVGUIDE_BOX_X = 40;
 constexpr std::int32_t TVGUIDE_BOX_Y = 446;
 constexpr std::int32_t TVGUIDE_BOX_W = 640;
-constexpr std::int32_t TVGUIDE_BOX_H = 112;
+constexpr std::int32_t TVGUIDE_BOX_H = 128;
 
 // The guide's entry function: the programme (or the free span) on channel
 // (0 <= channel < TVGUIDE_CHANNELS) at time (0 <= time < 1440); context unused.
