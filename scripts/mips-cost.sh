@@ -22,10 +22,17 @@
 # N = 1,000: it grows with the square of N (1,400 M instructions at 3,000),
 # too many to count under the emulator's log; the menu's steps run on a menu
 # of the same records made without its walks.
+#
+# mips-cost.sh --epg [BUILD-DIR] counts the steps of a guide grid of 8 rows
+# over two hours (trovask_bench_count's epg cases: build, a move within the
+# window, one that scrolls, up and down, a page, the now key) for 10, 100 and
+# 1,000 channels of 1 and 20 programmes an hour, per step.
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
 lists=0
 if [ "${1:-}" = "--lists" ]; then lists=1; shift; fi
+epg=0
+if [ "${1:-}" = "--epg" ]; then epg=1; lists=1; shift; fi
 dir="${1:-$ROOT/build-cross}"
 count="$dir/bench/trovask_bench_count"
 taprun="$dir/sim/taprun"
@@ -71,6 +78,28 @@ perOperation() {
   full="$(instructions /dev/null 00000000 ffffffff "$count" "$1" "$2")"
   echo $(( (full - base) / $2 ))
 }
+
+if [ "$epg" = 1 ]; then
+  columns=(10_1 100_1 1000_1 10_20 100_20 1000_20)
+  epgOps=(build:1 move:4 scroll:2 updown:4 page:2 now:2)
+  jobs=()
+  for o in "${epgOps[@]}"; do
+    for c in "${columns[@]}"; do jobs+=("epg_${o%%:*}_$c:${o##*:}"); done
+  done
+  export -f instructions perOperation
+  export count work
+  export emu_line="${emu[*]}"
+  printf '%s\n' "${jobs[@]}" | xargs -P "${TROVASK_JOBS:-$(nproc)}" -I{} bash -c '
+    emu=($emu_line); j="{}"; perOperation "${j%%:*}" "${j##*:}" >"$work/${j%%:*}"'
+  echo "== MIPS instructions per guide grid step, 8 rows x 2 hours ($dir, qemu-mips, exact dynamic counts)"
+  printf '%-10s' step; for c in "${columns[@]}"; do printf '%16s' "C=${c%_*} P=${c#*_}"; done; echo
+  for o in "${epgOps[@]}"; do
+    printf '%-10s' "${o%%:*}"
+    for c in "${columns[@]}"; do printf '%16s' "$(cat "$work/epg_${o%%:*}_$c")"; done
+    echo
+  done
+  exit 0
+fi
 
 if [ "$lists" = 1 ]; then
   sizes=(100 300 1000 3000 10000)
