@@ -39,11 +39,19 @@ bool programmeAt(void* context, std::int32_t, std::int32_t time, EpgProgramme* p
     const std::int32_t length = 60 / *static_cast<std::int32_t*>(context);
     p->start = time - time % length;
     p->end = p->start + length;
-    std::snprintf(p->title, EPG_TITLE_SIZE, "PROGRAMME %04d", p->start / length % 10000);
+    // Written by hand: the formatting of the C library would cost more than the grid's step.
+    const char prefix[] = "PROGRAMME ";
+    std::int32_t n = 0;
+    for (; prefix[n] != '\0'; ++n) p->title[n] = prefix[n];
+    for (std::int32_t k = 3, v = p->start / length % 10000; k >= 0; --k, v /= 10) p->title[n + k] = static_cast<char>('0' + v % 10);
+    p->title[n + 4] = '\0';
     return true;
 }
 
-void nameOf(void*, std::int32_t, char* name) { std::snprintf(name, EPG_NAME_SIZE, "CHANNEL"); }
+void nameOf(void*, std::int32_t, char* name) {
+    const char text[] = "CHANNEL";
+    for (std::int32_t n = 0; n < static_cast<std::int32_t>(sizeof text); ++n) name[n] = text[n];
+}
 
 __attribute__((noinline)) EpgGrid* build(const EpgConfig* config) {
     EpgGrid* grid = epgCreateGrid(config);
