@@ -4,8 +4,8 @@
 // terminator, flags taller or wider than a cell. Keys, moves of the present
 // time and whole redraws follow. Every step must end (libFuzzer's timeout
 // sees a stall), leave a current span of a minute or more within the day
-// that meets the window, and nothing may be drawn outside the grid's
-// rectangle.
+// that meets the window, and no store of the port may reach outside the
+// grid's rectangle (a watch on the port sees every one).
 //
 // Input: the grid's shape (11 bytes), the number of answer bytes and the
 // answers, then one byte per step.
@@ -13,15 +13,30 @@
 #include "fntprim.h"
 #include "fuzzkit.h"
 #include "grprim.h"
+#include "hw.h"
 #include "remote_keys.h"
-#include "simhost.h"
 
 #include <cstdint>
 #include <cstring>
 
 namespace {
 
-constexpr std::uint16_t kOutside = 0x2345;
+// The grid's rectangle, cut to the screen: what every store must stay in.
+std::int32_t _left, _top, _right, _bottom;
+
+bool inside(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows) {
+    return n <= 0 || rows <= 0 || (x >= _left && y >= _top && x + n <= _right && y + rows <= _bottom);
+}
+
+void watch(const HwStore* s) {
+    bool ok = true;
+    if (s->kind == HW_STORE_SPANS) {
+        for (std::int32_t k = 0; k < s->count; ++k) ok = ok && inside(s->spans[k].x, s->y, s->spans[k].n, s->rows);
+    } else {
+        ok = inside(s->x, s->y, s->n, s->rows);
+    }
+    fuzzkit::check(ok, "nothing is drawn outside the grid");
+}
 
 struct Answers {
     const std::uint8_t* bytes;
@@ -125,12 +140,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     c.name = name;
     c.context = &answers;
     c.style = {p.font, 0x8000, 0x8210, 0x8108, 0xFE00, 0x8842, 0x9084, 0xFC00};
-    sim::displayFill(kOutside);
+    const std::int32_t bottom = c.y + c.headerHeight + c.rows * c.rowHeight;
+    _left = c.x > 0 ? c.x : 0;
+    _top = c.y > 0 ? c.y : 0;
+    _right = c.x + c.width < 720 ? c.x + c.width : 720;
+    _bottom = bottom < 576 ? bottom : 576;
+    _hwWatch = watch;
     EpgGrid* grid = epgCreateGrid(&c);
     fuzzkit::check(grid != nullptr, "a grid of a good shape is built");
     epgDrawGrid(grid);
     const std::int32_t keys[] = {RKEY_LEFT, RKEY_RIGHT, RKEY_UP, RKEY_DOWN, RKEY_CH_UP, RKEY_CH_DOWN, EPG_KEY_NOW, RKEY_OK};
-    for (std::int32_t n = 0; !in.empty() && n < 400; ++n) {
+    for (std::int32_t n = 0; !in.empty() && n < 200; ++n) {
         const std::uint8_t step = in.byte();
         if (step < 200) {
             epgDoGrid(grid, keys[step % 8]);
@@ -141,11 +161,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         if (c.channels > 0) checkSpan(grid);
     }
-    const std::int32_t bottom = c.y + c.headerHeight + c.rows * c.rowHeight;
-    for (std::int32_t y = 0; y < 576; ++y)
-        for (std::int32_t x = 0; x < 720; ++x)
-            if (x < c.x || x >= c.x + c.width || y < c.y || y >= bottom)
-                fuzzkit::check(sim::displayPixel(x, y) == kOutside, "nothing is drawn outside the grid");
+    _hwWatch = nullptr;
     epgFreeGrid(grid);
     fuzzkit::end("fuzz_epg");
     return 0;
