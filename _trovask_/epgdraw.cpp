@@ -2,19 +2,24 @@
 // its cells.
 //
 // Call tree:
-//   epgDrawRows     -> drawHeader, drawNames, drawRow -> epgLookup, epgDrawCell
-//   epgDrawCell     -> fill, drawText -> cutToFit, fntDrawString; grPutImage (the flag); nowLine
-//   epgDrawNowMoved -> drawHeader, drawRow over the minutes under the line
+//   epgDrawRows     -> begin, drawHeader, drawName, drawRow -> epgLookup, drawCell; show
+//   epgDrawCell     -> begin, drawCell -> grFillRect, drawText -> cutToFit, fntDrawString;
+//                      grPutImage (the flag); nowLine; show
+//   epgDrawNowMoved -> begin, drawHeader, drawRow over the minutes under the line; show
 //
-// Every cell covers its columns once: its colour up to the column before
-// its right edge, that column and its bottom row in the background colour,
-// so the cells and the lines between them tile the rows. Every pixel drawn
-// lies inside the grid's rectangle: a title is cut to its cell as it will be
-// drawn (glyphs, spacing and the opaque spacing image), a flag or a text
-// taller than the row is left out.
+// Everything is drawn into the grid's surface, placed over the band of the
+// row (or the header) being drawn, and the columns drawn are shown from it
+// in one go, each display pixel written once. Every cell covers its columns:
+// its colour up to the column before its right edge, that column and its
+// bottom row in the background colour, so the cells and the lines between
+// them tile the rows and a cell shown shows nothing left from before. Every
+// pixel drawn lies inside the grid's rectangle: a title is cut to its cell
+// as it will be drawn (glyphs, spacing and the opaque spacing image), a flag
+// or a text taller than the row is left out, and the surface holds nothing
+// wider than the grid.
 #include "epgparts.h"
 
-#include "hw.h"
+#include "srfprim.h"
 
 // The span a row walk has reached.
 static EpgProgramme _scan;
@@ -39,11 +44,22 @@ static std::int32_t rowTop(const EpgGrid* grid, std::int32_t row) {
     return grid->config.y + grid->config.headerHeight + row * grid->config.rowHeight;
 }
 
-// A rectangle of one colour, cut to the screen.
+// A rectangle of one colour, cut to the surface.
 static void fill(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
-    const std::int32_t x0 = maxOf(x, 0), y0 = maxOf(y, 0);
-    const std::int32_t x1 = minOf(x + w, grGetScreenX()), y1 = minOf(y + h, grGetScreenY());
-    if (x0 < x1 && y0 < y1) hwFillRect(x0, y0, x1 - x0, y1 - y0, colour);
+    if (w > 0 && h > 0) grFillRect(x, y, w, h, colour);
+}
+
+// Places the surface over the band from row top down and draws into it.
+static void begin(const EpgGrid* grid, std::int32_t top) {
+    srfMove(grid->surface, grid->config.x, top);
+    srfBegin(grid->surface);
+}
+
+// Shows the columns x0 ... x1 - 1 of the band's first h rows, then draws
+// into target again.
+static void show(const EpgGrid* grid, std::int32_t x0, std::int32_t x1, std::int32_t h, Surface* target) {
+    srfBegin(target);
+    if (x1 > x0) srfShowRect(grid->surface, x0, grid->surface->y, x1 - x0, h);
 }
 
 // Moves the pen over code c as fntDrawString draws it, widening right to
@@ -114,13 +130,18 @@ static void nowLine(const EpgGrid* grid, std::int32_t x0, std::int32_t x1, std::
     if (left < right) fill(left, y, right - left, h, c->style.now);
 }
 
-void epgDrawCell(const EpgGrid* grid, std::int32_t row, const EpgProgramme* span, bool onProgramme, bool hot) {
+// Draws span as a cell of row into the surface (placed over the row) and
+// stores the columns it covers in *x0 and *x1; false when it covers none.
+static bool drawCell(const EpgGrid* grid, std::int32_t row, const EpgProgramme* span, bool onProgramme, bool hot,
+                     std::int32_t* left0, std::int32_t* right1) {
     const EpgConfig* c = &grid->config;
     const std::int32_t s = maxOf(span->start, grid->windowStart);
     const std::int32_t e = minOf(span->end, grid->windowStart + c->window);
-    if (s >= e) return;
+    if (s >= e) return false;
     const std::int32_t x0 = col(grid, s), x1 = col(grid, e);
-    if (x1 <= x0) return;
+    if (x1 <= x0) return false;
+    *left0 = x0;
+    *right1 = x1;
     const std::int32_t y = rowTop(grid, row), h = c->rowHeight;
     const EpgStyle* style = &c->style;
     fill(x0, y, x1 - x0 - 1, h - 1, hot ? style->current : onProgramme ? style->programme : style->free);
@@ -136,52 +157,69 @@ void epgDrawCell(const EpgGrid* grid, std::int32_t row, const EpgProgramme* span
         drawText(grid, span->title, left, right, y, h - 1);
     }
     nowLine(grid, x0, x1, y, h);
+    return true;
 }
 
-// The cells of row that meet the minutes from ... to - 1 of the window; the
-// current cell last, so that it shows whatever the entry function answered
-// for the spans around it.
-static void drawRow(const EpgGrid* grid, std::int32_t row, std::int32_t from, std::int32_t to) {
+void epgDrawCell(const EpgGrid* grid, std::int32_t row, const EpgProgramme* span, bool onProgramme, bool hot) {
+    Surface* target = srfTarget();
+    begin(grid, rowTop(grid, row));
+    std::int32_t x0 = 0, x1 = 0;
+    drawCell(grid, row, span, onProgramme, hot, &x0, &x1);
+    show(grid, x0, x1, grid->config.rowHeight, target);
+}
+
+// Draws the cells of row that meet the minutes from ... to - 1 of the
+// window into the surface (placed over the row), the current cell last, so
+// that it shows whatever the entry function answered for the spans around
+// it; stores the columns drawn in *x0 and *x1.
+static void drawRow(const EpgGrid* grid, std::int32_t row, std::int32_t from, std::int32_t to, std::int32_t* x0,
+                    std::int32_t* x1) {
     const EpgConfig* c = &grid->config;
     const std::int64_t channel = std::int64_t{grid->top} + row;
+    *x0 = col(grid, from);
+    *x1 = col(grid, to);
     if (channel >= c->channels) {
-        const std::int32_t x0 = col(grid, from);
-        fill(x0, rowTop(grid, row), col(grid, to) - x0, c->rowHeight, c->style.background);
+        fill(*x0, rowTop(grid, row), *x1 - *x0, c->rowHeight, c->style.background);
         return;
     }
     const auto ch = static_cast<std::int32_t>(channel);
     const bool currentRow = ch == grid->channel;
     const EpgProgramme* current = &grid->current;
+    std::int32_t a = 0, b = 0;
     for (std::int32_t t = from; t < to; t = _scan.end) {
         const bool found = epgLookup(grid, ch, t, &_scan);
         // Spans after the first start where the one before ended.
         if (t != from && _scan.start < t) _scan.start = t;
-        if (!currentRow || _scan.start != current->start || _scan.end != current->end)
-            epgDrawCell(grid, row, &_scan, found, false);
+        if ((!currentRow || _scan.start != current->start || _scan.end != current->end) &&
+            drawCell(grid, row, &_scan, found, false, &a, &b)) {
+            *x0 = minOf(*x0, a);
+            *x1 = maxOf(*x1, b);
+        }
     }
-    if (currentRow && current->end > from && current->start < to)
-        epgDrawCell(grid, row, current, grid->onProgramme, true);
+    if (currentRow && current->end > from && current->start < to &&
+        drawCell(grid, row, current, grid->onProgramme, true, &a, &b)) {
+        *x0 = minOf(*x0, a);
+        *x1 = maxOf(*x1, b);
+    }
 }
 
-static void drawNames(const EpgGrid* grid) {
+// Draws row's name into the surface (placed over the row).
+static void drawName(const EpgGrid* grid, std::int32_t row) {
     const EpgConfig* c = &grid->config;
-    if (c->nameWidth == 0) return;
-    for (std::int32_t row = 0; row < c->rows; ++row) {
-        const std::int32_t y = rowTop(grid, row);
-        const std::int64_t channel = std::int64_t{grid->top} + row;
-        if (channel >= c->channels) {
-            fill(c->x, y, c->nameWidth, c->rowHeight, c->style.background);
-            continue;
-        }
-        fill(c->x, y, c->nameWidth - 1, c->rowHeight - 1, c->style.names);
-        fill(c->x + c->nameWidth - 1, y, 1, c->rowHeight, c->style.background);
-        fill(c->x, y + c->rowHeight - 1, c->nameWidth - 1, 1, c->style.background);
-        if (c->name == nullptr) continue;
-        _name[0] = '\0';
-        c->name(c->context, static_cast<std::int32_t>(channel), _name);
-        _name[EPG_NAME_SIZE - 1] = '\0';
-        drawText(grid, _name, c->x + EPG_PAD, c->x + c->nameWidth - 1 - EPG_PAD, y, c->rowHeight - 1);
+    const std::int32_t y = rowTop(grid, row);
+    const std::int64_t channel = std::int64_t{grid->top} + row;
+    if (channel >= c->channels) {
+        fill(c->x, y, c->nameWidth, c->rowHeight, c->style.background);
+        return;
     }
+    fill(c->x, y, c->nameWidth - 1, c->rowHeight - 1, c->style.names);
+    fill(c->x + c->nameWidth - 1, y, 1, c->rowHeight, c->style.background);
+    fill(c->x, y + c->rowHeight - 1, c->nameWidth - 1, 1, c->style.background);
+    if (c->name == nullptr) return;
+    _name[0] = '\0';
+    c->name(c->context, static_cast<std::int32_t>(channel), _name);
+    _name[EPG_NAME_SIZE - 1] = '\0';
+    drawText(grid, _name, c->x + EPG_PAD, c->x + c->nameWidth - 1 - EPG_PAD, y, c->rowHeight - 1);
 }
 
 // "HH:MM" of the minute of the day time falls on.
@@ -196,10 +234,12 @@ static void clockText(std::int32_t time, char* text) {
     text[5] = '\0';
 }
 
-// The header's band, the time of every step in the window, and the line.
-static void drawHeader(const EpgGrid* grid) {
+// Draws the header's band, the time of every step in the window and the
+// line into the surface (placed over the header), and shows it.
+static void drawHeader(const EpgGrid* grid, Surface* target) {
     const EpgConfig* c = &grid->config;
     if (c->headerHeight == 0) return;
+    begin(grid, c->y);
     fill(c->x, c->y, c->width, c->headerHeight, c->style.header);
     const std::int32_t end = grid->windowStart + c->window, right = c->x + c->width;
     const std::int32_t offset = grid->windowStart - c->dayStart;
@@ -210,29 +250,41 @@ static void drawHeader(const EpgGrid* grid) {
         if (end - t <= c->step) break;  // t + step would pass the window, and perhaps 2^31
     }
     nowLine(grid, c->x + c->nameWidth, right, c->y, c->headerHeight);
+    show(grid, c->x, right, c->headerHeight, target);
 }
 
 void epgDrawRows(const EpgGrid* grid, bool names, bool header) {
-    if (header) drawHeader(grid);
-    if (names) drawNames(grid);
-    for (std::int32_t row = 0; row < grid->config.rows; ++row)
-        drawRow(grid, row, grid->windowStart, grid->windowStart + grid->config.window);
+    Surface* target = srfTarget();
+    if (header) drawHeader(grid, target);
+    for (std::int32_t row = 0; row < grid->config.rows; ++row) {
+        begin(grid, rowTop(grid, row));
+        if (names && grid->config.nameWidth > 0) drawName(grid, row);
+        std::int32_t x0 = 0, x1 = 0;
+        drawRow(grid, row, grid->windowStart, grid->windowStart + grid->config.window, &x0, &x1);
+        show(grid, names ? grid->config.x : x0, x1, grid->config.rowHeight, target);
+    }
 }
 
 // The cells under the line at time (in the window): those that meet the
 // minutes its columns cover.
-static void redrawUnder(const EpgGrid* grid, std::int32_t time) {
+static void redrawUnder(const EpgGrid* grid, std::int32_t time, Surface* target) {
     const EpgConfig* c = &grid->config;
     const std::int32_t end = grid->windowStart + c->window;
     if (time < grid->windowStart || time >= end) return;
     const std::int32_t area = c->width - c->nameWidth;
     const std::int32_t minutes = (EPG_NOW_LINE_W * c->window + area - 1) / area + 1;
     const std::int32_t to = end - time > minutes ? time + minutes : end;
-    for (std::int32_t row = 0; row < c->rows; ++row) drawRow(grid, row, time, to);
+    for (std::int32_t row = 0; row < c->rows; ++row) {
+        begin(grid, rowTop(grid, row));
+        std::int32_t x0 = 0, x1 = 0;
+        drawRow(grid, row, time, to, &x0, &x1);
+        show(grid, x0, x1, c->rowHeight, target);
+    }
 }
 
 void epgDrawNowMoved(const EpgGrid* grid, std::int32_t before) {
-    drawHeader(grid);
-    redrawUnder(grid, before);
-    redrawUnder(grid, grid->now);
+    Surface* target = srfTarget();
+    drawHeader(grid, target);
+    redrawUnder(grid, before, target);
+    redrawUnder(grid, grid->now, target);
 }

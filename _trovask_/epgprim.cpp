@@ -30,6 +30,12 @@ EpgGrid* epgCreateGrid(const EpgConfig* config) {
     if (!valid(config)) return nullptr;
     auto* grid = static_cast<EpgGrid*>(TAP_MemAlloc(sizeof(EpgGrid)));
     if (grid == nullptr) return nullptr;
+    const std::int32_t band = config->rowHeight > config->headerHeight ? config->rowHeight : config->headerHeight;
+    grid->surface = srfCreate(config->x, config->y, config->width, band);
+    if (grid->surface == nullptr) {
+        TAP_MemFree(grid);
+        return nullptr;
+    }
     grid->config = *config;
     grid->top = 0;
     grid->chosen = -1;
@@ -54,7 +60,9 @@ EpgGrid* epgCreateGrid(const EpgConfig* config) {
 }
 
 void epgFreeGrid(EpgGrid* grid) {
-    if (grid != nullptr) TAP_MemFree(grid);
+    if (grid == nullptr) return;
+    srfFree(grid->surface);
+    TAP_MemFree(grid);
 }
 
 std::int32_t epgDoGrid(EpgGrid* grid, std::int32_t key) {

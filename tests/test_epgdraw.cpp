@@ -4,6 +4,7 @@
 // nothing drawn outside the grid whatever the entry function answers.
 #include "epgtest.h"
 
+#include "simflicker.h"
 #include "simhost.h"
 
 #include <random>
@@ -187,6 +188,38 @@ TEST_F(GridDraw, StepsChangeWhatTheyMustAndLeaveTheWholeRedrawsDisplay) {
         epgDoGrid(grid, keys[random() % 7]);
         ASSERT_EQ(sim::displaySnapshot(), wholeRedraw()) << "step " << n;
     }
+}
+
+// Seen by the flicker check, step by step: no pixel ever shows a value
+// between its old and its new one, and a move within the window writes the
+// two cells' pixels once each and nothing else.
+TEST_F(GridDraw, EveryStepWritesEachPixelOnceWithItsLastValue) {
+    schedule.channels.assign(6, {{0, 130, "AB"}, {130, 170, "CDE"}, {170, 200, "F"}, {200, 260, "GHIJ"}, {260, 1440, "J"}});
+    schedule.channels[2] = {{0, 125, "A"}, {125, 175, "B"}, {175, 1440, "C"}};
+    ASSERT_NE(make(120, 135), nullptr);
+    sim::Flicker flicker;
+    flicker.attach();
+    epgDrawGrid(grid);
+    flicker.endOfPass();
+    // Right from [130, 170) to [170, 200): columns 100 to 179 and 180 to
+    // 239 of row 0, all 14 rows of each.
+    std::uint64_t written = flicker.figures().written;
+    epgDoGrid(grid, RKEY_RIGHT);
+    flicker.endOfPass();
+    EXPECT_EQ(flicker.figures().written - written, std::uint64_t{(80 + 60) * kRowH});
+    std::mt19937 random(5);
+    const std::int32_t keys[] = {RKEY_LEFT, RKEY_RIGHT, RKEY_UP, RKEY_DOWN, RKEY_CH_UP, RKEY_CH_DOWN, EPG_KEY_NOW};
+    for (int n = 0; n < 200; ++n) {
+        epgDoGrid(grid, keys[random() % 7]);
+        flicker.endOfPass();
+        if (n % 40 == 0) {
+            epgSetNow(grid, 100 + n);
+            flicker.endOfPass();
+        }
+    }
+    flicker.detach();
+    EXPECT_EQ(flicker.figures().flickering, 0u) << flicker.summary();
+    EXPECT_EQ(flicker.figures().unseen, 0u);
 }
 
 TEST_F(GridDraw, TheLineOfThePresentTimeMovesWithTheCellsUnderIt) {

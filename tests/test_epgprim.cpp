@@ -240,11 +240,19 @@ TEST_F(GridMoves, BadConfigurationsAreRefused) {
         b.spoil(&c);
         EXPECT_EQ(epgCreateGrid(&c), nullptr) << b.what;
     }
+    // The record, the surface's pixels and its rows: each refused in turn, nothing kept.
     const std::uint64_t live = sim::heapStats().liveBlocks;
     EpgConfig c = config(0, 0);
-    sim::heapFailAt(1);
-    EXPECT_EQ(epgCreateGrid(&c), nullptr);
-    EXPECT_EQ(sim::heapStats().liveBlocks, live);
+    const std::uint64_t requests = sim::heapRequests();
+    epgFreeGrid(epgCreateGrid(&c));
+    const std::uint64_t n = sim::heapRequests() - requests;
+    EXPECT_GE(n, 2u);
+    for (std::uint64_t k = 1; k <= n; ++k) {
+        sim::heapFailAt(k);
+        EXPECT_EQ(epgCreateGrid(&c), nullptr) << "request " << k << " of " << n << " refused";
+        sim::heapFailAt(0);
+        EXPECT_EQ(sim::heapStats().liveBlocks, live);
+    }
     epgFreeGrid(nullptr);
 }
 

@@ -4,7 +4,9 @@
 // blocks of three hours, and each block into programmes whose lengths,
 // titles and flags follow from the channel, the block and the programme's
 // place in it, so the grid's question "what is on at this time" walks one
-// block, whatever the number of channels.
+// block, whatever the number of channels. Every pass writes each pixel that
+// changes once: the grid composes its cells off the display, and the frame
+// around it and the details box are composed in a surface of their own.
 #include "tvguide.h"
 
 #include "charset.h"
@@ -15,6 +17,7 @@
 #include "hw.h"
 #include "loadimage.h"
 #include "remote_keys.h"
+#include "srfprim.h"
 #include "tap.h"
 #include "txbprim.h"
 
@@ -33,6 +36,9 @@ static Image* _flag;
 // The details box's margins: a band for its top and bottom, one for its sides.
 static Image* _band;
 static Image* _side;
+// Where the title, the hint and the details box are composed before they are
+// shown: a band as wide as the screen and as high as the box.
+static Surface* _frame;
 static std::int32_t _passes;
 // The details box's text, written afresh for each programme chosen.
 static char _details[320];
@@ -167,6 +173,10 @@ static Image* makeFlag(void) {
 
 static void showDetails(std::int32_t channel, const EpgProgramme* programme) {
     if (_box == nullptr) return;
+    if (_frame != nullptr) {
+        srfMove(_frame, 0, TVGUIDE_BOX_Y);
+        srfBegin(_frame);
+    }
     if (_band != nullptr) {
         grPutImage(TVGUIDE_BOX_X, TVGUIDE_BOX_Y, _band);
         grPutImage(TVGUIDE_BOX_X, TVGUIDE_BOX_Y + TVGUIDE_BOX_H - MARGIN_Y, _band);
@@ -190,6 +200,31 @@ static void showDetails(std::int32_t channel, const EpgProgramme* programme) {
     const std::uint32_t h = mix(static_cast<std::uint32_t>(channel), static_cast<std::uint32_t>(programme->start), 7);
     for (std::uint32_t k = 0; k < 2 + h % 3; ++k) append(_details, sizeof _details, _sentences[(h >> (3 * k)) % 8]);
     if (txbSetText(_box, _details, -1) != -1) txbDraw(_box);
+    srfEnd();
+    if (_frame != nullptr) srfShowRect(_frame, TVGUIDE_BOX_X, TVGUIDE_BOX_Y, TVGUIDE_BOX_W, TVGUIDE_BOX_H);
+}
+
+// The screen around the grid, every pixel once: the title's band and the
+// hint's composed in the frame and shown, the rest filled.
+static void drawFrame(std::int32_t background) {
+    const std::int32_t gridBottom = TVGUIDE_GRID_Y + TVGUIDE_HEADER_H + TVGUIDE_ROWS * TVGUIDE_ROW_H;
+    const std::int32_t right = TVGUIDE_GRID_X + TVGUIDE_GRID_W;
+    const std::int32_t bands[2][2] = {{0, TVGUIDE_GRID_Y}, {gridBottom, TVGUIDE_BOX_Y}};
+    const char* const texts[2] = {TITLE, HINT};
+    for (std::int32_t k = 0; k < 2; ++k) {
+        const std::int32_t top = bands[k][0], h = bands[k][1] - bands[k][0];
+        if (_frame != nullptr) {
+            srfMove(_frame, 0, top);
+            srfBegin(_frame);
+        }
+        grFillRect(0, top, 720, h, background);
+        if (_font != nullptr) fntDrawString(_font, TVGUIDE_GRID_X, top + (k == 0 ? 12 : 6), texts[k]);
+        srfEnd();
+        if (_frame != nullptr) srfShowRect(_frame, 0, top, 720, h);
+    }
+    grFillRect(0, TVGUIDE_GRID_Y, TVGUIDE_GRID_X, gridBottom - TVGUIDE_GRID_Y, background);
+    grFillRect(right, TVGUIDE_GRID_Y, 720 - right, gridBottom - TVGUIDE_GRID_Y, background);
+    grFillRect(0, TVGUIDE_BOX_Y, 720, 576 - TVGUIDE_BOX_Y, background);
 }
 
 // ---- entry points ----------------------------------------------------------------
@@ -218,11 +253,8 @@ std::int32_t TAP_Main(void) {
     _font = loadFont();
     _flag = makeFlag();
 
-    grClearScreen(rgb(1, 2, 5));
-    if (_font != nullptr) {
-        fntDrawString(_font, TVGUIDE_GRID_X, 12, TITLE);
-        fntDrawString(_font, TVGUIDE_GRID_X, TVGUIDE_GRID_Y + TVGUIDE_HEADER_H + TVGUIDE_ROWS * TVGUIDE_ROW_H + 6, HINT);
-    }
+    _frame = srfCreate(0, TVGUIDE_BOX_Y, 720, TVGUIDE_BOX_H);
+    drawFrame(rgb(1, 2, 5));
     EpgConfig c = {};
     c.x = TVGUIDE_GRID_X;
     c.y = TVGUIDE_GRID_Y;
@@ -244,7 +276,10 @@ std::int32_t TAP_Main(void) {
     c.style = {_font,          rgb(1, 2, 5),  rgb(5, 7, 13), rgb(3, 3, 5), rgb(29, 19, 4), rgb(3, 4, 9),
                rgb(4, 6, 12), rgb(31, 6, 4)};
     _grid = epgCreateGrid(&c);
-    if (_grid != nullptr) epgDrawGrid(_grid);
+    if (_grid != nullptr)
+        epgDrawGrid(_grid);
+    else
+        grFillRect(TVGUIDE_GRID_X, TVGUIDE_GRID_Y, TVGUIDE_GRID_W, TVGUIDE_HEADER_H + TVGUIDE_ROWS * TVGUIDE_ROW_H, rgb(1, 2, 5));
     const std::int32_t boxColour = rgb(3, 4, 9);
     _box = _font != nullptr ? txbCreate(TVGUIDE_BOX_X + MARGIN_X, TVGUIDE_BOX_Y + MARGIN_Y, TVGUIDE_BOX_W - 2 * MARGIN_X,
                                         TVGUIDE_BOX_H - 2 * MARGIN_Y, _font)
@@ -279,6 +314,8 @@ std::int32_t TAP_Main(void) {
     _grid = nullptr;
     txbFree(_box);
     _box = nullptr;
+    srfFree(_frame);
+    _frame = nullptr;
     Image** images[] = {&_flag, &_band, &_side};
     for (Image** image : images) {
         if (*image != nullptr) grDeleteImage(*image);
