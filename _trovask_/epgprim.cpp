@@ -28,11 +28,13 @@ static void takeNext(EpgGrid* grid, bool onProgramme);
 
 EpgGrid* epgCreateGrid(const EpgConfig* config) {
     if (!valid(config)) return nullptr;
-    auto* grid = static_cast<EpgGrid*>(TAP_MemAlloc(sizeof(EpgGrid)));
-    if (grid == nullptr) return nullptr;
+    // One block: the record, its surface's record, the surface's pixels.
     const std::int32_t band = config->rowHeight > config->headerHeight ? config->rowHeight : config->headerHeight;
-    grid->surface = srfCreate(config->x, config->y, config->width, band);
-    if (grid->surface == nullptr) {
+    const std::uint32_t pixels = srfBytes(config->width, band);
+    auto* grid = static_cast<EpgGrid*>(TAP_MemAlloc(sizeof(EpgGrid) + sizeof(Surface) + pixels));
+    if (grid == nullptr) return nullptr;
+    grid->surface = reinterpret_cast<Surface*>(grid + 1);
+    if (pixels == 0 || !srfInit(grid->surface, config->x, config->y, config->width, band, grid->surface + 1)) {
         TAP_MemFree(grid);
         return nullptr;
     }
@@ -60,9 +62,7 @@ EpgGrid* epgCreateGrid(const EpgConfig* config) {
 }
 
 void epgFreeGrid(EpgGrid* grid) {
-    if (grid == nullptr) return;
-    srfFree(grid->surface);
-    TAP_MemFree(grid);
+    if (grid != nullptr) TAP_MemFree(grid);
 }
 
 std::int32_t epgDoGrid(EpgGrid* grid, std::int32_t key) {

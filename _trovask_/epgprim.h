@@ -22,8 +22,8 @@
 // by channels the rows, the line of the present time the cells it crosses.
 // Every cell is composed off the display, in a surface of one row, and shown
 // in one go: no step shows a pixel half-drawn. No step asks the heap for
-// anything; building the grid takes its record and that surface. The grid
-// owns both, never the font, the flags or the context.
+// anything; building the grid takes one block, its record with that
+// surface. The grid owns it, never the font, the flags or the context.
 //
 //   EpgConfig c = {};
 //   c.x = 40; c.y = 64; c.width = 640; c.nameWidth = 120; c.headerHeight = 30;
@@ -116,7 +116,7 @@ struct EpgGrid {
     bool onProgramme;           // the current span is a programme, not a free span
     EpgProgramme current;       // the current span, cut to the day
     std::int32_t chosen;        // the channel last chosen with OK; -1 before
-    Surface* surface;           // a band as wide as the grid and as high as a row or the header; owned
+    Surface* surface;           // a band as wide as the grid and as high as a row or the header, in the grid's block
 };
 
 // Yields a new grid over config (copied) with the programme at the present
@@ -129,7 +129,7 @@ struct EpgGrid {
 // 1 or above 2^20 minutes, a window below 1 or longer than the day, step
 // outside 1 ... window, or no entry function. Draws nothing.
 EpgGrid* epgCreateGrid(const EpgConfig* config);
-// Releases the grid and its surface; the grid is dead afterwards. Null: nothing.
+// Releases the grid, its surface with it; the grid is dead afterwards. Null: nothing.
 void epgFreeGrid(EpgGrid* grid);
 // One input step (the keys above; any other key changes nothing), drawing
 // what changed onto the display (whatever surface the caller draws into). Yields the current channel when OK chose a programme in this

@@ -240,13 +240,13 @@ TEST_F(GridMoves, BadConfigurationsAreRefused) {
         b.spoil(&c);
         EXPECT_EQ(epgCreateGrid(&c), nullptr) << b.what;
     }
-    // The record, the surface's pixels and its rows: each refused in turn, nothing kept.
+    // The grid's one block, its surface within it, refused: nothing kept.
     const std::uint64_t live = sim::heapStats().liveBlocks;
     EpgConfig c = config(0, 0);
     const std::uint64_t requests = sim::heapRequests();
     epgFreeGrid(epgCreateGrid(&c));
     const std::uint64_t n = sim::heapRequests() - requests;
-    EXPECT_GE(n, 2u);
+    EXPECT_EQ(n, 1u);
     for (std::uint64_t k = 1; k <= n; ++k) {
         sim::heapFailAt(k);
         EXPECT_EQ(epgCreateGrid(&c), nullptr) << "request " << k << " of " << n << " refused";
