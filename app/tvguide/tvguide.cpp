@@ -299,10 +299,14 @@ std::int32_t TAP_Main(void) {
     for (;;) {
         TAP_SystemProc();
         ++_passes;
-        if (_grid != nullptr && _passes % TVGUIDE_PASSES_A_MINUTE == 0)
-            epgSetNow(_grid, TVGUIDE_NOW + _passes / TVGUIDE_PASSES_A_MINUTE);
         const std::int32_t key = curGetKey();
-        if (key == 0) continue;
+        // The line moves in a pass without a key: a step and the line in one
+        // pass would show some pixels twice.
+        if (key == 0) {
+            const std::int32_t now = TVGUIDE_NOW + _passes / TVGUIDE_PASSES_A_MINUTE;
+            if (_grid != nullptr && now != _grid->now) epgSetNow(_grid, now);
+            continue;
+        }
         if (key == RKEY_EXIT) break;
         if (_grid == nullptr) continue;
         const std::int32_t chosen = epgDoGrid(_grid, key);
