@@ -7,9 +7,9 @@
 
 #include <cstdint>
 
-// Bytes the drawing takes for a view of rows rows rowHeight apart, in the
-// view's block after its cells' table; 0 when that cannot be held.
-std::uint64_t lstDrawBytes(std::int32_t rows, std::int32_t rowHeight);
+// Bytes the drawing takes for a view of rows rows of columns cells,
+// rowHeight apart, in the view's block after its cells' table.
+std::uint64_t lstDrawBytes(std::int32_t rows, std::int32_t columns, std::int32_t rowHeight);
 // Sets the view's drawing up in memory (lstDrawBytes bytes, aligned for
 // pointers): nothing drawn yet.
 void lstDrawInit(ListView* view, std::int32_t rowHeight, void* memory);

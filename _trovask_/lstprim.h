@@ -49,6 +49,13 @@ struct ListColumn {
 // bytes; it holds "" when called). Called only for 0 <= n < the count.
 typedef Image* (*ListEntryFn)(void* context, std::int32_t n, std::int32_t column, char* text);
 
+// A cell as the view last drew it.
+struct ListShownCell {
+    const void* content;        // the image or font
+    GrRect rect;                // what it covers on the screen
+    char text[LST_TEXT_SIZE];   // a text cell's text
+};
+
 struct ListView {
     Menu* menu;                 // per row r: the bar (ID 2r) and the row's cells (ID 2r + 1); owned
     MenuItem** cells;           // rows x columns cell items, row after row; owned
@@ -62,10 +69,18 @@ struct ListView {
     std::int32_t chosen;        // the entry last chosen with OK; -1 before
     // What the view last drew on the display, so that a step draws only what
     // changed, composed off-screen and shown in one go (lstdraw.cpp).
-    MenuItem** bars;            // per row its cold bar item, the hot one after it; in the cells' block
-    Surface surface;            // where a rectangle of rows is composed; its memory in the cells' block
-    GrRect* extents;            // per row what its items cover on the screen; in the cells' block
-    std::int32_t* samples;      // per row the pixel left at its corner, -1 off the screen; in the cells' block
+    // The tables below lie in the cells' block, after the cells.
+    MenuItem** bars;            // per row its cold bar item, the hot one after it
+    const void** shownBars;     // per row the bar's image as last drawn (null: none)
+    ListShownCell* shownCells;  // rows x columns, the cells as last drawn
+    void* dirty;                // the boxes a step composes, rows x (1 + columns) at most
+    std::int32_t dirtyCount;
+    void* changes;              // rows x columns: what a cell changed since last drawn
+    Surface surface;            // where a rectangle of rows is composed
+    GrRect* extents;            // per row what its items cover on the screen as last drawn, then as now
+    GrRect* rects;              // per row and item (cold bar, hot bar, cells) what it covers now
+    std::int32_t* samples;      // per row the pixel left at its corner, -1 off the screen
+    std::uint8_t* moved;        // per row: moved into place by the step being drawn
     std::int32_t drawnTop;      // top and current entry as last drawn
     std::int32_t drawnCurrent;
     std::uint8_t drawn;         // 0: the display holds nothing of the view's that a step can rely on

@@ -170,6 +170,21 @@ void hwGrabRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t row
     HW_BACK_END(hwGrabRect)(x, y, n, rows, pixels, stride);
 }
 
+// Watched, the rows go one at a time, each reported with the row it reads
+// as that row holds it then.
+void hwMoveRows(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t toY) {
+    if (_hwWatch == nullptr || _hwTarget != _vAddr) {
+        HW_BACK_END(hwMoveRows)(x, y, n, rows, toY);
+        return;
+    }
+    if (n <= 0 || rows <= 0 || toY == y) return;
+    const std::int32_t step = toY < y ? 1 : -1;
+    for (std::int32_t k = step > 0 ? 0 : rows - 1; k >= 0 && k < rows; k += step) {
+        hwWatchCopy(x, toY + k, n, 1, _vAddr[y + k] + x, n);
+        HW_BACK_END(hwMoveRows)(x, y + k, n, 1, toY + k);
+    }
+}
+
 void hwUpdate(void) {}
 
 void hwGetCursor(std::int32_t* x, std::int32_t* y) {

@@ -352,21 +352,32 @@ void hwSetSpansKeyedPaired(std::int32_t y, std::int32_t rows, const HwSpan* span
 
 namespace {
 
-// Copies n pixels from from to to, to's address deciding the pairs: a lone
-// first pixel when it is not 4-byte aligned, then words of two pixels, eight
-// at a step, loaded whole when from shares the alignment and in two halves
-// put together when it does not, then a lone last pixel.
-inline void copyRunPaired(std::uint16_t* to, const std::uint16_t* from, std::int32_t n) {
-    if (n <= 0) return;
-    if (!hwPairAligned(to)) {
-        *to++ = *from++;
-        --n;
-    }
+// How a row of n pixels is copied to to from from: a lone first pixel when
+// to is not 4-byte aligned, then words of two pixels, loaded whole when
+// from then shares the alignment and in two halves put together when it
+// does not, then a lone last pixel. Rows of one plane, and source rows an
+// even stride apart, share their alignment, so a copy works this out once
+// for even and once for odd rows.
+struct HwCopy {
+    bool head;
+    bool whole;
+    bool tail;
+    std::int32_t words;
+};
+
+inline HwCopy copyOf(const std::uint16_t* to, const std::uint16_t* from, std::int32_t n) {
+    const bool head = !hwPairAligned(to);
+    const std::int32_t m = head ? n - 1 : n;
+    return HwCopy{head, hwPairAligned(head ? from + 1 : from), (m & 1) != 0, m >> 1};
+}
+
+// Eight words a step, then four, two and one.
+inline void copyRunPaired(std::uint16_t* to, const std::uint16_t* from, HwCopy c) {
+    if (c.head) *to++ = *from++;
     auto* q = reinterpret_cast<HwPair*>(to);
-    HwPair* const end = q + (n >> 1);
-    if (hwPairAligned(from)) {
+    if (c.whole) {
         const auto* r = reinterpret_cast<const HwPair*>(from);
-        for (HwPair* const stepped = q + (n >> 4) * 8; q != stepped; q += 8, r += 8) {
+        for (std::int32_t k = c.words >> 3; k != 0; --k, q += 8, r += 8) {
             q[0] = r[0];
             q[1] = r[1];
             q[2] = r[2];
@@ -376,24 +387,59 @@ inline void copyRunPaired(std::uint16_t* to, const std::uint16_t* from, std::int
             q[6] = r[6];
             q[7] = r[7];
         }
-        while (q != end) *q++ = *r++;
+        if ((c.words & 4) != 0) {
+            q[0] = r[0];
+            q[1] = r[1];
+            q[2] = r[2];
+            q[3] = r[3];
+            q += 4;
+            r += 4;
+        }
+        if ((c.words & 2) != 0) {
+            q[0] = r[0];
+            q[1] = r[1];
+            q += 2;
+            r += 2;
+        }
+        if ((c.words & 1) != 0) *q++ = *r++;
         from = reinterpret_cast<const std::uint16_t*>(r);
     } else {
-        for (; q != end; ++q, from += 2) *q = hwPairOf(from[0], from[1]);
+        for (std::int32_t k = c.words; k != 0; --k, ++q, from += 2) *q = hwPairOf(from[0], from[1]);
     }
-    if ((n & 1) != 0) *reinterpret_cast<std::uint16_t*>(q) = *from;
+    if (c.tail) *reinterpret_cast<std::uint16_t*>(q) = *from;
+}
+
+// Copies rows rows of n pixels: row k from from(k) to to(k).
+template <class To, class From>
+inline void copyRowsPaired(std::int32_t n, std::int32_t rows, To to, From from) {
+    if (n <= 0 || rows <= 0) return;
+    const HwCopy even = copyOf(to(0), from(0), n);
+    const HwCopy odd = rows > 1 ? copyOf(to(1), from(1), n) : even;
+    for (std::int32_t k = 0; k < rows; ++k) copyRunPaired(to(k), from(k), (k & 1) != 0 ? odd : even);
 }
 
 }  // namespace
 
 void hwShowRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::uint16_t* pixels,
                       std::int32_t stride) {
-    if (n <= 0) return;
-    for (std::int32_t k = 0; k < rows; ++k, pixels += stride) copyRunPaired(_vAddr[y + k] + x, pixels, n);
+    copyRowsPaired(
+        n, rows, [x, y](std::int32_t k) { return _vAddr[y + k] + x; },
+        [pixels, stride](std::int32_t k) { return pixels + k * stride; });
 }
 
 void hwGrabRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
                       std::int32_t stride) {
-    if (n <= 0) return;
-    for (std::int32_t k = 0; k < rows; ++k, pixels += stride) copyRunPaired(pixels, _vAddr[y + k] + x, n);
+    copyRowsPaired(
+        n, rows, [pixels, stride](std::int32_t k) { return pixels + k * stride; },
+        [x, y](std::int32_t k) { return const_cast<const std::uint16_t*>(_vAddr[y + k] + x); });
+}
+
+// Rows in the order that reads each before it is written.
+void hwMoveRowsPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t toY) {
+    if (n <= 0 || rows <= 0 || toY == y) return;
+    // Upward from the first row, downward from the last.
+    const std::int32_t first = toY < y ? 0 : rows - 1, step = toY < y ? 1 : -1;
+    copyRowsPaired(
+        n, rows, [x, toY, first, step](std::int32_t k) { return _hwTarget[toY + first + k * step] + x; },
+        [x, y, first, step](std::int32_t k) { return const_cast<const std::uint16_t*>(_hwTarget[y + first + k * step] + x); });
 }
