@@ -75,8 +75,8 @@ static bool within(const GrRect* inner, const LstBox* outer);
 
 std::uint64_t lstDrawBytes(std::int32_t rows, std::int32_t columns, std::int32_t rowHeight) {
     const std::uint64_t n = static_cast<std::uint32_t>(rows);
-    const std::uint64_t perRow = 2 * sizeof(MenuItem*) + sizeof(LstBox) + 4 * sizeof(GrRect) + sizeof(std::int32_t) + 1;
-    const std::uint64_t perCell = sizeof(ListShownCell) + 2 * sizeof(LstBox) + sizeof(GrRect);
+    const std::uint64_t perRow = 2 * sizeof(MenuItem*) + 3 * sizeof(LstBox) + 4 * sizeof(GrRect) + sizeof(std::int32_t) + 1;
+    const std::uint64_t perCell = sizeof(ListShownCell) + 4 * sizeof(LstBox) + sizeof(GrRect);
     return n * perRow + n * static_cast<std::uint32_t>(columns) * perCell + srfBytes(TAP_SCREEN_WIDTH, tileRows(rowHeight));
 }
 
@@ -96,9 +96,12 @@ void lstDrawInit(ListView* view, std::int32_t rowHeight, void* memory) {
     bytes += rows * (1 + static_cast<std::uint32_t>(view->columns)) * sizeof(LstBox);
     view->changes = bytes;
     bytes += rows * static_cast<std::uint32_t>(view->columns) * sizeof(LstBox);
-    const std::int32_t tile = tileRows(rowHeight);
-    srfInit(&view->surface, 0, 0, TAP_SCREEN_WIDTH, tile, bytes);
-    bytes += srfBytes(TAP_SCREEN_WIDTH, tile);
+    view->spans = bytes;
+    bytes += rows * (2 + static_cast<std::uint32_t>(view->columns)) * sizeof(LstBox);
+    view->composeMemory = bytes;
+    view->composeBytes = srfBytes(TAP_SCREEN_WIDTH, tileRows(rowHeight));
+    srfInit(&view->surface, 0, 0, TAP_SCREEN_WIDTH, tileRows(rowHeight), bytes);
+    bytes += view->composeBytes;
     view->extents = reinterpret_cast<GrRect*>(bytes);
     bytes += 2 * rows * sizeof(GrRect);
     view->rects = reinterpret_cast<GrRect*>(bytes);
@@ -400,27 +403,28 @@ static void composeRow(ListView* view, std::int32_t row) {
     if (e->width > 0) composeRect(view, LstBox{e->x, e->y, std::int64_t{e->x} + e->width, std::int64_t{e->y} + e->height});
 }
 
-// Composes the box (clipped to the screen) from the extents measured, a
-// surface's worth at a time.
+// Composes the box (clipped to the screen) from the extents measured, in
+// tiles as tall as the surface's memory holds at the box's width.
 static void composeRect(ListView* view, LstBox box) {
     if (box.x0 < 0) box.x0 = 0;
     if (box.y0 < 0) box.y0 = 0;
     if (box.x1 > grGetScreenX()) box.x1 = grGetScreenX();
     if (box.y1 > grGetScreenY()) box.y1 = grGetScreenY();
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
     Surface* s = &view->surface;
-    for (std::int64_t top = box.y0; top < box.y1; top += s->height) {
-        for (std::int64_t left = box.x0; left < box.x1; left += s->width) {
-            const std::int64_t right = left + s->width < box.x1 ? left + s->width : box.x1;
-            const std::int64_t bottom = top + s->height < box.y1 ? top + s->height : box.y1;
-            const GrRect tile{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                              static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
-            srfMove(s, tile.x, tile.y);
-            if (!covered(view, &tile)) srfGrabRect(s, tile.x, tile.y, tile.width, tile.height);
-            srfBeginRect(s, tile.x, tile.y, tile.width, tile.height);
-            drawRowsIn(view, &tile);
-            srfEnd();
-            srfShowRect(s, tile.x, tile.y, tile.width, tile.height);
-        }
+    const auto width = static_cast<std::int32_t>(box.x1 - box.x0);
+    const std::uint32_t perRow = sizeof(std::uint16_t*) + 2u * static_cast<std::uint32_t>((width + 1) & ~1);
+    const auto most = static_cast<std::int64_t>(view->composeBytes / perRow);
+    for (std::int64_t top = box.y0; top < box.y1; top += most) {
+        const std::int64_t bottom = top + most < box.y1 ? top + most : box.y1;
+        const GrRect tile{static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(top), width,
+                          static_cast<std::int32_t>(bottom - top)};
+        srfInit(s, tile.x, tile.y, tile.width, tile.height, view->composeMemory);
+        if (!covered(view, &tile)) srfGrab(s);
+        srfBegin(s);
+        drawRowsIn(view, &tile);
+        srfEnd();
+        srfShow(s);
     }
 }
 
@@ -429,8 +433,7 @@ static void composeRect(ListView* view, LstBox box) {
 // its rows), so that what the display held there cannot show: no need to
 // grab it.
 static bool covered(const ListView* view, const GrRect* tile) {
-    constexpr std::int32_t kMost = 16;
-    std::int64_t from[kMost], to[kMost];
+    auto* spans = static_cast<LstBox*>(view->spans);  // x0, x1 unused: the rows each item covers
     std::int32_t n = 0;
     const GrRect* now = view->extents + view->rows;
     const std::int32_t perRow = 2 + view->columns;
@@ -443,20 +446,15 @@ static bool covered(const ListView* view, const GrRect* tile) {
                 k == 0 ? view->bars[r] : k == 1 ? view->bars[r]->next : view->cells[r * view->columns + k - 2];
             std::int64_t top, bottom;
             if (!coveredRows(item, tile, &top, &bottom)) continue;
-            if (n == kMost) return false;
             // In order of their tops.
             std::int32_t at = n++;
-            for (; at > 0 && from[at - 1] > top; --at) {
-                from[at] = from[at - 1];
-                to[at] = to[at - 1];
-            }
-            from[at] = top;
-            to[at] = bottom;
+            for (; at > 0 && spans[at - 1].y0 > top; --at) spans[at] = spans[at - 1];
+            spans[at] = LstBox{0, top, 0, bottom};
         }
     }
     std::int64_t reached = tile->y;
-    for (std::int32_t k = 0; k < n && from[k] <= reached; ++k)
-        if (to[k] > reached) reached = to[k];
+    for (std::int32_t k = 0; k < n && spans[k].y0 <= reached; ++k)
+        if (spans[k].y1 > reached) reached = spans[k].y1;
     return reached >= std::int64_t{tile->y} + tile->height;
 }
 

@@ -76,6 +76,9 @@ struct ListView {
     void* dirty;                // the boxes a step composes, rows x (1 + columns) at most
     std::int32_t dirtyCount;
     void* changes;              // rows x columns: what a cell changed since last drawn
+    void* spans;                // rows x (2 + columns): scratch of the cover test
+    void* composeMemory;        // the surface's memory: composeBytes
+    std::uint32_t composeBytes;
     Surface surface;            // where a rectangle of rows is composed
     GrRect* extents;            // per row what its items cover on the screen as last drawn, then as now
     GrRect* rects;              // per row and item (cold bar, hot bar, cells) what it covers now
