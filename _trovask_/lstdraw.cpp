@@ -43,6 +43,12 @@ struct LstBox {
     std::int64_t x0, y0, x1, y1;
 };
 
+// The fonts solidFont looked at in this step, and what it found: a step's
+// view has a font per text column at most.
+static const Font* _solid[LST_MAX_COLUMNS];
+static std::int64_t _solidHeight[LST_MAX_COLUMNS];
+static std::int32_t _solidCount;
+
 static std::int32_t tileRows(std::int32_t rowHeight);
 static void setStates(ListView* view);
 static const MenuItem* shownBar(const ListView* view, std::int32_t row);
@@ -53,7 +59,7 @@ static bool textEqual(const char* a, const char* b);
 static void suffixBoxes(const MenuItem* item, const Font* font, const char* was, const char* now, std::int32_t from,
                         LstBox* wasBox, LstBox* nowBox);
 static LstBox emptyBox(void);
-static void growBox(LstBox* box, const LstBox* other);
+static inline void growBox(LstBox* box, const LstBox* other);
 static void addImage(LstBox* box, std::int64_t x, std::int64_t y, const Image* image);
 static LstBox imageBox(const MenuItem* item, const void* content);
 static LstBox textBox(std::uint32_t pen, std::int32_t y, const Font* font, const char* text);
@@ -64,9 +70,11 @@ static void collectChanges(ListView* view, std::int32_t row);
 static void addDirty(ListView* view, const LstBox* box);
 static void composeRow(ListView* view, std::int32_t row);
 static void composeRect(ListView* view, LstBox box);
-static bool covered(const ListView* view, const GrRect* tile);
+static bool covered(const ListView* view, const GrRect* tile, std::int32_t n);
 static bool coveredRows(const MenuItem* item, const GrRect* tile, std::int64_t* top, std::int64_t* bottom);
-static void drawRowsIn(ListView* view, const GrRect* tile);
+static bool solidFont(const Font* font, std::int64_t* height);
+static std::int32_t reaching(ListView* view, const GrRect* tile);
+static const MenuItem* itemAt(const ListView* view, std::int32_t index);
 static void drawItem(const MenuItem* item);
 static bool disturbed(const ListView* view);
 static void noteDrawn(ListView* view);
@@ -75,8 +83,9 @@ static bool within(const GrRect* inner, const LstBox* outer);
 
 std::uint64_t lstDrawBytes(std::int32_t rows, std::int32_t columns, std::int32_t rowHeight) {
     const std::uint64_t n = static_cast<std::uint32_t>(rows);
-    const std::uint64_t perRow = 2 * sizeof(MenuItem*) + 3 * sizeof(LstBox) + 4 * sizeof(GrRect) + sizeof(std::int32_t) + 1;
-    const std::uint64_t perCell = sizeof(ListShownCell) + 4 * sizeof(LstBox) + sizeof(GrRect);
+    const std::uint64_t perRow =
+        2 * sizeof(MenuItem*) + 3 * sizeof(LstBox) + 4 * sizeof(GrRect) + 3 * sizeof(std::int32_t) + 1;
+    const std::uint64_t perCell = sizeof(ListShownCell) + 4 * sizeof(LstBox) + sizeof(GrRect) + sizeof(std::int32_t);
     return n * perRow + n * static_cast<std::uint32_t>(columns) * perCell + srfBytes(TAP_SCREEN_WIDTH, tileRows(rowHeight));
 }
 
@@ -108,6 +117,8 @@ void lstDrawInit(ListView* view, std::int32_t rowHeight, void* memory) {
     bytes += rows * (2 + static_cast<std::uint32_t>(view->columns)) * sizeof(GrRect);
     view->samples = reinterpret_cast<std::int32_t*>(bytes);
     bytes += rows * sizeof(std::int32_t);
+    view->reach = reinterpret_cast<std::int32_t*>(bytes);
+    bytes += rows * (2 + static_cast<std::uint32_t>(view->columns)) * sizeof(std::int32_t);
     view->moved = bytes;
     view->drawn = 0;
     view->drawnTop = 0;
@@ -117,6 +128,7 @@ void lstDrawInit(ListView* view, std::int32_t rowHeight, void* memory) {
 void lstDrawForget(ListView* view) { view->drawn = 0; }
 
 void lstDrawList(ListView* view) {
+    _solidCount = 0;
     setStates(view);
     if (srfTarget() != nullptr) {
         // Into a surface nothing shows half-drawn, and the display keeps
@@ -131,6 +143,7 @@ void lstDrawList(ListView* view) {
 }
 
 void lstDrawStep(ListView* view) {
+    _solidCount = 0;
     if (srfTarget() != nullptr || view->drawn == 0 || disturbed(view)) {
         lstDrawList(view);
         return;
@@ -234,7 +247,7 @@ static GrRect onScreen(LstBox box) {
 
 static LstBox emptyBox(void) { return LstBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN}; }
 
-static void growBox(LstBox* box, const LstBox* other) {
+static inline void growBox(LstBox* box, const LstBox* other) {
     if (other->x0 >= other->x1 || other->y0 >= other->y1) return;
     if (other->x0 < box->x0) box->x0 = other->x0;
     if (other->y0 < box->y0) box->y0 = other->y0;
@@ -420,9 +433,10 @@ static void composeRect(ListView* view, LstBox box) {
         const GrRect tile{static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(top), width,
                           static_cast<std::int32_t>(bottom - top)};
         srfInit(s, tile.x, tile.y, tile.width, tile.height, view->composeMemory);
-        if (!covered(view, &tile)) srfGrab(s);
+        const std::int32_t n = reaching(view, &tile);
+        if (!covered(view, &tile, n)) srfGrab(s);
         srfBegin(s);
-        drawRowsIn(view, &tile);
+        for (std::int32_t k = 0; k < n; ++k) drawItem(itemAt(view, view->reach[k]));
         srfEnd();
         srfShow(s);
     }
@@ -432,30 +446,51 @@ static void composeRect(ListView* view, LstBox box) {
 // own (opaque ones reaching over its columns, in rows that together hold
 // its rows), so that what the display held there cannot show: no need to
 // grab it.
-static bool covered(const ListView* view, const GrRect* tile) {
+static bool covered(const ListView* view, const GrRect* tile, std::int32_t n) {
     auto* spans = static_cast<LstBox*>(view->spans);  // x0, x1 unused: the rows each item covers
-    std::int32_t n = 0;
-    const GrRect* now = view->extents + view->rows;
-    const std::int32_t perRow = 2 + view->columns;
-    for (std::int32_t r = 0; r < view->rows; ++r) {
-        if (!meets(&now[r], tile)) continue;
-        const GrRect* rects = &view->rects[r * perRow];
-        for (std::int32_t k = 0; k < perRow; ++k) {
-            if (!meets(&rects[k], tile)) continue;
-            const MenuItem* item =
-                k == 0 ? view->bars[r] : k == 1 ? view->bars[r]->next : view->cells[r * view->columns + k - 2];
-            std::int64_t top, bottom;
-            if (!coveredRows(item, tile, &top, &bottom)) continue;
-            // In order of their tops.
-            std::int32_t at = n++;
-            for (; at > 0 && spans[at - 1].y0 > top; --at) spans[at] = spans[at - 1];
-            spans[at] = LstBox{0, top, 0, bottom};
-        }
+    std::int32_t count = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+        std::int64_t top, bottom;
+        if (!coveredRows(itemAt(view, view->reach[k]), tile, &top, &bottom)) continue;
+        // In order of their tops.
+        std::int32_t at = count++;
+        for (; at > 0 && spans[at - 1].y0 > top; --at) spans[at] = spans[at - 1];
+        spans[at] = LstBox{0, top, 0, bottom};
     }
     std::int64_t reached = tile->y;
-    for (std::int32_t k = 0; k < n && spans[k].y0 <= reached; ++k)
+    for (std::int32_t k = 0; k < count && spans[k].y0 <= reached; ++k)
         if (spans[k].y1 > reached) reached = spans[k].y1;
     return reached >= std::int64_t{tile->y} + tile->height;
+}
+
+// True when every image of the font is opaque and stands where
+// fntDrawString's pen puts it, reaching to where the next one starts (glyphs
+// as wide as their widths, the spacing image as wide as the spacing), so
+// that a text's images cover it without a gap, in rows y ... y + *height -
+// 1. Worked out once per font in a step.
+static bool solidFont(const Font* font, std::int64_t* height) {
+    for (std::int32_t k = 0; k < _solidCount; ++k) {
+        if (_solid[k] != font) continue;
+        *height = _solidHeight[k];
+        return *height > 0;
+    }
+    const Image* spacing = font->spacingImage;
+    std::int64_t h = 0;
+    if (font->transparent == 0 && spacing != nullptr && spacing->transparent == 0 && spacing->width == font->spacing) {
+        h = spacing->height;
+        for (std::int32_t c = 0; c < 256 && h > 0; ++c) {
+            const Image* glyph = font->glyphs[c];
+            if (glyph == nullptr) continue;
+            if (glyph->transparent != 0 || glyph->width != font->widths[c]) h = 0;
+            if (glyph->height < h) h = glyph->height;
+        }
+    }
+    if (_solidCount < LST_MAX_COLUMNS) {
+        _solid[_solidCount] = font;
+        _solidHeight[_solidCount++] = h;
+    }
+    *height = h;
+    return h > 0;
 }
 
 // True when the item covers the tile's columns with pixels of its own, in
@@ -471,20 +506,16 @@ static bool coveredRows(const MenuItem* item, const GrRect* tile, std::int64_t* 
         height = image->height;
     } else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) {
         const auto* font = static_cast<const Font*>(item->content);
-        const Image* spacing = font->spacingImage;
-        if (font->transparent != 0 || spacing == nullptr || spacing->transparent != 0 || spacing->width != font->spacing)
-            return false;
-        height = spacing->height;
+        if (!solidFont(font, &height)) return false;
         // Every image starts where the one before ended, so they cover
         // from the item's column to the pen.
         std::int64_t pen = item->x;
         if (pen > left) return false;
+        const std::int64_t step = font->spacing;
         for (const char* p = item->text; *p != '\0' && pen < right; ++p) {
             const auto c = static_cast<std::uint8_t>(*p);
-            const Image* glyph = font->glyphs[c];
-            if (glyph == nullptr || glyph->transparent != 0 || glyph->width != font->widths[c]) return false;
-            if (glyph->height < height) height = glyph->height;
-            pen += std::int64_t{font->widths[c]} + font->spacing;
+            if (font->glyphs[c] == nullptr) return false;
+            pen += font->widths[c] + step;
         }
         if (pen < right) return false;
     } else {
@@ -496,24 +527,34 @@ static bool coveredRows(const MenuItem* item, const GrRect* tile, std::int64_t* 
     return *top < *bottom;
 }
 
-// The menu's drawing of the items that reach the tile: the bars (layer 0),
-// then the cells (layer 1), row after row. Items that do not reach it draw
-// nothing there, so this leaves in it what the whole menu's would.
-static void drawRowsIn(ListView* view, const GrRect* tile) {
+// The items that reach the tile, in view->reach as row * (2 + columns) +
+// item (cold bar, hot bar, cells), in the order the menu draws them: the
+// bars (layer 0), then the cells (layer 1), row after row. Items that do not
+// reach it draw nothing there, so drawing these leaves in it what the whole
+// menu's drawing would. Yields their number.
+static std::int32_t reaching(ListView* view, const GrRect* tile) {
     const GrRect* now = view->extents + view->rows;
     const std::int32_t perRow = 2 + view->columns;
+    std::int32_t n = 0;
     for (std::int32_t r = 0; r < view->rows; ++r) {
         if (!meets(&now[r], tile)) continue;
         const GrRect* rects = &view->rects[r * perRow];
-        if (meets(&rects[0], tile)) drawItem(view->bars[r]);
-        if (meets(&rects[1], tile)) drawItem(view->bars[r]->next);
+        if (meets(&rects[0], tile)) view->reach[n++] = r * perRow;
+        if (meets(&rects[1], tile)) view->reach[n++] = r * perRow + 1;
     }
     for (std::int32_t r = 0; r < view->rows; ++r) {
         if (!meets(&now[r], tile)) continue;
         const GrRect* rects = &view->rects[r * perRow];
         for (std::int32_t c = 0; c < view->columns; ++c)
-            if (meets(&rects[2 + c], tile)) drawItem(view->cells[r * view->columns + c]);
+            if (meets(&rects[2 + c], tile)) view->reach[n++] = r * perRow + 2 + c;
     }
+    return n;
+}
+
+// The item of index row * (2 + columns) + item.
+static const MenuItem* itemAt(const ListView* view, std::int32_t index) {
+    const std::int32_t perRow = 2 + view->columns, r = index / perRow, k = index % perRow;
+    return k == 0 ? view->bars[r] : k == 1 ? view->bars[r]->next : view->cells[r * view->columns + k - 2];
 }
 
 // As menuDrawMenu draws one item.

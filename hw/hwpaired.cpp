@@ -415,7 +415,12 @@ inline void copyRowsPaired(std::int32_t n, std::int32_t rows, To to, From from) 
     if (n <= 0 || rows <= 0) return;
     const HwCopy even = copyOf(to(0), from(0), n);
     const HwCopy odd = rows > 1 ? copyOf(to(1), from(1), n) : even;
-    for (std::int32_t k = 0; k < rows; ++k) copyRunPaired(to(k), from(k), (k & 1) != 0 ? odd : even);
+    std::int32_t k = 0;
+    for (; k + 1 < rows; k += 2) {
+        copyRunPaired(to(k), from(k), even);
+        copyRunPaired(to(k + 1), from(k + 1), odd);
+    }
+    if (k < rows) copyRunPaired(to(k), from(k), even);
 }
 
 }  // namespace
