@@ -371,7 +371,7 @@ inline HwCopy copyOf(const std::uint16_t* to, const std::uint16_t* from, std::in
     return HwCopy{head, hwPairAligned(head ? from + 1 : from), (m & 1) != 0, m >> 1};
 }
 
-// Eight words a step, then four, two and one.
+// Eight words a step, then the rest at once.
 inline void copyRunPaired(std::uint16_t* to, const std::uint16_t* from, HwCopy c) {
     if (c.head) *to++ = *from++;
     auto* q = reinterpret_cast<HwPair*>(to);
@@ -387,21 +387,20 @@ inline void copyRunPaired(std::uint16_t* to, const std::uint16_t* from, HwCopy c
             q[6] = r[6];
             q[7] = r[7];
         }
-        if ((c.words & 4) != 0) {
-            q[0] = r[0];
-            q[1] = r[1];
-            q[2] = r[2];
-            q[3] = r[3];
-            q += 4;
-            r += 4;
+        // The last up to seven words, from the first of them on.
+        const std::int32_t rest = c.words & 7;
+        q += rest;
+        r += rest;
+        switch (rest) {
+        case 7: q[-7] = r[-7]; [[fallthrough]];
+        case 6: q[-6] = r[-6]; [[fallthrough]];
+        case 5: q[-5] = r[-5]; [[fallthrough]];
+        case 4: q[-4] = r[-4]; [[fallthrough]];
+        case 3: q[-3] = r[-3]; [[fallthrough]];
+        case 2: q[-2] = r[-2]; [[fallthrough]];
+        case 1: q[-1] = r[-1]; [[fallthrough]];
+        default: break;
         }
-        if ((c.words & 2) != 0) {
-            q[0] = r[0];
-            q[1] = r[1];
-            q += 2;
-            r += 2;
-        }
-        if ((c.words & 1) != 0) *q++ = *r++;
         from = reinterpret_cast<const std::uint16_t*>(r);
     } else {
         for (std::int32_t k = c.words; k != 0; --k, ++q, from += 2) *q = hwPairOf(from[0], from[1]);
@@ -427,16 +426,22 @@ inline void copyRowsPaired(std::int32_t n, std::int32_t rows, To to, From from) 
 
 void hwShowRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::uint16_t* pixels,
                       std::int32_t stride) {
-    copyRowsPaired(
-        n, rows, [x, y](std::int32_t k) { return _vAddr[y + k] + x; },
-        [pixels, stride](std::int32_t k) { return pixels + k * stride; });
+    if (n <= 0 || rows <= 0) return;
+    std::uint16_t* const* row = _vAddr + y;
+    const HwCopy even = copyOf(row[0] + x, pixels, n);
+    const HwCopy odd = rows > 1 ? copyOf(row[1] + x, pixels + stride, n) : even;
+    for (std::int32_t k = 0; k < rows; ++k, ++row, pixels += stride)
+        copyRunPaired(*row + x, pixels, (k & 1) != 0 ? odd : even);
 }
 
 void hwGrabRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
                       std::int32_t stride) {
-    copyRowsPaired(
-        n, rows, [pixels, stride](std::int32_t k) { return pixels + k * stride; },
-        [x, y](std::int32_t k) { return const_cast<const std::uint16_t*>(_vAddr[y + k] + x); });
+    if (n <= 0 || rows <= 0) return;
+    std::uint16_t* const* row = _vAddr + y;
+    const HwCopy even = copyOf(pixels, row[0] + x, n);
+    const HwCopy odd = rows > 1 ? copyOf(pixels + stride, row[1] + x, n) : even;
+    for (std::int32_t k = 0; k < rows; ++k, ++row, pixels += stride)
+        copyRunPaired(pixels, *row + x, (k & 1) != 0 ? odd : even);
 }
 
 // Rows in the order that reads each before it is written.
