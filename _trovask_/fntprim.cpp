@@ -32,6 +32,7 @@ static void replaceGlyph(Font* font, std::uint8_t code, Image* glyph);
 static std::int32_t nextRunningWidth(std::int32_t r, std::int32_t w);
 static std::int32_t wrapAdd(std::int32_t a, std::int32_t b);
 static void addPlace(ImagePlace* places, std::int32_t* n, std::int32_t x, std::int32_t y, Image* image);
+static bool shows(std::int32_t x, const Image* image, const GrRect* clip, bool above, std::int32_t y);
 static bool headerFits(Image* picture, const std::uint8_t* header);
 static void putInt32(std::uint8_t* block, std::int32_t offset, std::int32_t value);
 static std::int32_t getInt32(const std::uint8_t* block, std::int32_t offset);
@@ -133,11 +134,14 @@ std::int32_t fntGetFontHeight(Font* font) { return font->height; }
 // image of it starts at row y); of one that starts above the top edge, the
 // images that end above it are left out of the batch. Beside the screen the
 // row back end skips an image at the cost of a test; testing every image
-// here too would cost more on a line that shows than it saves.
+// here too would cost more on a line that shows than it saves. Into a part
+// of a surface narrower than the screen (a list view composing what changed
+// in a row) most of a line lies beside it, and every image is tested.
 void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text) {
     const GrRect* clip = grGetClip();
     if (y >= clip->y + clip->height) return;
-    const bool cull = y < clip->y;
+    const bool above = y < clip->y;
+    const bool cull = above || clip->x > 0 || clip->width < grGetScreenX();
     const bool withSpacingImage = font->transparent != 1;
     ImagePlace* const places = _places;
     std::int32_t n = 0;
@@ -145,9 +149,9 @@ void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text)
     for (const char* p = text; *p != '\0'; ++p) {
         const std::uint8_t c = static_cast<std::uint8_t>(*p);
         Image* glyph = font->glyphs[c];
-        if (glyph != nullptr && (!cull || grImageShows(pen, y, glyph))) addPlace(places, &n, pen, y, glyph);
+        if (glyph != nullptr && (!cull || shows(pen, glyph, clip, above, y))) addPlace(places, &n, pen, y, glyph);
         pen = wrapAdd(pen, font->widths[c]);
-        if (withSpacingImage && (!cull || grImageShows(pen, y, font->spacingImage)))
+        if (withSpacingImage && (!cull || shows(pen, font->spacingImage, clip, above, y)))
             addPlace(places, &n, pen, y, font->spacingImage);
         pen = wrapAdd(pen, font->spacing);
     }
@@ -157,14 +161,15 @@ void fntDrawString(Font* font, std::int32_t x, std::int32_t y, const char* text)
 void fntDrawStringFixed(Font* font, std::int32_t x, std::int32_t y, const char* text) {
     const GrRect* clip = grGetClip();
     if (y >= clip->y + clip->height) return;
-    const bool cull = y < clip->y;
+    const bool above = y < clip->y;
+    const bool cull = above || clip->x > 0 || clip->width < grGetScreenX();
     ImagePlace* const places = _places;
     std::int32_t n = 0;
     std::int32_t pen = x;
     for (const char* p = text; *p != '\0'; ++p) {
         const std::uint8_t c = static_cast<std::uint8_t>(*p);
         Image* glyph = font->glyphs[c];
-        if (glyph != nullptr && (!cull || grImageShows(pen, y, glyph))) addPlace(places, &n, pen, y, glyph);
+        if (glyph != nullptr && (!cull || shows(pen, glyph, clip, above, y))) addPlace(places, &n, pen, y, glyph);
         pen = wrapAdd(pen, font->maxWidth);
     }
     if (n > 0) grPutImages(y, places, n);
@@ -289,6 +294,18 @@ static std::int32_t nextRunningWidth(std::int32_t r, std::int32_t w) { return r 
 
 static std::int32_t wrapAdd(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
+}
+
+// grImageShows of an image put at (x, y) of a string, its rows tested only
+// when the string starts above the clip (it never starts below it): the
+// test of every image of a line beside the clip, where most of them are.
+static bool shows(std::int32_t x, const Image* image, const GrRect* clip, bool above, std::int32_t y) {
+    const auto w = static_cast<std::uint32_t>(image->width);
+    if (image->width <= 0 || image->height <= 0 || clip->width <= 0 ||
+        static_cast<std::uint32_t>(x) - static_cast<std::uint32_t>(clip->x) + w - 1u >=
+            static_cast<std::uint32_t>(clip->width) + w - 1u)
+        return false;
+    return !above || std::int64_t{y} + image->height > clip->y;
 }
 
 // Adds the image at column x to the batch of places, putting the batch

@@ -142,6 +142,20 @@ static bool grPartOfFill(std::int32_t x, std::int32_t y, std::int32_t w, std::in
     return true;
 }
 
+// The source rows of a move from (x, y) to (x, toY) whose source and
+// destination both lie within the clip, as a part (first unused): the
+// clipped source; false when none.
+static bool grPartOfMove(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t toY, GrPart* p) {
+    std::int32_t i0, i1, j0, j1, k0, k1;
+    if (!grClipRun(x, w, _clip.x, _clip.width, &i0, &i1) || !grClipRun(y, h, _clip.y, _clip.height, &j0, &j1) ||
+        !grClipRun(toY, h, _clip.y, _clip.height, &k0, &k1))
+        return false;
+    const std::int32_t first = j0 > k0 ? j0 : k0, end = j1 < k1 ? j1 : k1;
+    if (first >= end) return false;
+    *p = GrPart{x + i0, y + first, i1 - i0, end - first, nullptr};
+    return true;
+}
+
 void grOpen(std::int32_t width, std::int32_t height) {
     _globxScreen = width;
     _globyScreen = height;
@@ -207,6 +221,9 @@ void grPutImagePart(std::int32_t x, std::int32_t y, const Image* image, std::int
 void grFillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
     grFillRectLegacy(x, y, w, h, colour);
 }
+void grMoveRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t toY) {
+    grMoveRectLegacy(x, y, w, h, toY);
+}
 void grClearScreen(std::int32_t colour) { grClearScreenLegacy(colour); }
 #else
 void grPutImage(std::int32_t x, std::int32_t y, Image* image) { grPutImageRows(x, y, image); }
@@ -217,6 +234,9 @@ void grPutImagePart(std::int32_t x, std::int32_t y, const Image* image, std::int
 }
 void grFillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
     grFillRectRows(x, y, w, h, colour);
+}
+void grMoveRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t toY) {
+    grMoveRectRows(x, y, w, h, toY);
 }
 void grClearScreen(std::int32_t colour) { grClearScreenRows(colour); }
 #endif
@@ -254,6 +274,12 @@ void grPutImagePartRows(std::int32_t x, std::int32_t y, const Image* image, std:
 void grFillRectRows(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour) {
     GrPart p;
     if (grPartOfFill(x, y, w, h, &p)) hwFillRect(p.left - _originX, p.top - _originY, p.n, p.rows, colour);
+}
+
+void grMoveRectRows(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t toY) {
+    GrPart p;
+    if (grPartOfMove(x, y, w, h, toY, &p))
+        hwMoveRows(p.left - _originX, p.top - _originY, p.n, p.rows, toY + (p.top - y) - _originY);
 }
 
 // Places whose visible parts share their screen rows and transparency (all
@@ -312,6 +338,15 @@ void grFillRectLegacy(std::int32_t x, std::int32_t y, std::int32_t w, std::int32
     if (!grPartOfFill(x, y, w, h, &p)) return;
     for (std::int32_t i = 0; i < p.n; ++i)
         for (std::int32_t j = 0; j < p.rows; ++j) grSetPixel(p.left + i, p.top + j, colour);
+}
+
+// Row by row in the order that reads each before it is written.
+void grMoveRectLegacy(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t toY) {
+    GrPart p;
+    if (!grPartOfMove(x, y, w, h, toY, &p) || toY == y) return;
+    const std::int32_t step = toY < y ? 1 : -1, to = toY + (p.top - y);
+    for (std::int32_t j = step > 0 ? 0 : p.rows - 1; j >= 0 && j < p.rows; j += step)
+        for (std::int32_t i = 0; i < p.n; ++i) grSetPixel(p.left + i, to + j, grGetPixel(p.left + i, p.top + j));
 }
 
 void grPutImagesLegacy(std::int32_t y, const ImagePlace* places, std::int32_t count) {

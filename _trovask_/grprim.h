@@ -105,6 +105,10 @@ void grPutImagePart(std::int32_t x, std::int32_t y, const Image* image, std::int
                     std::int32_t h);
 // Sets the w x h pixels from (x, y) to colour, clipped to the screen.
 void grFillRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour);
+// Moves the w x h pixels from (x, y) to (x, toY), as if every one were read
+// before any is written: the rows whose source and destination both lie on
+// the screen, clipped to its columns. A scroll of what is drawn there.
+void grMoveRect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t toY);
 
 // Software back end of the forwarders above, same contracts.
 void grPutImageLegacy(std::int32_t x, std::int32_t y, Image* image);
@@ -117,8 +121,9 @@ void grClearScreenLegacy(std::int32_t colour);
 void grPutImagePartLegacy(std::int32_t x, std::int32_t y, const Image* image, std::int32_t sx, std::int32_t sy,
                           std::int32_t w, std::int32_t h);
 void grFillRectLegacy(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour);
+void grMoveRectLegacy(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t toY);
 
-// Row back end of the puts, grFillRect and grClearScreen, same contracts
+// Row back end of the puts, grFillRect, grMoveRect and grClearScreen, same contracts
 // and results. grPutImagesRows clips every image once and hands runs of
 // those that share their rows and transparency to the port in one call.
 void grPutImageRows(std::int32_t x, std::int32_t y, Image* image);
@@ -127,5 +132,6 @@ void grClearScreenRows(std::int32_t colour);
 void grPutImagePartRows(std::int32_t x, std::int32_t y, const Image* image, std::int32_t sx, std::int32_t sy,
                         std::int32_t w, std::int32_t h);
 void grFillRectRows(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t colour);
+void grMoveRectRows(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t toY);
 
 #endif

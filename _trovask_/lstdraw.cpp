@@ -3,19 +3,24 @@
 //
 // Call tree:
 //   lstDrawList, lstDrawStep -> setStates -> menuAllStateInit, menuSetState
-//                            -> composeRows / composeRect -> srfGrabRect, srfBeginRect, drawRowsIn, srfShowRect
-//   drawRowsIn -> grImageShows, grPutImage | fntDrawString (the menu's own drawing, row by row)
+//                            -> measureRows, moveRows -> grMoveRect
+//                            -> composeRow, collectChanges, addDirty -> lstComposeBox (lstcompose.cpp)
 //
-// A full drawing of the view is its menu's: every bar, then every cell,
+// A whole drawing of the view is its menu's: every bar, then every cell,
 // each over what the display held. A rectangle is composed as that drawing
 // leaves it: the display's pixels grabbed into the surface, the items that
 // reach the rectangle drawn into it clipped to it, in the menu's order, and
-// the rectangle shown. Pixels no item reaches are left as they are, and a
-// drawing of an item over itself changes nothing, so a step composes only
-// what holds items that changed: the two looks of each of the two bars a
-// cursor move swaps; after a move of the window, every row. The display must still show
-// what the view left there: one pixel per row is checked, and any
-// difference draws every row.
+// the rectangle shown. Whatever rectangles are composed, and in whatever
+// order, the display ends as after the whole drawing: a pixel no item
+// reaches keeps its value, and drawing the same items again over a pixel
+// already composed changes nothing. So a step composes only what holds
+// items that changed since the view last drew: the two looks of a bar that
+// changed, the old and new part of a text from its first changed character
+// on, an image cell that changed. After a scroll, a row whose contents stood
+// one row (or a few) away is first moved there, when an opaque bar holds
+// all of it and nothing else reaches it. The display must still show what
+// the view left: one pixel per row is checked, and any difference draws
+// every row.
 #include "lstdraw.h"
 
 #include "fntprim.h"
@@ -24,44 +29,77 @@
 #include "srfprim.h"
 #include "tap.h"
 
-// The surface a rectangle is composed in: the screen's width, and as many
-// rows as a row is high (LST_TILE_ROWS when rows overlap or go upward, or
-// stand taller than that), so that a row band is composed at once.
+// The surface a rectangle is composed in: the screen's width, and twice as
+// many rows as a row is high, at least LST_TILE_ROWS and at most
+// LST_TILE_MAX_ROWS, so that a row and what reaches beyond it (a text
+// taller than its row) are composed at once.
 static constexpr std::int32_t LST_TILE_ROWS = 32;
 static constexpr std::int32_t LST_TILE_MAX_ROWS = 64;
 
+
 static std::int32_t tileRows(std::int32_t rowHeight);
 static void setStates(ListView* view);
-static void drawDirect(ListView* view);
+static const MenuItem* shownBar(const ListView* view, std::int32_t row);
 static void measureRows(ListView* view);
-static void itemExtent(const MenuItem* item, std::int64_t* box);
-static void addToBox(std::int64_t* box, std::int64_t x, std::int64_t y, const Image* image);
-static void composeRows(ListView* view);
-static void composeRect(ListView* view, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1);
-static void drawRowsIn(ListView* view, const GrRect* tile);
-static void drawItem(const MenuItem* item);
+static GrRect onScreen(LstBox box);
+static LstBox boxOf(const GrRect* e);
+static bool textEqual(const char* a, const char* b);
+static void suffixBoxes(const MenuItem* item, const Font* font, const char* was, const char* now, std::int32_t from,
+                        LstBox* wasBox, LstBox* nowBox);
+static LstBox emptyBox(void);
+static inline void growBox(LstBox* box, const LstBox* other);
+static void addImage(LstBox* box, std::int64_t x, std::int64_t y, const Image* image);
+static LstBox imageBox(const MenuItem* item, const void* content);
+static LstBox textBox(std::uint32_t pen, std::int32_t y, const Font* font, const char* text);
+static LstBox itemBox(const MenuItem* item);
+static void moveRows(ListView* view);
+static bool movable(const ListView* view, std::int32_t row, std::int32_t from);
+static void collectChanges(ListView* view, std::int32_t row);
+static void addDirty(ListView* view, const LstBox* box);
+static void composeRow(ListView* view, std::int32_t row);
 static bool disturbed(const ListView* view);
 static void noteDrawn(ListView* view);
-static bool meets(const GrRect* a, const GrRect* b);
+static bool within(const GrRect* inner, const LstBox* outer);
 
-std::uint64_t lstDrawBytes(std::int32_t rows, std::int32_t rowHeight) {
-    const std::uint32_t surface = srfBytes(TAP_SCREEN_WIDTH, tileRows(rowHeight));
-    const std::uint64_t perRow = sizeof(MenuItem*) + sizeof(GrRect) + sizeof(std::int32_t);
-    return std::uint64_t{static_cast<std::uint32_t>(rows)} * perRow + surface;
+std::uint64_t lstDrawBytes(std::int32_t rows, std::int32_t columns, std::int32_t rowHeight) {
+    const std::uint64_t n = static_cast<std::uint32_t>(rows);
+    const std::uint64_t perRow =
+        2 * sizeof(MenuItem*) + 3 * sizeof(LstBox) + 4 * sizeof(GrRect) + 3 * sizeof(std::int32_t) + 1;
+    const std::uint64_t perCell = sizeof(ListShownCell) + 4 * sizeof(LstBox) + sizeof(GrRect) + sizeof(std::int32_t);
+    return n * perRow + n * static_cast<std::uint32_t>(columns) * perCell + srfBytes(TAP_SCREEN_WIDTH, tileRows(rowHeight));
 }
 
-// Bars first (aligned for pointers as the block is), the surface (its row
-// table likewise, its size a multiple of 4), then the 32-bit tables.
+// The tables of pointers first (aligned as the block is), then the
+// surface (its row table likewise, its size a multiple of 4), then the
+// 32-bit tables and the bytes.
 void lstDrawInit(ListView* view, std::int32_t rowHeight, void* memory) {
+    const auto rows = static_cast<std::uint32_t>(view->rows);
     auto* bytes = static_cast<std::uint8_t*>(memory);
     view->bars = reinterpret_cast<MenuItem**>(bytes);
-    bytes += static_cast<std::uint32_t>(view->rows) * sizeof(MenuItem*);
-    const std::int32_t tile = tileRows(rowHeight);
-    srfInit(&view->surface, 0, 0, TAP_SCREEN_WIDTH, tile, bytes);
-    bytes += srfBytes(TAP_SCREEN_WIDTH, tile);
+    bytes += rows * sizeof(MenuItem*);
+    view->shownBars = reinterpret_cast<const void**>(bytes);
+    bytes += rows * sizeof(void*);
+    view->shownCells = reinterpret_cast<ListShownCell*>(bytes);
+    bytes += rows * static_cast<std::uint32_t>(view->columns) * sizeof(ListShownCell);
+    view->dirty = bytes;
+    bytes += rows * (1 + static_cast<std::uint32_t>(view->columns)) * sizeof(LstBox);
+    view->changes = bytes;
+    bytes += rows * static_cast<std::uint32_t>(view->columns) * sizeof(LstBox);
+    view->spans = bytes;
+    bytes += rows * (2 + static_cast<std::uint32_t>(view->columns)) * sizeof(LstBox);
+    view->composeMemory = bytes;
+    view->composeBytes = srfBytes(TAP_SCREEN_WIDTH, tileRows(rowHeight));
+    srfInit(&view->surface, 0, 0, TAP_SCREEN_WIDTH, tileRows(rowHeight), bytes);
+    bytes += view->composeBytes;
     view->extents = reinterpret_cast<GrRect*>(bytes);
-    bytes += static_cast<std::uint32_t>(view->rows) * sizeof(GrRect);
+    bytes += 2 * rows * sizeof(GrRect);
+    view->rects = reinterpret_cast<GrRect*>(bytes);
+    bytes += rows * (2 + static_cast<std::uint32_t>(view->columns)) * sizeof(GrRect);
     view->samples = reinterpret_cast<std::int32_t*>(bytes);
+    bytes += rows * sizeof(std::int32_t);
+    view->reach = reinterpret_cast<std::int32_t*>(bytes);
+    bytes += rows * (2 + static_cast<std::uint32_t>(view->columns)) * sizeof(std::int32_t);
+    view->moved = bytes;
     view->drawn = 0;
     view->drawnTop = 0;
     view->drawnCurrent = -1;
@@ -70,48 +108,41 @@ void lstDrawInit(ListView* view, std::int32_t rowHeight, void* memory) {
 void lstDrawForget(ListView* view) { view->drawn = 0; }
 
 void lstDrawList(ListView* view) {
+    lstComposeStart();
     setStates(view);
     if (srfTarget() != nullptr) {
-        drawDirect(view);
+        // Into a surface nothing shows half-drawn, and the display keeps
+        // nothing a step could rely on.
+        menuDrawMenu(view->menu);
+        view->drawn = 0;
         return;
     }
-    composeRows(view);
+    measureRows(view);
+    for (std::int32_t r = 0; r < view->rows; ++r) composeRow(view, r);
     noteDrawn(view);
 }
 
 void lstDrawStep(ListView* view) {
-    setStates(view);
-    if (srfTarget() != nullptr) {
-        drawDirect(view);
+    lstComposeStart();
+    if (srfTarget() != nullptr || view->drawn == 0 || disturbed(view)) {
+        lstDrawList(view);
         return;
     }
-    if (view->drawn == 0 || view->top != view->drawnTop || disturbed(view)) {
-        composeRows(view);
-    } else if (view->current != view->drawnCurrent) {
-        // The two bars swap looks. What changes lies within the two looks:
-        // the one now shown, and the one shown before where other rows'
-        // items drawn before it show again.
-        measureRows(view);
-        const std::int32_t changed[2] = {view->drawnCurrent - view->top, view->current - view->top};
-        for (std::int32_t row : changed) {
-            if (row < 0 || row >= view->rows) continue;
-            const MenuItem* cold = view->bars[row];
-            if (cold->content == cold->next->content) continue;
-            std::int64_t box[4], other[4];
-            itemExtent(cold, box);
-            itemExtent(cold->next, other);
-            if (other[0] < box[0]) box[0] = other[0];
-            if (other[1] < box[1]) box[1] = other[1];
-            if (other[2] > box[2]) box[2] = other[2];
-            if (other[3] > box[3]) box[3] = other[3];
-            composeRect(view, box[0], box[1], box[2], box[3]);
-        }
-    }
+    setStates(view);
+    measureRows(view);
+    for (std::int32_t r = 0; r < view->rows; ++r) view->moved[r] = 0;
+    moveRows(view);
+    view->dirtyCount = 0;
+    for (std::int32_t r = 0; r < view->rows; ++r)
+        if (view->moved[r] == 0) collectChanges(view, r);
+    const auto* dirty = static_cast<const LstBox*>(view->dirty);
+    for (std::int32_t k = 0; k < view->dirtyCount; ++k) lstComposeBox(view, dirty[k]);
     noteDrawn(view);
 }
 
 static std::int32_t tileRows(std::int32_t rowHeight) {
-    return rowHeight >= 1 && rowHeight <= LST_TILE_MAX_ROWS ? rowHeight : LST_TILE_ROWS;
+    const std::int64_t rows = 2 * std::int64_t{rowHeight < 0 ? -std::int64_t{rowHeight} : rowHeight};
+    return rows < LST_TILE_ROWS ? LST_TILE_ROWS : rows > LST_TILE_MAX_ROWS ? LST_TILE_MAX_ROWS : static_cast<std::int32_t>(rows);
 }
 
 // The looks as the menu shows them: every bar cold but the current entry's hot.
@@ -123,147 +154,246 @@ static void setStates(ListView* view) {
     }
 }
 
-// Into a surface nothing can be seen half-drawn: the menu draws there, and
-// the display keeps nothing a step could rely on.
-static void drawDirect(ListView* view) {
-    menuDrawMenu(view->menu);
-    view->drawn = 0;
+// The bar item a row shows now.
+static const MenuItem* shownBar(const ListView* view, std::int32_t row) {
+    const MenuItem* cold = view->bars[row];
+    return cold->state != 0 ? cold : cold->next;
 }
 
-// Each row's extent: the union of what its shown items cover, clipped to the screen.
+// What each item covers now, clipped to the screen, and each row's extent,
+// after those as last drawn: the union of its items'. Of each cell, what
+// changed since it was last drawn: the box it covered and covers, of a text
+// from its first changed character on. A cell drawn as it was last covers
+// what it covered then; a text changed from a character on, at most that
+// and what its new end covers.
 static void measureRows(ListView* view) {
-    const std::int64_t sx = grGetScreenX(), sy = grGetScreenY();
+    const std::int32_t perRow = 2 + view->columns;
+    auto* changes = static_cast<LstBox*>(view->changes);
     for (std::int32_t r = 0; r < view->rows; ++r) {
-        std::int64_t row[4] = {INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-        const MenuItem* cold = view->bars[r];
-        const MenuItem* items[2 + LST_MAX_COLUMNS] = {cold, cold->next};
-        std::int32_t n = 2;
-        for (std::int32_t c = 0; c < view->columns; ++c) items[n++] = view->cells[r * view->columns + c];
-        for (std::int32_t k = 0; k < n; ++k) {
-            std::int64_t box[4];
-            if (items[k]->state == 0) continue;
-            itemExtent(items[k], box);
-            if (box[0] >= box[2] || box[1] >= box[3]) continue;
-            if (box[0] < row[0]) row[0] = box[0];
-            if (box[1] < row[1]) row[1] = box[1];
-            if (box[2] > row[2]) row[2] = box[2];
-            if (box[3] > row[3]) row[3] = box[3];
+        GrRect* rects = &view->rects[r * perRow];
+        rects[0] = onScreen(itemBox(view->bars[r]));
+        rects[1] = onScreen(itemBox(view->bars[r]->next));
+        for (std::int32_t c = 0; c < view->columns; ++c) {
+            const MenuItem* cell = view->cells[r * view->columns + c];
+            const ListShownCell* was = &view->shownCells[r * view->columns + c];
+            LstBox* change = &changes[r * view->columns + c];
+            *change = emptyBox();
+            const LstBox wasBox = boxOf(&was->rect);
+            if (view->drawn == 0 || cell->content != was->content) {
+                const LstBox now = itemBox(cell);
+                rects[2 + c] = onScreen(now);
+                if (view->drawn == 0) continue;
+                *change = cell->contentKind == MENU_CONTENT_IMAGE ? imageBox(cell, was->content) : wasBox;
+                growBox(change, &now);
+                continue;
+            }
+            rects[2 + c] = was->rect;
+            if (cell->contentKind != MENU_CONTENT_TEXT || cell->content == nullptr || cell->text == nullptr) continue;
+            std::int32_t from = 0;
+            while (cell->text[from] != '\0' && cell->text[from] == was->text[from]) ++from;
+            if (cell->text[from] == '\0' && was->text[from] == '\0') continue;
+            LstBox now;
+            suffixBoxes(cell, static_cast<const Font*>(cell->content), was->text, cell->text, from, change, &now);
+            growBox(change, &now);
+            LstBox grown = wasBox;
+            growBox(&grown, &now);
+            rects[2 + c] = onScreen(grown);
         }
-        const std::int64_t x0 = row[0] < 0 ? 0 : row[0], y0 = row[1] < 0 ? 0 : row[1];
-        const std::int64_t x1 = row[2] > sx ? sx : row[2], y1 = row[3] > sy ? sy : row[3];
-        GrRect* e = &view->extents[r];
-        if (x0 >= x1 || y0 >= y1) {
-            *e = GrRect{0, 0, 0, 0};
-        } else {
-            *e = GrRect{static_cast<std::int32_t>(x0), static_cast<std::int32_t>(y0), static_cast<std::int32_t>(x1 - x0),
-                        static_cast<std::int32_t>(y1 - y0)};
+        LstBox row = emptyBox();
+        for (std::int32_t k = 0; k < perRow; ++k) {
+            const LstBox box = boxOf(&rects[k]);
+            growBox(&row, &box);
         }
+        view->extents[view->rows + r] = onScreen(row);
     }
 }
 
-// What a drawing of the item covers: columns box[0] ... box[2] - 1 and rows
-// box[1] ... box[3] - 1; empty when it draws nothing. A text covers its
-// images as fntDrawString puts them, the pen moving with 32-bit wrap-around.
-static void itemExtent(const MenuItem* item, std::int64_t* box) {
-    box[0] = box[1] = INT64_MAX;
-    box[2] = box[3] = INT64_MIN;
-    if (item->content == nullptr) return;
-    if (item->contentKind == MENU_CONTENT_IMAGE) {
-        addToBox(box, item->x, item->y, static_cast<const Image*>(item->content));
-    } else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) {
-        const auto* font = static_cast<const Font*>(item->content);
-        const bool spaced = font->transparent != 1;
-        auto pen = static_cast<std::uint32_t>(item->x);
-        for (const char* p = item->text; *p != '\0'; ++p) {
-            const auto c = static_cast<std::uint8_t>(*p);
-            addToBox(box, static_cast<std::int32_t>(pen), item->y, font->glyphs[c]);
-            pen += static_cast<std::uint32_t>(font->widths[c]);
-            if (spaced) addToBox(box, static_cast<std::int32_t>(pen), item->y, font->spacingImage);
-            pen += static_cast<std::uint32_t>(font->spacing);
-        }
-    }
+// The box of a rectangle; empty for one of width 0.
+static LstBox boxOf(const GrRect* e) {
+    if (e->width == 0) return emptyBox();
+    return LstBox{e->x, e->y, std::int64_t{e->x} + e->width, std::int64_t{e->y} + e->height};
+}
+
+// The part of the box on the screen; width 0 when none.
+static GrRect onScreen(LstBox box) {
+    if (box.x0 < 0) box.x0 = 0;
+    if (box.y0 < 0) box.y0 = 0;
+    if (box.x1 > grGetScreenX()) box.x1 = grGetScreenX();
+    if (box.y1 > grGetScreenY()) box.y1 = grGetScreenY();
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return GrRect{0, 0, 0, 0};
+    return GrRect{static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(box.y0),
+                  static_cast<std::int32_t>(box.x1 - box.x0), static_cast<std::int32_t>(box.y1 - box.y0)};
+}
+
+static LstBox emptyBox(void) { return LstBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN}; }
+
+static inline void growBox(LstBox* box, const LstBox* other) {
+    if (other->x0 >= other->x1 || other->y0 >= other->y1) return;
+    if (other->x0 < box->x0) box->x0 = other->x0;
+    if (other->y0 < box->y0) box->y0 = other->y0;
+    if (other->x1 > box->x1) box->x1 = other->x1;
+    if (other->y1 > box->y1) box->y1 = other->y1;
 }
 
 // Grows box to hold the image put at (x, y); an image without pixels adds nothing.
-static void addToBox(std::int64_t* box, std::int64_t x, std::int64_t y, const Image* image) {
+static void addImage(LstBox* box, std::int64_t x, std::int64_t y, const Image* image) {
     if (image == nullptr || image->width <= 0 || image->height <= 0) return;
-    if (x < box[0]) box[0] = x;
-    if (y < box[1]) box[1] = y;
-    if (x + image->width > box[2]) box[2] = x + image->width;
-    if (y + image->height > box[3]) box[3] = y + image->height;
+    const LstBox put{x, y, x + image->width, y + image->height};
+    growBox(box, &put);
 }
 
-// Every row composed, in bands a row high where rows stand apart downward
-// (so a band holds one row's items and what others reach into it), else in
-// bands of the surface's height.
-static void composeRows(ListView* view) {
-    measureRows(view);
-    std::int64_t x0 = INT64_MAX, y0 = INT64_MAX, x1 = INT64_MIN, y1 = INT64_MIN;
-    for (std::int32_t r = 0; r < view->rows; ++r) {
-        const GrRect* e = &view->extents[r];
-        if (e->width == 0) continue;
-        if (e->x < x0) x0 = e->x;
-        if (e->y < y0) y0 = e->y;
-        if (e->x + e->width > x1) x1 = e->x + e->width;
-        if (e->y + e->height > y1) y1 = e->y + e->height;
-    }
-    if (x0 >= x1) return;
-    const std::int32_t band = view->surface.height;
-    // Band edges on the rows' tops: the first row's top plus multiples of the band.
-    const std::int64_t first = view->bars[0]->y;
-    std::int64_t top = first + ((y0 - first) / band) * band;
-    if (top > y0) top -= band;
-    for (; top < y1; top += band) composeRect(view, x0, top < y0 ? y0 : top, x1, top + band > y1 ? y1 : top + band);
+// What the image content drawn at the item's place covers.
+static LstBox imageBox(const MenuItem* item, const void* content) {
+    LstBox box = emptyBox();
+    addImage(&box, item->x, item->y, static_cast<const Image*>(content));
+    return box;
 }
 
-// Composes the display rectangle x0 ... x1 - 1, y0 ... y1 - 1 (clipped to
-// the screen) from the extents measured, a surface's worth at a time.
-static void composeRect(ListView* view, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
-    if (x0 < 0) x0 = 0;
-    if (y0 < 0) y0 = 0;
-    if (x1 > grGetScreenX()) x1 = grGetScreenX();
-    if (y1 > grGetScreenY()) y1 = grGetScreenY();
-    Surface* s = &view->surface;
-    for (std::int64_t top = y0; top < y1; top += s->height) {
-        for (std::int64_t left = x0; left < x1; left += s->width) {
-            const std::int64_t right = left + s->width < x1 ? left + s->width : x1;
-            const std::int64_t bottom = top + s->height < y1 ? top + s->height : y1;
-            const GrRect tile{static_cast<std::int32_t>(left), static_cast<std::int32_t>(top),
-                              static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
-            srfMove(s, tile.x, tile.y);
-            srfGrabRect(s, tile.x, tile.y, tile.width, tile.height);
-            srfBeginRect(s, tile.x, tile.y, tile.width, tile.height);
-            drawRowsIn(view, &tile);
-            srfEnd();
-            srfShowRect(s, tile.x, tile.y, tile.width, tile.height);
+// What the images of text cover, drawn in font as fntDrawString puts them
+// with the pen at pen (32-bit wrap-around) and the top at row y.
+static LstBox textBox(std::uint32_t pen, std::int32_t y, const Font* font, const char* text) {
+    std::int64_t x0 = INT64_MAX, x1 = INT64_MIN, height = 0;
+    const Image* const spacing = font->transparent != 1 ? font->spacingImage : nullptr;
+    const std::int64_t spacingWidth = spacing != nullptr && spacing->height > 0 ? spacing->width : 0;
+    for (const char* p = text; *p != '\0'; ++p) {
+        const auto c = static_cast<std::uint8_t>(*p);
+        const Image* glyph = font->glyphs[c];
+        if (glyph != nullptr && glyph->width > 0 && glyph->height > 0) {
+            const std::int64_t at = static_cast<std::int32_t>(pen);
+            if (at < x0) x0 = at;
+            if (at + glyph->width > x1) x1 = at + glyph->width;
+            if (glyph->height > height) height = glyph->height;
         }
+        pen += static_cast<std::uint32_t>(font->widths[c]);
+        if (spacingWidth > 0) {
+            const std::int64_t at = static_cast<std::int32_t>(pen);
+            if (at < x0) x0 = at;
+            if (at + spacingWidth > x1) x1 = at + spacingWidth;
+            if (spacing->height > height) height = spacing->height;
+        }
+        pen += static_cast<std::uint32_t>(font->spacing);
+    }
+    if (height == 0) return emptyBox();
+    return LstBox{x0, y, x1, std::int64_t{y} + height};
+}
+
+// What the two texts of an item cover from their character from on; the
+// characters before it are the same in both.
+static void suffixBoxes(const MenuItem* item, const Font* font, const char* was, const char* now, std::int32_t from,
+                        LstBox* wasBox, LstBox* nowBox) {
+    auto pen = static_cast<std::uint32_t>(item->x);
+    for (std::int32_t k = 0; k < from; ++k) {
+        const auto c = static_cast<std::uint8_t>(now[k]);
+        pen += static_cast<std::uint32_t>(font->widths[c]) + static_cast<std::uint32_t>(font->spacing);
+    }
+    *wasBox = textBox(pen, item->y, font, was + from);
+    *nowBox = textBox(pen, item->y, font, now + from);
+}
+
+static bool textEqual(const char* a, const char* b) {
+    for (; *a == *b; ++a, ++b)
+        if (*a == '\0') return true;
+    return false;
+}
+
+// What a drawing of the item covers now; empty when it is hidden or draws nothing.
+static LstBox itemBox(const MenuItem* item) {
+    if (item->state == 0 || item->content == nullptr) return emptyBox();
+    if (item->contentKind == MENU_CONTENT_IMAGE) return imageBox(item, item->content);
+    if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr)
+        return textBox(static_cast<std::uint32_t>(item->x), item->y, static_cast<const Font*>(item->content), item->text);
+    return emptyBox();
+}
+
+// After a scroll by d rows, row r shows what row r + d showed: each such
+// row that can be is moved, in the order that moves a row before another
+// is moved over it.
+static void moveRows(ListView* view) {
+    const std::int64_t d = std::int64_t{view->top} - view->drawnTop;
+    if (d == 0 || d >= view->rows || -d >= view->rows) return;
+    const std::int32_t step = d > 0 ? 1 : -1;
+    for (std::int32_t r = d > 0 ? 0 : view->rows - 1; r >= 0 && r < view->rows; r += step) {
+        const auto from = static_cast<std::int32_t>(r + d);
+        if (from < 0 || from >= view->rows || !movable(view, r, from)) continue;
+        const MenuItem* bar = shownBar(view, r);
+        const auto* image = static_cast<const Image*>(bar->content);
+        grMoveRect(bar->x, view->bars[from]->y, image->width, image->height, bar->y);
+        view->moved[r] = 1;
     }
 }
 
-// The menu's drawing of the rows that reach the tile: their bars (layer 0),
-// then their cells (layer 1), each row in order. Rows that do not reach it
-// draw nothing there, so this leaves in it what the whole menu's would.
-static void drawRowsIn(ListView* view, const GrRect* tile) {
-    for (std::int32_t r = 0; r < view->rows; ++r) {
-        if (!meets(&view->extents[r], tile)) continue;
-        drawItem(view->bars[r]);
-        drawItem(view->bars[r]->next);
+// True when row row now shows what row from showed as last drawn, within
+// an opaque bar wholly on the screen that holds every item of both, in
+// both no other row's items reach, at the same column.
+static bool movable(const ListView* view, std::int32_t row, std::int32_t from) {
+    const MenuItem* bar = shownBar(view, row);
+    if (bar->content == nullptr || bar->content != view->shownBars[from]) return false;
+    const auto* image = static_cast<const Image*>(bar->content);
+    if (image->transparent != 0) return false;
+    for (std::int32_t c = 0; c < view->columns; ++c) {
+        const MenuItem* cell = view->cells[row * view->columns + c];
+        const ListShownCell* was = &view->shownCells[from * view->columns + c];
+        if (cell->content != was->content) return false;
+        if (cell->contentKind == MENU_CONTENT_TEXT && cell->text != nullptr && !textEqual(cell->text, was->text))
+            return false;
     }
+    const std::int64_t sx = grGetScreenX(), sy = grGetScreenY();
+    const MenuItem* fromBar = view->bars[from];
+    const LstBox to{bar->x, bar->y, std::int64_t{bar->x} + image->width, std::int64_t{bar->y} + image->height};
+    const LstBox source{fromBar->x, fromBar->y, std::int64_t{fromBar->x} + image->width,
+                        std::int64_t{fromBar->y} + image->height};
+    if (fromBar->x != bar->x || to.x0 < 0 || to.y0 < 0 || to.x1 > sx || to.y1 > sy || source.y0 < 0 || source.y1 > sy)
+        return false;
+    if (!within(&view->extents[view->rows + row], &to) || !within(&view->extents[from], &source)) return false;
     for (std::int32_t r = 0; r < view->rows; ++r) {
-        if (!meets(&view->extents[r], tile)) continue;
-        for (std::int32_t c = 0; c < view->columns; ++c) drawItem(view->cells[r * view->columns + c]);
+        const GrRect* now = &view->extents[view->rows + r];
+        const GrRect* before = &view->extents[r];
+        const GrRect toRect{bar->x, bar->y, image->width, image->height};
+        const GrRect sourceRect{fromBar->x, fromBar->y, image->width, image->height};
+        if (r != row && lstMeets(now, &toRect)) return false;
+        if (r != from && lstMeets(before, &sourceRect)) return false;
     }
+    return true;
 }
 
-// As menuDrawMenu draws one item.
-static void drawItem(const MenuItem* item) {
-    if (item->state == 0 || item->content == nullptr) return;
-    if (item->contentKind == MENU_CONTENT_IMAGE) {
-        auto* image = static_cast<Image*>(item->content);
-        if (grImageShows(item->x, item->y, image)) grPutImage(item->x, item->y, image);
-    } else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) {
-        fntDrawString(static_cast<Font*>(item->content), item->x, item->y, item->text);
+// Notes what changed in a row since it was last drawn: a bar's two looks
+// when it changed, and the cells' changes measureRows found.
+static void collectChanges(ListView* view, std::int32_t row) {
+    const MenuItem* bar = shownBar(view, row);
+    if (bar->content != view->shownBars[row]) {
+        LstBox box = imageBox(bar, view->shownBars[row]);
+        const LstBox now = itemBox(bar);
+        growBox(&box, &now);
+        addDirty(view, &box);
     }
+    const auto* changes = static_cast<const LstBox*>(view->changes);
+    for (std::int32_t c = 0; c < view->columns; ++c) addDirty(view, &changes[row * view->columns + c]);
+}
+
+// Adds a box to those the step composes, merged into one noted before
+// (of this row or the one before) that it overlaps when their union holds
+// no more pixels than the two: the same column of rows changes together,
+// and one tall box is composed in fewer goes than its parts.
+static void addDirty(ListView* view, const LstBox* box) {
+    if (box->x0 >= box->x1 || box->y0 >= box->y1) return;
+    auto* dirty = static_cast<LstBox*>(view->dirty);
+    const std::int32_t reach = 2 * (1 + view->columns);
+    for (std::int32_t k = view->dirtyCount - 1; k >= 0 && k >= view->dirtyCount - reach; --k) {
+        LstBox* d = &dirty[k];
+        if (d->x0 >= box->x1 || box->x0 >= d->x1 || d->y0 >= box->y1 || box->y0 >= d->y1) continue;
+        LstBox both = *d;
+        growBox(&both, box);
+        const std::int64_t area = (both.x1 - both.x0) * (both.y1 - both.y0);
+        if (area > (d->x1 - d->x0) * (d->y1 - d->y0) + (box->x1 - box->x0) * (box->y1 - box->y0)) continue;
+        *d = both;
+        return;
+    }
+    dirty[view->dirtyCount++] = *box;
+}
+
+static void composeRow(ListView* view, std::int32_t row) {
+    const GrRect* e = &view->extents[view->rows + row];
+    if (e->width > 0) lstComposeBox(view, LstBox{e->x, e->y, std::int64_t{e->x} + e->width, std::int64_t{e->y} + e->height});
 }
 
 // True when a row's corner no longer shows the pixel the view left there.
@@ -275,19 +405,36 @@ static bool disturbed(const ListView* view) {
     return false;
 }
 
+// What the display now shows of the view: the rows' corners, looks,
+// cells and extents.
 static void noteDrawn(ListView* view) {
     const std::uint32_t sx = static_cast<std::uint32_t>(grGetScreenX()), sy = static_cast<std::uint32_t>(grGetScreenY());
     for (std::int32_t r = 0; r < view->rows; ++r) {
         const MenuItem* bar = view->bars[r];
         const bool on = static_cast<std::uint32_t>(bar->x) < sx && static_cast<std::uint32_t>(bar->y) < sy;
         view->samples[r] = on ? grGetPixel(bar->x, bar->y) : -1;
+        view->shownBars[r] = shownBar(view, r)->content;
+        view->extents[r] = view->extents[view->rows + r];
+        for (std::int32_t c = 0; c < view->columns; ++c) {
+            const MenuItem* cell = view->cells[r * view->columns + c];
+            ListShownCell* shown = &view->shownCells[r * view->columns + c];
+            shown->content = cell->content;
+            shown->rect = view->rects[r * (2 + view->columns) + 2 + c];
+            std::int32_t k = 0;
+            if (cell->contentKind == MENU_CONTENT_TEXT && cell->text != nullptr)
+                for (; k < LST_TEXT_SIZE - 1 && cell->text[k] != '\0'; ++k) shown->text[k] = cell->text[k];
+            shown->text[k] = '\0';
+        }
     }
     view->drawn = 1;
     view->drawnTop = view->top;
     view->drawnCurrent = view->current;
 }
 
-static bool meets(const GrRect* a, const GrRect* b) {
-    return a->width > 0 && b->width > 0 && a->x < b->x + b->width && b->x < a->x + a->width && a->y < b->y + b->height &&
-           b->y < a->y + a->height;
+
+// True when inner (empty: always) lies within outer.
+static bool within(const GrRect* inner, const LstBox* outer) {
+    return inner->width == 0 || (inner->x >= outer->x0 && inner->y >= outer->y0 &&
+                                 std::int64_t{inner->x} + inner->width <= outer->x1 &&
+                                 std::int64_t{inner->y} + inner->height <= outer->y1);
 }

@@ -36,7 +36,7 @@ ListView* lstCreateList(std::int32_t x, std::int32_t y, std::int32_t rows, std::
     // The cells' table, and after it what the drawing keeps, must fit the heap's 32-bit request.
     const std::uint64_t cellBytes = std::uint64_t{static_cast<std::uint32_t>(rows)} *
                                     static_cast<std::uint32_t>(columnCount) * sizeof(MenuItem*);
-    const std::uint64_t bytes = cellBytes + lstDrawBytes(rows, rowHeight);
+    const std::uint64_t bytes = cellBytes + lstDrawBytes(rows, columnCount, rowHeight);
     if (bytes > 0xFFFFFFF0u) return nullptr;
     auto* view = static_cast<ListView*>(TAP_MemAlloc(sizeof(ListView)));
     if (view == nullptr) return nullptr;

@@ -10,8 +10,15 @@
 // view costs what its rows cost, whatever the number of entries: building,
 // a step and a jump do the same work for 100 entries as for 10,000.
 // Rows are drawn over their bars: opaque bars that hold every cell erase
-// what a row showed before. The view owns its menu and items, never the images,
-// fonts and entries they show.
+// what a row showed before. A step draws only what it changed (the two bars
+// of a cursor move, the cells whose contents changed, rows moved into place
+// after a scroll), each part composed off-screen in the view's surface and
+// shown in one go: the display is what drawing every row over it would
+// leave, and nothing shows half-drawn. It relies on the display still
+// showing what the view drew: one pixel per row is checked, and when one
+// changed every row is drawn; after drawing over the list, lstDrawList.
+// The view owns its menu, items and surface, never the images, fonts and
+// entries they show.
 //
 //   static const char* names[] = {"One", "Two", "Three"};
 //   ListColumn column = {MENU_CONTENT_TEXT, 8, 4, font};      // the entry's text at (8, 4) in its row
@@ -49,6 +56,13 @@ struct ListColumn {
 // bytes; it holds "" when called). Called only for 0 <= n < the count.
 typedef Image* (*ListEntryFn)(void* context, std::int32_t n, std::int32_t column, char* text);
 
+// A cell as the view last drew it.
+struct ListShownCell {
+    const void* content;        // the image or font
+    GrRect rect;                // what it covers on the screen
+    char text[LST_TEXT_SIZE];   // a text cell's text
+};
+
 struct ListView {
     Menu* menu;                 // per row r: the bar (ID 2r) and the row's cells (ID 2r + 1); owned
     MenuItem** cells;           // rows x columns cell items, row after row; owned
@@ -62,10 +76,22 @@ struct ListView {
     std::int32_t chosen;        // the entry last chosen with OK; -1 before
     // What the view last drew on the display, so that a step draws only what
     // changed, composed off-screen and shown in one go (lstdraw.cpp).
-    MenuItem** bars;            // per row its cold bar item, the hot one after it; in the cells' block
-    Surface surface;            // where a rectangle of rows is composed; its memory in the cells' block
-    GrRect* extents;            // per row what its items cover on the screen; in the cells' block
-    std::int32_t* samples;      // per row the pixel left at its corner, -1 off the screen; in the cells' block
+    // The tables below lie in the cells' block, after the cells.
+    MenuItem** bars;            // per row its cold bar item, the hot one after it
+    const void** shownBars;     // per row the bar's image as last drawn (null: none)
+    ListShownCell* shownCells;  // rows x columns, the cells as last drawn
+    void* dirty;                // the boxes a step composes, rows x (1 + columns) at most
+    std::int32_t dirtyCount;
+    void* changes;              // rows x columns: what a cell changed since last drawn
+    void* spans;                // rows x (2 + columns): scratch of the cover test
+    void* composeMemory;        // the surface's memory: composeBytes
+    std::uint32_t composeBytes;
+    Surface surface;            // where a rectangle of rows is composed
+    GrRect* extents;            // per row what its items cover on the screen as last drawn, then as now
+    GrRect* rects;              // per row and item (cold bar, hot bar, cells) what it covers now
+    std::int32_t* samples;      // per row the pixel left at its corner, -1 off the screen
+    std::int32_t* reach;        // rows x (2 + columns): the items a composed tile draws
+    std::uint8_t* moved;        // per row: moved into place by the step being drawn
     std::int32_t drawnTop;      // top and current entry as last drawn
     std::int32_t drawnCurrent;
     std::uint8_t drawn;         // 0: the display holds nothing of the view's that a step can rely on
@@ -81,11 +107,12 @@ ListView* lstCreateList(std::int32_t x, std::int32_t y, std::int32_t rows, std::
                         void* context, std::int32_t count);
 // Releases the view, its menu and its items; the view is dead afterwards. Null: nothing.
 void lstFreeList(ListView* view);
-// One input step, then the view is drawn: up and down move by one entry
-// (from the first to the last and back round), channel up and down by a
-// page of rows (stopping at the first and the last), OK chooses the current
-// entry; any other key (0 included) only draws. Yields the entry chosen with
-// OK in this step, else -1.
+// One input step, then what it changed is drawn: up and down move by one
+// entry (from the first to the last and back round), channel up and down by
+// a page of rows (stopping at the first and the last), OK chooses the
+// current entry; any other key (0 included) only draws what changed since
+// the last drawing (a jump, a changed list: everything the first time).
+// Yields the entry chosen with OK in this step, else -1.
 std::int32_t lstDoList(ListView* view, std::int32_t key);
 // Makes entry n current (cut to 0 ... count - 1), moving the window as little
 // as keeps it shown; draws nothing.
@@ -99,7 +126,8 @@ std::int32_t lstGetChosen(ListView* view);
 // a chosen entry past its end forgotten. Draws nothing.
 void lstSetCount(ListView* view, std::int32_t count);
 // Draws every row: its bar (the hot one for the current entry) and its
-// cells; erases nothing.
+// cells; erases nothing. Each row is composed off-screen and shown in one
+// go; into a surface the menu draws directly.
 void lstDrawList(ListView* view);
 // An entry function over an array of texts (context: an array of const
 // char*, one per entry): every text column shows entry n's text, image columns nothing.

@@ -141,7 +141,7 @@ __attribute__((noinline)) void countedList(const char* op, ListView* view, std::
             lstDoList(view, RKEY_CH_DOWN);
         } else if (std::strcmp(op, "list_jump") == 0) {
             lstSetCurrent(view, (n / 3 + r * (n / 7)) % n);
-            lstDrawList(view);
+            lstDoList(view, 0);  // draws what the jump changed
         } else {
             lstDrawList(view);
         }

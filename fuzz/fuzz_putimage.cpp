@@ -1,5 +1,6 @@
-// fuzz_putimage.cpp - images put (alone, and in rows of overlapping copies
-// as grPutImages takes them) and the screen cleared by both back ends,
+// fuzz_putimage.cpp - images put (alone, in parts, and in rows of
+// overlapping copies as grPutImages takes them), rectangles filled and moved
+// and the screen cleared by both back ends,
 // the per-pixel one and the row one, and by the receiver's paired-store
 // port code under the same clipping, on the same display: the bytes they
 // leave in what the operation reaches on the screen must be identical every
@@ -11,15 +12,18 @@
 // a run stays short. Screens opened smaller than the display, images of 0
 // pixels to beyond the screen, positions near 0, the edges and the ends of the
 // 32-bit range, opaque and keyed images whose pixels match the key in all 32
-// bits or in the low 16 only.
+// bits or in the low 16 only. A part put and a fill go into an off-screen
+// surface over what they reach too, which must show the same.
 //
 // Input: the screen size, the image size, its transparency flag and key, a
 // seed and a share of key pixels for its colours, up to 16 first colours
-// themselves (a count, then the values), then operations: a put at a chosen position or a clear.
+// themselves (a count, then the values), then operations: a put at a chosen
+// position (with a part of the image and a fill there), a move or a clear.
 #include "fuzzkit.h"
 #include "grprim.h"
 #include "hw.h"
 #include "simhost.h"
+#include "srfprim.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -212,6 +216,34 @@ void putPlacesPaired(std::int32_t y, const std::vector<ImagePlace>& places, std:
         hwSetSpansKeyedPaired(y + j0, j1 - j0, spans.data(), n, image->transparentColor);
 }
 
+// Draws through an off-screen surface over the reach, holding what the
+// display shows there, then shows it.
+void throughSurface(const Reach& at, const std::function<void()>& draw) {
+    Surface* s = srfCreate(std::int32_t(at.col0), std::int32_t(at.row0), std::int32_t(at.col1 - at.col0),
+                           std::int32_t(at.row1 - at.row0));
+    fuzzkit::check(s != nullptr, "a surface within the heap limit");
+    srfGrab(s);
+    srfBegin(s);
+    draw();
+    srfEnd();
+    srfShow(s);
+    srfFree(s);
+}
+
+// What a put of the part (sx, sy, pw, ph) of an image of w x h at (x, y)
+// reaches: the part's pixels within the image, placed, on the screen.
+Reach partReach(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, std::int32_t sx, std::int32_t sy,
+                std::int32_t pw, std::int32_t ph, std::int32_t sw, std::int32_t sh) {
+    if (pw <= 0 || ph <= 0) return {};
+    const std::int64_t a0 = std::max<std::int64_t>(sx, 0), a1 = std::min<std::int64_t>(std::int64_t{sx} + pw, w);
+    const std::int64_t b0 = std::max<std::int64_t>(sy, 0), b1 = std::min<std::int64_t>(std::int64_t{sy} + ph, h);
+    if (a0 >= a1 || b0 >= b1) return {};
+    const std::int64_t left = std::max<std::int64_t>(x + (a0 - sx), 0), right = std::min<std::int64_t>(x + (a1 - sx), sw);
+    const std::int64_t top = std::max<std::int64_t>(y + (b0 - sy), 0), bottom = std::min<std::int64_t>(y + (b1 - sy), sh);
+    if (left >= right || top >= bottom) return {};
+    return {std::size_t(top), std::size_t(bottom), std::size_t(left), std::size_t(right)};
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -265,8 +297,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             grOpen(screenW, screenH);
             continue;
         }
+        if (in.byte() % 8 == 1) {
+            // A move of some rows up or down, the back ends against each other.
+            const std::int32_t mx = position(in, screenW, 64), my = position(in, screenH, 16);
+            const std::int32_t mw = in.range(-2, 720), mh = in.range(-2, 40), toY = position(in, screenH, 16);
+            const Reach to = reach(mx, toY, mw, mh, screenW, screenH);
+            compare(to, [&] { grMoveRectLegacy(mx, my, mw, mh, toY); }, {[&] { grMoveRectRows(mx, my, mw, mh, toY); }},
+                    {"move"});
+            continue;
+        }
         const std::int32_t x = position(in, screenW, w);
         const std::int32_t y = position(in, screenH, h);
+        {
+            // A part of the image there, and a fill: also through a surface over what they reach.
+            const std::int32_t sx = position(in, w, 8), sy = position(in, h, 8);
+            const std::int32_t pw = in.range(-1, 900), ph = in.range(-1, 700);
+            const Reach part = partReach(x, y, w, h, sx, sy, pw, ph, screenW, screenH);
+            compare(part, [&] { grPutImagePartLegacy(x, y, image, sx, sy, pw, ph); },
+                    {[&] { grPutImagePartRows(x, y, image, sx, sy, pw, ph); },
+                     [&] { throughSurface(part, [&] { grPutImagePart(x, y, image, sx, sy, pw, ph); }); }},
+                    {"part put", "part put through a surface"});
+            const std::int32_t fw = in.range(-1, 120), fh = in.range(-1, 60);
+            const auto colour = static_cast<std::int32_t>(in.u32());
+            const Reach filled = reach(x, y, fw, fh, screenW, screenH);
+            compare(filled, [&] { grFillRectLegacy(x, y, fw, fh, colour); },
+                    {[&] { grFillRectRows(x, y, fw, fh, colour); },
+                     [&] { throughSurface(filled, [&] { grFillRect(x, y, fw, fh, colour); }); }},
+                    {"fill", "fill through a surface"});
+        }
         compare(reach(x, y, w, h, screenW, screenH), [&] { grPutImageLegacy(x, y, image); },
                 {[&] { grPutImageRows(x, y, image); }, [&] { putPaired(x, y, image, screenW, screenH); }},
                 {"put", "paired put"});

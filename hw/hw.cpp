@@ -106,6 +106,21 @@ __attribute__((noinline)) static void hwWatchedCopy(std::int32_t x, std::int32_t
     HW_BACK_END(hwShowRect)(x, y, n, rows, pixels, stride);
 }
 
+// A watched move goes a row at a time, each a copy from the row it reads as
+// that row holds it then.
+__attribute__((noinline)) static void hwWatchedMove(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows,
+                                                    std::int32_t toY) {
+    if (n <= 0 || rows <= 0 || toY == y) return;
+    const std::int32_t step = toY < y ? 1 : -1;
+    for (std::int32_t k = step > 0 ? 0 : rows - 1; k >= 0 && k < rows; k += step) {
+        HwStore s = hwStoreOf(HW_STORE_COPY, x, toY + k, n, 1);
+        s.pixels = _vAddr[y + k] + x;
+        s.stride = n;
+        _hwWatch(&s);
+        HW_BACK_END(hwMoveRows)(x, y + k, n, 1, toY + k);
+    }
+}
+
 void hwOpen(void) {
     TAP_Osd_GetBaseInfo(&osdBaseInfo);
     // The record carries 32-bit addresses; widening through uintptr_t keeps
@@ -168,6 +183,11 @@ void hwShowRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t row
 void hwGrabRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
                 std::int32_t stride) {
     HW_BACK_END(hwGrabRect)(x, y, n, rows, pixels, stride);
+}
+
+void hwMoveRows(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t toY) {
+    if (_hwWatch != nullptr && _hwTarget == _vAddr) return hwWatchedMove(x, y, n, rows, toY);
+    HW_BACK_END(hwMoveRows)(x, y, n, rows, toY);
 }
 
 void hwUpdate(void) {}

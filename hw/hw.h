@@ -99,12 +99,17 @@ void hwShowRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t row
 // into pixels[k * stride] on for row k; whatever the target.
 void hwGrabRect(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
                 std::int32_t stride);
-// The receiver's code of the two copies: a 32-bit word of two pixels per
+// Copies n pixels a row from (x, y), rows y ... y + rows - 1 of the target,
+// to the rows from toY, same columns, as if every row were read before any
+// is written (a scroll by toY - y rows).
+void hwMoveRows(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t toY);
+// The receiver's code of the three copies: a 32-bit word of two pixels per
 // load and store where the display's address is 4-byte aligned.
 void hwShowRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, const std::uint16_t* pixels,
                       std::int32_t stride);
 void hwGrabRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
                       std::int32_t stride);
+void hwMoveRowsPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t toY);
 // Brings the display up to date; nothing to do, pixels show as written.
 void hwUpdate(void);
 
@@ -137,7 +142,8 @@ struct HwStore {
 // means just before it is made, from hwSetPixel, hwFillRect, hwSetRect,
 // hwSetRectKeyed, hwSetSpans and hwSetSpansKeyed while the display is the
 // target (stores into an off-screen buffer are not the display's), and from
-// hwShowRect (HW_STORE_COPY) whatever the target. Null (no watch, one test
+// hwShowRect (HW_STORE_COPY) whatever the target; hwMoveRows on the
+// display, as a COPY per row from the row it reads, each just before it. Null (no watch, one test
 // per operation) unless the desk's simulator sets it; nothing sets it on the
 // receiver. The record and what it points to are the caller's, for the call.
 extern void (*_hwWatch)(const HwStore* store);

@@ -310,6 +310,14 @@ void hwShowRectWide(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t
     for (std::int32_t k = 0; k < rows; ++k, pixels += stride) __builtin_memcpy(_vAddr[y + k] + x, pixels, bytes);
 }
 
+void hwMoveRowsWide(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t toY) {
+    if (n <= 0 || rows <= 0 || toY == y) return;
+    const auto bytes = static_cast<std::size_t>(n) * 2;
+    const std::int32_t step = toY < y ? 1 : -1;
+    for (std::int32_t k = step > 0 ? 0 : rows - 1; k >= 0 && k < rows; k += step)
+        __builtin_memcpy(_hwTarget[toY + k] + x, _hwTarget[y + k] + x, bytes);
+}
+
 void hwGrabRectWide(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
                     std::int32_t stride) {
     if (n <= 0) return;

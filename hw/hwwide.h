@@ -28,6 +28,8 @@ void hwShowRectWide(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t
                     std::int32_t stride);
 void hwGrabRectWide(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
                     std::int32_t stride);
+// hwMoveRows, a row a memcpy.
+void hwMoveRowsWide(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::int32_t toY);
 
 #endif
 

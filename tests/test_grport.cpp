@@ -15,6 +15,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -392,5 +393,73 @@ TEST_F(PortTarget, StoresGoThroughTheTargetsRowsAlone) {
         EXPECT_EQ(firstDifference(sim::displaySnapshot(), display), "") << code.name;
     }
 }
+
+}  // namespace
+
+namespace {
+
+// The port's move of rows, the build's and the receiver's paired code.
+struct MoveCode {
+    const char* name;
+    void (*move)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t);
+};
+
+const MoveCode kMoveCodes[] = {{"built", hwMoveRows}, {"paired", hwMoveRowsPaired}};
+
+void PrintTo(const MoveCode& c, std::ostream* out) { *out << c.name << " code"; }
+
+class PortMoves : public SimTest, public ::testing::WithParamInterface<MoveCode> {};
+
+// Against the same rows read whole before any is written: up and down by
+// one row (the other plane) and by two (the same plane), overlapping or
+// not, every column parity and the tails of the steps of sixteen; the rest
+// of the display untouched; and in another target's rows.
+TEST_P(PortMoves, MatchRowsReadBeforeWritten) {
+    hwOpen();
+    paintDisplay();
+    const MoveCode code = GetParam();
+    for (std::int32_t x : {0, 1, 2, 3, 700, 701}) {
+        for (std::int32_t n : {-1, 0, 1, 2, 3, 15, 16, 17, 19, 33, 718}) {
+            if (x + n > 720) continue;
+            for (const auto& [y, rows, toY] : std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{
+                     {10, 5, 9}, {10, 5, 11}, {10, 5, 8}, {10, 5, 12}, {100, 30, 70}, {70, 30, 100}, {0, 1, 575},
+                     {575, 1, 0}, {300, 0, 200}, {1, 574, 2}, {2, 574, 0}}) {
+                const std::int32_t top = std::min(y, toY), count = std::max(y, toY) + rows - top;
+                const auto moved = rowsAfter(top, count, [&] { code.move(x, y, n, rows, toY); });
+                const auto reference = rowsAfter(top, count, [&] {
+                    std::vector<std::uint16_t> read;
+                    for (std::int32_t j = 0; j < rows; ++j)
+                        for (std::int32_t k = 0; k < std::max(n, 0); ++k) read.push_back(paintedRow(y + j)[x + k]);
+                    for (std::int32_t j = 0; j < rows; ++j)
+                        for (std::int32_t k = 0; k < std::max(n, 0); ++k)
+                            hwSetPixel(x + k, toY + j, read[std::size_t(j * n + k)]);
+                });
+                EXPECT_EQ(firstDifference(moved, reference), "")
+                    << "rows " << y << " ... " << y + rows - 1 << " to " << toY << ", x = " << x << ", n = " << n;
+            }
+        }
+    }
+    // In a target of its own, its rows an odd number of pixels long.
+    std::vector<std::uint16_t> buffer(9 * 6);
+    std::vector<std::uint16_t*> rows;
+    for (std::int32_t k = 0; k < 6; ++k) rows.push_back(buffer.data() + 9 * k);
+    for (std::size_t k = 0; k < buffer.size(); ++k) buffer[k] = static_cast<std::uint16_t>(k);
+    std::vector<std::uint16_t> expected = buffer;
+    for (std::int32_t j = 3; j >= 0; --j)
+        for (std::int32_t k = 1; k < 8; ++k) expected[std::size_t(9 * (j + 2) + k)] = expected[std::size_t(9 * j + k)];
+    const auto display = sim::displaySnapshot();
+    hwSetTarget(rows.data());
+    code.move(1, 0, 7, 4, 2);
+    hwSetTarget(nullptr);
+    EXPECT_EQ(buffer, expected);
+    EXPECT_EQ(firstDifference(sim::displaySnapshot(), display), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Paired, PortMoves, ::testing::Values(kMoveCodes[1]),
+                         [](const ::testing::TestParamInfo<MoveCode>& p) { return std::string(p.param.name); });
+#if defined(__x86_64__) || defined(__aarch64__)
+INSTANTIATE_TEST_SUITE_P(Built, PortMoves, ::testing::Values(kMoveCodes[0]),
+                         [](const ::testing::TestParamInfo<MoveCode>& p) { return std::string(p.param.name); });
+#endif
 
 }  // namespace

@@ -139,6 +139,49 @@ TEST_F(GrTest, PartAndFillClipOnEveryEdge) {
     grDeleteImage(img);
 }
 
+// A move of pixels, both back ends: the rows whose source and destination
+// both lie on the screen, clipped to its columns, as if all were read first.
+TEST_F(GrTest, MoveClipsToTheScreenAndReadsBeforeItWrites) {
+    const int lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+    struct Case {
+        int x, y, w, h, toY;
+        int firstX, firstY, cols, rows, toFirstY;  // the source part moved and where its first row goes; cols 0: none
+    };
+    const Case cases[] = {
+        {10, 20, 30, 5, 22, 10, 20, 30, 5, 22},       // down, overlapping
+        {10, 20, 30, 5, 17, 10, 20, 30, 5, 17},       // up, overlapping
+        {-5, 20, 30, 5, 100, 0, 20, 25, 5, 100},      // the left edge
+        {700, 20, 30, 5, 100, 700, 20, 20, 5, 100},   // the right edge
+        {10, -3, 30, 6, 100, 10, 0, 30, 3, 103},      // source above the top
+        {10, 100, 30, 6, 573, 10, 100, 30, 3, 573},   // destination past the bottom
+        {10, 570, 30, 10, 0, 10, 570, 30, 6, 0},      // source past the bottom
+        {10, 20, 0, 5, 30, 0, 0, 0, 0, 0},            // empty
+        {10, 20, 30, -1, 30, 0, 0, 0, 0, 0},          // negative
+        {10, 20, 30, 5, 20, 0, 0, 0, 0, 0},           // onto itself: nothing
+        {lo, lo, hi, hi, lo + 10, 0, 0, 0, 0, 0},     // rows lo ... -2 to lo + 10 ...: none on the screen
+        {10, 600, 30, 5, 10, 0, 0, 0, 0, 0},          // source below the screen
+    };
+    void (*const moves[])(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t) = {
+        grMoveRectRows, grMoveRectLegacy, grMoveRect};
+    const auto pattern = [](int x, int y) { return 0x8000 | ((x * 7 + y * 131) & 0x7FFF); };
+    for (const Case& c : cases) {
+        for (auto* move : moves) {
+            for (int y = 0; y < 576; ++y)
+                for (int x = 0; x < 720; ++x) grSetPixel(x, y, pattern(x, y));
+            move(c.x, c.y, c.w, c.h, c.toY);
+            int wrong = 0;
+            for (int y = 0; y < 576; ++y)
+                for (int x = 0; x < 720; ++x) {
+                    const bool moved = c.cols > 0 && x >= c.firstX && x < c.firstX + c.cols && y >= c.toFirstY &&
+                                       y < c.toFirstY + c.rows;
+                    const int want = moved ? pattern(x, y - c.toFirstY + c.firstY) : pattern(x, y);
+                    wrong += sim::displayPixel(x, y) != want;
+                }
+            EXPECT_EQ(wrong, 0) << "move of (" << c.x << ", " << c.y << ", " << c.w << " x " << c.h << ") to row " << c.toY;
+        }
+    }
+}
+
 TEST_F(GrTest, PutWhollyOffScreenDrawsNothing) {
     const int big = std::numeric_limits<std::int32_t>::max();
     const int small = std::numeric_limits<std::int32_t>::min();

@@ -13,6 +13,7 @@
 #include "loadimage.h"
 #include "lstprim.h"
 #include "remote_keys.h"
+#include "srfprim.h"
 #include "tap.h"
 
 static const std::int32_t LOGOS = 12;
@@ -27,6 +28,8 @@ static Image* _cold;
 static Image* _hot;
 static Image* _box;
 static Image* _logos[LOGOS];
+// The details box, composed here and shown in one go.
+static Surface* _details;
 
 static std::int32_t rgb(std::int32_t r, std::int32_t g, std::int32_t b) {
     return 0x8000 | (r << 10) | (g << 5) | b;
@@ -120,7 +123,18 @@ static Image* makeLogo(std::int32_t k) {
 
 // ---- steps ---------------------------------------------------------------------
 
+static void drawDetails(std::int32_t n);
+
+// The box, then the logo and the lines over it, off-screen: the box shows
+// whole at once (drawn on the display when there was no memory for it).
 static void showDetails(std::int32_t n) {
+    srfBegin(_details);
+    drawDetails(n);
+    srfEnd();
+    if (_details != nullptr) srfShow(_details);
+}
+
+static void drawDetails(std::int32_t n) {
     const std::int32_t x = CHANLIST_DETAILS_X, y = CHANLIST_DETAILS_Y;
     if (_box != nullptr) grPutImage(x, y, _box);
     if (_logos[logoOf(n)] != nullptr) grPutImage(x + CHANLIST_DETAILS_W - LOGO_W - 12, y + 12, _logos[logoOf(n)]);
@@ -169,6 +183,11 @@ std::int32_t TAP_Main(void) {
     _box = makeBar(CHANLIST_DETAILS_W, CHANLIST_DETAILS_H, rgb(5, 7, 13), rgb(2, 3, 7), rgb(11, 13, 21));
     for (std::int32_t k = 0; k < LOGOS; ++k) _logos[k] = makeLogo(k);
 
+    _details = srfCreate(CHANLIST_DETAILS_X, CHANLIST_DETAILS_Y, CHANLIST_DETAILS_W, CHANLIST_DETAILS_H);
+    // The first screen is composed off-screen and shown whole (drawn on the
+    // display when there is no memory for it).
+    Surface* screen = srfCreate(0, 0, 720, 576);
+    srfBegin(screen);
     grClearScreen(rgb(1, 2, 5));
     const std::int32_t fh = _font != nullptr ? fntGetFontHeight(_font) : 0;
     if (_font != nullptr) {
@@ -182,6 +201,9 @@ std::int32_t TAP_Main(void) {
     _view = lstCreateList(CHANLIST_LIST_X, CHANLIST_LIST_Y, CHANLIST_ROWS, CHANLIST_ROW_H, _cold, _hot, columns, 3,
                           channelEntry, nullptr, CHANLIST_CHANNELS);
     if (_view != nullptr) lstDoList(_view, 0);
+    srfEnd();
+    if (screen != nullptr) srfShow(screen);
+    srfFree(screen);
 
     for (;;) {
         TAP_SystemProc();
@@ -196,6 +218,8 @@ std::int32_t TAP_Main(void) {
     TAP_EnterNormal();
     lstFreeList(_view);
     _view = nullptr;
+    srfFree(_details);
+    _details = nullptr;
     Image** images[] = {&_cold, &_hot, &_box};
     for (Image** image : images) {
         if (*image != nullptr) grDeleteImage(*image);

@@ -1,0 +1,180 @@
+// lstcompose.cpp - the list view's composing of a box: the display's
+// pixels grabbed where no opaque item covers them, the items that reach it
+// drawn into the view's surface in the menu's order, and the box shown.
+//
+// Call tree:
+//   lstComposeBox -> srfInit, covered -> coveredRows -> solidFont, srfGrab, srfBegin,
+//                    reaching, drawItem -> grImageShows, grPutImage | fntDrawString, srfEnd, srfShow
+#include "lstdraw.h"
+
+#include "fntprim.h"
+#include "grprim.h"
+#include "menprim.h"
+#include "srfprim.h"
+
+// The fonts solidFont looked at in this step, and what it found: a step's
+// view has a font per text column at most.
+static const Font* _solid[LST_MAX_COLUMNS];
+static std::int64_t _solidHeight[LST_MAX_COLUMNS];
+static std::int32_t _solidCount;
+
+static bool covered(const ListView* view, const GrRect* tile, std::int32_t n);
+static bool coveredRows(const MenuItem* item, const GrRect* tile, std::int64_t* top, std::int64_t* bottom);
+static bool solidFont(const Font* font, std::int64_t* height);
+static std::int32_t reaching(ListView* view, const GrRect* tile);
+static const MenuItem* itemAt(const ListView* view, std::int32_t index);
+static void drawItem(const MenuItem* item);
+
+void lstComposeStart(void) { _solidCount = 0; }
+
+// Composes the box (clipped to the screen) from the extents measured, in
+// tiles as tall as the surface's memory holds at the box's width.
+void lstComposeBox(ListView* view, LstBox box) {
+    if (box.x0 < 0) box.x0 = 0;
+    if (box.y0 < 0) box.y0 = 0;
+    if (box.x1 > grGetScreenX()) box.x1 = grGetScreenX();
+    if (box.y1 > grGetScreenY()) box.y1 = grGetScreenY();
+    if (box.x0 >= box.x1 || box.y0 >= box.y1) return;
+    Surface* s = &view->surface;
+    const auto width = static_cast<std::int32_t>(box.x1 - box.x0);
+    const std::uint32_t perRow = sizeof(std::uint16_t*) + 2u * static_cast<std::uint32_t>((width + 1) & ~1);
+    const auto most = static_cast<std::int64_t>(view->composeBytes / perRow);
+    for (std::int64_t top = box.y0; top < box.y1; top += most) {
+        const std::int64_t bottom = top + most < box.y1 ? top + most : box.y1;
+        const GrRect tile{static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(top), width,
+                          static_cast<std::int32_t>(bottom - top)};
+        srfInit(s, tile.x, tile.y, tile.width, tile.height, view->composeMemory);
+        const std::int32_t n = reaching(view, &tile);
+        if (!covered(view, &tile, n)) srfGrab(s);
+        srfBegin(s);
+        for (std::int32_t k = 0; k < n; ++k) drawItem(itemAt(view, view->reach[k]));
+        srfEnd();
+        srfShow(s);
+    }
+}
+
+// True when items drawn in the tile cover all of it with pixels of their
+// own (opaque ones reaching over its columns, in rows that together hold
+// its rows), so that what the display held there cannot show: no need to
+// grab it.
+static bool covered(const ListView* view, const GrRect* tile, std::int32_t n) {
+    auto* spans = static_cast<LstBox*>(view->spans);  // x0, x1 unused: the rows each item covers
+    std::int32_t count = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+        std::int64_t top, bottom;
+        if (!coveredRows(itemAt(view, view->reach[k]), tile, &top, &bottom)) continue;
+        // In order of their tops.
+        std::int32_t at = count++;
+        for (; at > 0 && spans[at - 1].y0 > top; --at) spans[at] = spans[at - 1];
+        spans[at] = LstBox{0, top, 0, bottom};
+    }
+    std::int64_t reached = tile->y;
+    for (std::int32_t k = 0; k < count && spans[k].y0 <= reached; ++k)
+        if (spans[k].y1 > reached) reached = spans[k].y1;
+    return reached >= std::int64_t{tile->y} + tile->height;
+}
+
+// True when every image of the font is opaque and stands where
+// fntDrawString's pen puts it, reaching to where the next one starts (glyphs
+// as wide as their widths, the spacing image as wide as the spacing), so
+// that a text's images cover it without a gap, in rows y ... y + *height -
+// 1. Worked out once per font in a step.
+static bool solidFont(const Font* font, std::int64_t* height) {
+    for (std::int32_t k = 0; k < _solidCount; ++k) {
+        if (_solid[k] != font) continue;
+        *height = _solidHeight[k];
+        return *height > 0;
+    }
+    const Image* spacing = font->spacingImage;
+    std::int64_t h = 0;
+    if (font->transparent == 0 && spacing != nullptr && spacing->transparent == 0 && spacing->width == font->spacing) {
+        h = spacing->height;
+        for (std::int32_t c = 0; c < 256 && h > 0; ++c) {
+            const Image* glyph = font->glyphs[c];
+            if (glyph == nullptr) continue;
+            if (glyph->transparent != 0 || glyph->width != font->widths[c]) h = 0;
+            if (glyph->height < h) h = glyph->height;
+        }
+    }
+    if (_solidCount < LST_MAX_COLUMNS) {
+        _solid[_solidCount] = font;
+        _solidHeight[_solidCount++] = h;
+    }
+    *height = h;
+    return h > 0;
+}
+
+// True when the item covers the tile's columns with pixels of its own, in
+// the rows *top ... *bottom - 1 of the tile: an opaque image over them; a
+// text in an opaque font whose images, side by side, reach over them.
+static bool coveredRows(const MenuItem* item, const GrRect* tile, std::int64_t* top, std::int64_t* bottom) {
+    if (item->state == 0 || item->content == nullptr) return false;
+    const std::int64_t left = tile->x, right = std::int64_t{tile->x} + tile->width;
+    std::int64_t height = 0;
+    if (item->contentKind == MENU_CONTENT_IMAGE) {
+        const auto* image = static_cast<const Image*>(item->content);
+        if (image->transparent != 0 || item->x > left || std::int64_t{item->x} + image->width < right) return false;
+        height = image->height;
+    } else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) {
+        const auto* font = static_cast<const Font*>(item->content);
+        if (!solidFont(font, &height)) return false;
+        // Every image starts where the one before ended, so they cover
+        // from the item's column to the pen.
+        std::int64_t pen = item->x;
+        if (pen > left) return false;
+        const std::int64_t step = font->spacing;
+        for (const char* p = item->text; *p != '\0' && pen < right; ++p) {
+            const auto c = static_cast<std::uint8_t>(*p);
+            if (font->glyphs[c] == nullptr) return false;
+            pen += font->widths[c] + step;
+        }
+        if (pen < right) return false;
+    } else {
+        return false;
+    }
+    *top = item->y > tile->y ? item->y : tile->y;
+    const std::int64_t end = std::int64_t{item->y} + height, tileEnd = std::int64_t{tile->y} + tile->height;
+    *bottom = end < tileEnd ? end : tileEnd;
+    return *top < *bottom;
+}
+
+// The items that reach the tile, in view->reach as row * (2 + columns) +
+// item (cold bar, hot bar, cells), in the order the menu draws them: the
+// bars (layer 0), then the cells (layer 1), row after row. Items that do not
+// reach it draw nothing there, so drawing these leaves in it what the whole
+// menu's drawing would. Yields their number.
+static std::int32_t reaching(ListView* view, const GrRect* tile) {
+    const GrRect* now = view->extents + view->rows;
+    const std::int32_t perRow = 2 + view->columns;
+    std::int32_t n = 0;
+    for (std::int32_t r = 0; r < view->rows; ++r) {
+        if (!lstMeets(&now[r], tile)) continue;
+        const GrRect* rects = &view->rects[r * perRow];
+        if (lstMeets(&rects[0], tile)) view->reach[n++] = r * perRow;
+        if (lstMeets(&rects[1], tile)) view->reach[n++] = r * perRow + 1;
+    }
+    for (std::int32_t r = 0; r < view->rows; ++r) {
+        if (!lstMeets(&now[r], tile)) continue;
+        const GrRect* rects = &view->rects[r * perRow];
+        for (std::int32_t c = 0; c < view->columns; ++c)
+            if (lstMeets(&rects[2 + c], tile)) view->reach[n++] = r * perRow + 2 + c;
+    }
+    return n;
+}
+
+// The item of index row * (2 + columns) + item.
+static const MenuItem* itemAt(const ListView* view, std::int32_t index) {
+    const std::int32_t perRow = 2 + view->columns, r = index / perRow, k = index % perRow;
+    return k == 0 ? view->bars[r] : k == 1 ? view->bars[r]->next : view->cells[r * view->columns + k - 2];
+}
+
+// As menuDrawMenu draws one item.
+static void drawItem(const MenuItem* item) {
+    if (item->state == 0 || item->content == nullptr) return;
+    if (item->contentKind == MENU_CONTENT_IMAGE) {
+        auto* image = static_cast<Image*>(item->content);
+        if (grImageShows(item->x, item->y, image)) grPutImage(item->x, item->y, image);
+    } else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) {
+        fntDrawString(static_cast<Font*>(item->content), item->x, item->y, item->text);
+    }
+}
