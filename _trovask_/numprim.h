@@ -10,11 +10,11 @@
 // since midnight, taken round the day (1500 is 01:00, -60 is 23:00);
 // durations are minutes, none below 0.
 //
-//   char text[NUM_SPAN_SIZE];
-//   numSpan(text, sizeof text, 20 * 60 + 15, 21 * 60 + 40);  // "20:15 - 21:40", yields 13
-//   numDuration(text, sizeof text, 85);                      // "1 h 25 min"
-//   numCount(text, sizeof text, 3, 154);                     // "3 / 154"
-//   numPadded(text, sizeof text, 7, 3, '0');                 // "007"
+//   char span[NUM_SPAN_SIZE], length[NUM_SPAN_SIZE], count[NUM_SPAN_SIZE], code[4];
+//   std::int32_t n = numSpan(span, sizeof span, 20 * 60 + 15, 21 * 60 + 40);  // "20:15 - 21:40", n = 13
+//   numDuration(length, sizeof length, 85);                                   // "1 h 25 min"
+//   numCount(count, sizeof count, 3, 154);                                    // "3 / 154"
+//   numPadded(code, sizeof code, 7, 3, '0');                                  // "007", which just fits
 #ifndef TROVASK_NUMPRIM_H
 #define TROVASK_NUMPRIM_H
 
