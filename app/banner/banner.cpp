@@ -1,0 +1,283 @@
+// banner.cpp - entry point, pass loop and event handler of the now/next banner.
+//
+// What a pass draws: the progress bar's columns that changed (most passes
+// none), the clock when its minute changes, a message's step; a key redraws
+// the panel (a new channel) or scrolls the description. A message lies
+// above the panel, so nothing the panel draws meanwhile is under it.
+#include "banner.h"
+
+#include "charset.h"
+#include "curprim.h"
+#include "fntprim.h"
+#include "grprim.h"
+#include "hw.h"
+#include "loadimage.h"
+#include "msgprim.h"
+#include "numprim.h"
+#include "prgprim.h"
+#include "remote_keys.h"
+#include "tap.h"
+#include "txbprim.h"
+
+static const char* const ELLIPSIS = "...";
+static const std::int32_t DAY = 24 * 3600;
+static const std::int32_t CLOCK_W = 96;
+
+static Font* _font;
+static Image* _picture;
+static Image* _panel;
+static TextBox* _description;
+static TextBox* _clock;
+static ProgressBar* _bar;
+static Message* _message;
+static std::int32_t _channel;
+static std::int32_t _time;          // seconds since midnight
+static BannerProgramme _now;
+static bool _recordingDue;          // a recording started while a message was up
+static std::int32_t _recordings;    // recordings started so far
+static char _text[BANNER_DESC_SIZE];
+
+static std::int32_t rgb(std::int32_t r, std::int32_t g, std::int32_t b) { return 0x8000 | (r << 10) | (g << 5) | b; }
+
+// ---- pictures ------------------------------------------------------------------
+
+// A panel: a border and a vertical gradient from top to bottom.
+static Image* makePanel(std::int32_t w, std::int32_t h, std::int32_t top, std::int32_t bottom, std::int32_t border) {
+    Image* panel = grCreateImage(w, h, border);
+    if (panel == nullptr) return nullptr;
+    for (std::int32_t y = 2; y < h - 2; ++y) {
+        const std::int32_t r = ((top >> 10 & 31) * (h - 1 - y) + (bottom >> 10 & 31) * y) / (h - 1);
+        const std::int32_t g = ((top >> 5 & 31) * (h - 1 - y) + (bottom >> 5 & 31) * y) / (h - 1);
+        const std::int32_t b = ((top & 31) * (h - 1 - y) + (bottom & 31) * y) / (h - 1);
+        for (std::int32_t x = 2; x < w - 2; ++x) grSetPixelOnImage(panel, x, y, rgb(r, g, b));
+    }
+    return panel;
+}
+
+// The picture behind the banner: a sky darkening downwards, the disk's
+// picture in the middle of its upper half.
+static void drawBackdrop(void) {
+    Image* row = grCreateImage(TAP_SCREEN_WIDTH, 1, 0);
+    if (row != nullptr) {
+        for (std::int32_t y = 0; y < TAP_SCREEN_HEIGHT; ++y) {
+            const std::int32_t c = rgb(4 + y / 48, 9 + y / 40, 20 - y / 40);
+            for (std::int32_t x = 0; x < TAP_SCREEN_WIDTH; ++x) grSetPixelOnImage(row, x, 0, c);
+            grPutImage(0, y, row);
+        }
+        grDeleteImage(row);
+    }
+    if (_picture != nullptr) grPutImage((TAP_SCREEN_WIDTH - _picture->width) / 2, 40, _picture);
+}
+
+// ---- the panel -------------------------------------------------------------------
+
+static void drawClock(void) {
+    if (_clock == nullptr) return;
+    char text[8];
+    numClock(text, sizeof text, _time / 60);
+    txbSetText(_clock, text, -1);
+    txbDraw(_clock);
+}
+
+// Draws the whole panel for the channel and the programme on air.
+static void drawPanel(void) {
+    if (_panel != nullptr) grPutImage(BANNER_X, BANNER_Y, _panel);
+    char text[BANNER_TITLE_SIZE];
+    if (_font != nullptr) {
+        numPadded(text, sizeof text, _channel + 1, 3, '0');
+        fntDrawString(_font, BANNER_TEXT_X, BANNER_ROW_NAME, text);
+        bannerChannelName(_channel, text, sizeof text);
+        fntDrawString(_font, BANNER_TEXT_X + 72, BANNER_ROW_NAME, text);
+        // The programme's start and end at the right, its title in what is left.
+        numSpan(text, sizeof text, _now.start, _now.end);
+        const std::int32_t spanW = fntGetFontWidth(_font, text);
+        fntDrawString(_font, BANNER_TEXT_X + BANNER_TEXT_W - spanW, BANNER_ROW_TITLE, text);
+        bannerTitle(_channel, _now.index, text, sizeof text);
+        txbDrawCut(_font, BANNER_TEXT_X, BANNER_ROW_TITLE, BANNER_TEXT_W - spanW - 16, text, -1, ELLIPSIS);
+        // The next programme: its start, then its title.
+        const BannerProgramme next = bannerNext(_channel, _now);
+        const std::int32_t at = BANNER_TEXT_X + fntGetFontWidth(_font, "NEXT") + 16;
+        fntDrawString(_font, BANNER_TEXT_X, BANNER_ROW_NEXT, "NEXT");
+        numClock(text, sizeof text, next.start);
+        const std::int32_t titleX = at + fntGetFontWidth(_font, text) + 16;
+        fntDrawString(_font, at, BANNER_ROW_NEXT, text);
+        bannerTitle(_channel, next.index, text, sizeof text);
+        txbDrawCut(_font, titleX, BANNER_ROW_NEXT, BANNER_TEXT_X + BANNER_TEXT_W - titleX, text, -1, ELLIPSIS);
+    }
+    drawClock();
+    if (_bar != nullptr) {
+        const std::int32_t length = (_now.end - _now.start) * 60;
+        prgSetTotal(_bar, length);
+        // A mark every quarter of an hour of the programme.
+        std::int32_t marks[PRG_MAX_MARKS];
+        std::int32_t count = 0;
+        for (std::int32_t m = 15 * 60; m < length && count < PRG_MAX_MARKS; m += 15 * 60) marks[count++] = m;
+        prgSetMarks(_bar, marks, count, rgb(2, 3, 8));
+        prgSetPosition(_bar, _time - _now.start * 60);
+        prgDraw(_bar);
+    }
+    if (_description != nullptr) {
+        bannerDescription(_channel, _now.index, _text, sizeof _text);
+        // Refused, the box keeps the text it had: shown empty rather than another programme's.
+        if (txbSetText(_description, _text, -1) < 0) txbSetText(_description, "", 0);
+        txbDraw(_description);
+    }
+}
+
+// Channel n: its programme on air, the whole panel.
+static void tune(std::int32_t n) {
+    _channel = (n % BANNER_CHANNELS + BANNER_CHANNELS) % BANNER_CHANNELS;
+    _now = bannerProgrammeAt(_channel, _time);
+    drawPanel();
+}
+
+// ---- messages ------------------------------------------------------------------------
+
+static void openDescription(void) {
+    if (_font == nullptr) return;
+    bannerDescription(_channel, _now.index, _text, sizeof _text);
+    _message = msgCreate(BANNER_INFO_X, BANNER_INFO_Y, BANNER_INFO_W, BANNER_INFO_H, _font, _text, 0);
+    if (_message != nullptr) msgShow(_message);
+}
+
+// A recording of the programme on air on a channel of its own choosing.
+static void openRecording(void) {
+    _recordingDue = false;
+    if (_font == nullptr) return;
+    const std::int32_t n = (_recordings * 37 + 11) % BANNER_CHANNELS;
+    ++_recordings;
+    char title[BANNER_TITLE_SIZE];
+    bannerTitle(n, bannerProgrammeAt(n, _time).index, title, sizeof title);
+    _text[0] = '\0';
+    const char* parts[] = {"Recording started: ", title};
+    std::int32_t k = 0;
+    for (const char* part : parts)
+        for (std::int32_t j = 0; part[j] != '\0' && k < BANNER_DESC_SIZE - 1; ++j) _text[k++] = part[j];
+    _text[k] = '\0';
+    _message = msgCreate(BANNER_REC_X, BANNER_REC_Y, BANNER_REC_W, BANNER_REC_H, _font, _text, BANNER_REC_PASSES);
+    if (_message != nullptr) msgShow(_message);
+}
+
+// One pass of the message up, with the pass's key; true while it stays.
+static bool stepMessage(std::int32_t key) {
+    if (msgStep(_message, key) == MSG_UP) return true;
+    msgFree(_message);
+    _message = nullptr;
+    return false;
+}
+
+// ---- a pass --------------------------------------------------------------------
+
+static void handleKey(std::int32_t key) {
+    switch (key) {
+    case RKEY_CH_UP:
+    case RKEY_RIGHT: tune(_channel + 1); break;
+    case RKEY_CH_DOWN:
+    case RKEY_LEFT: tune(_channel - 1); break;
+    case RKEY_UP:
+    case RKEY_DOWN:
+        if (_description != nullptr) txbDoKey(_description, key);
+        break;
+    case RKEY_OK: openDescription(); break;
+    default: break;
+    }
+}
+
+// The clock one second on: the bar, the clock's minute, the next programme, a recording.
+static void tick(void) {
+    const std::int32_t minute = _time / 60;
+    _time = (_time + 1) % DAY;
+    if (_time / 60 >= _now.end || _time == 0) {
+        tune(_channel);
+    } else {
+        if (_bar != nullptr) prgSetPosition(_bar, _time - _now.start * 60);
+        if (_time / 60 != minute) drawClock();
+    }
+    if (_time % 600 == 0) _recordingDue = true;
+}
+
+// ---- entry points ----------------------------------------------------------------
+
+std::int32_t TAP_Main(void) {
+    TAP_ExitNormal();
+    grOpen(720, 576);
+    // A key that arrived before the banner was up is not for it.
+    curGetKey();
+
+    _font = nullptr;
+    Image* strip = LoadImage("label.fnt", 0);
+    if (strip != nullptr) {
+        if (strip->width > 0 && strip->height > 0) {
+            _font = fntConvertImage2Font(strip, APP_CHARSET);
+            if (_font != nullptr) {
+                fntSetFontTransparency(_font, 1, grGetPixelOnImage(strip, 0, 0));
+                if (_font->spacing < 1) fntSetSpacing(_font, 1);
+            }
+        }
+        grDeleteImage(strip);
+    }
+    _picture = LoadImage("rockhouse.img", 0);
+    _panel = makePanel(BANNER_W, BANNER_H, rgb(6, 8, 15), rgb(1, 2, 6), rgb(12, 14, 22));
+    _bar = prgCreate(BANNER_TEXT_X, BANNER_BAR_Y, BANNER_TEXT_W, BANNER_BAR_H, 1);
+    if (_bar != nullptr) prgSetColours(_bar, rgb(31, 24, 4), rgb(4, 5, 10));
+    _description = nullptr;
+    _clock = nullptr;
+    if (_font != nullptr) {
+        const std::int32_t line = fntGetFontHeight(_font);
+        _description = txbCreate(BANNER_TEXT_X, BANNER_DESC_Y, BANNER_TEXT_W, BANNER_DESC_ROWS * line, _font);
+        if (_description != nullptr) txbSetEllipsis(_description, ELLIPSIS);
+        _clock = txbCreate(BANNER_TEXT_X + BANNER_TEXT_W - CLOCK_W, BANNER_ROW_NAME, CLOCK_W, line, _font);
+        if (_clock != nullptr) txbSetAlign(_clock, TXB_ALIGN_RIGHT);
+    }
+    // The boxes erase with the panel under them.
+    if (_description != nullptr && _panel != nullptr)
+        txbSetBackdrop(_description, _panel, BANNER_TEXT_X - BANNER_X, BANNER_DESC_Y - BANNER_Y);
+    if (_clock != nullptr && _panel != nullptr)
+        txbSetBackdrop(_clock, _panel, _clock->x - BANNER_X, _clock->y - BANNER_Y);
+    _message = nullptr;
+    _recordingDue = false;
+    _recordings = 0;
+    _time = BANNER_START;
+
+    drawBackdrop();
+    tune(0);
+
+    for (;;) {
+        TAP_SystemProc();
+        std::int32_t key = curGetKey();
+        if (key == RKEY_EXIT) break;
+        tick();
+        // A message takes the pass's key; the banner gets it when none is up.
+        if (_message != nullptr) {
+            stepMessage(key);
+            key = 0;
+        }
+        if (key != 0) handleKey(key);
+        if (_recordingDue && _message == nullptr) openRecording();
+    }
+
+    TAP_EnterNormal();
+    msgFree(_message);
+    _message = nullptr;
+    txbFree(_description);
+    txbFree(_clock);
+    _description = nullptr;
+    _clock = nullptr;
+    prgFree(_bar);
+    _bar = nullptr;
+    Image** images[] = {&_panel, &_picture};
+    for (Image** image : images) {
+        if (*image != nullptr) grDeleteImage(*image);
+        *image = nullptr;
+    }
+    if (_font != nullptr) fntFreeFontMemory(_font);
+    _font = nullptr;
+    grClearScreen(0);
+    return 0;
+}
+
+std::uint32_t TAP_EventHandler(std::uint16_t event, std::uint32_t param1) {
+    if (event != TAP_EVENT_KEY) return param1;
+    _lastkey = static_cast<std::int32_t>(param1);
+    return 0;
+}
