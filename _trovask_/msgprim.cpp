@@ -56,7 +56,6 @@ Message* msgCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int3
 
 void msgFree(Message* msg) {
     if (msg == nullptr) return;
-    msgHide(msg);
     txbFree(msg->box);
     grDeleteImage(msg->saved);
     TAP_MemFree(msg);

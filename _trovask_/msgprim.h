@@ -16,7 +16,8 @@
 //   msgShow(msg);                                  // drawn over what the display shows
 //   // once a pass, with the pass's key (0 for none):
 //   std::int32_t result = msgStep(msg, key);       // MSG_UP while it stays; the key, or MSG_TIMED_OUT
-//   msgFree(msg);                                  // gone: the display is the one it covered
+//   msgHide(msg);                                  // gone, if a pass did not end it: the display it covered
+//   msgFree(msg);
 #ifndef TROVASK_MSGPRIM_H
 #define TROVASK_MSGPRIM_H
 
@@ -53,7 +54,8 @@ struct Message {
 // padding. Draws nothing.
 Message* msgCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font,
                    const char* text, std::int32_t passes);
-// Releases the message, giving back first what it covers if it is shown; it is dead afterwards. Null: nothing.
+// Releases the message, drawing nothing (what a message still shown covers
+// stays as it is: msgHide first gives it back); it is dead afterwards. Null: nothing.
 void msgFree(Message* msg);
 // Sets the colours of the frame and of the inside; a message shown is drawn again.
 void msgSetColours(Message* msg, std::int32_t frame, std::int32_t fill);

@@ -1,5 +1,5 @@
-// The message: what it draws, how it ends (a key, its passes, msgHide,
-// msgFree), a long text scrolled inside it, and the display it gives back,
+// The message: what it draws, how it ends (a key, its passes, msgHide),
+// that msgFree draws nothing, a long text scrolled inside it, and the display it gives back,
 // identical to the one it covered; refused arguments and memory.
 #include "fntprim.h"
 #include "fontkit.h"
@@ -104,9 +104,13 @@ TEST_F(MsgTest, EveryEndGivesBackTheDisplayItCovered) {
             EXPECT_EQ(msgStep(msg, RKEY_OK), c.result) << c.name;
             EXPECT_EQ(msgStep(msg, 0), c.result) << c.name;
         }
-        msgFree(msg);  // a message still shown goes here
+        // Still shown: msgHide gives back, msgFree leaves the display as it is.
+        const std::vector<std::uint16_t> before = sim::displaySnapshot();
+        msgFree(msg);
         msg = nullptr;
-        EXPECT_TRUE(sim::displaySnapshot() == covered) << c.name;
+        EXPECT_TRUE(sim::displaySnapshot() == before) << c.name;
+        sim::displayFill(0);
+        for (std::size_t k = 0; k < covered.size(); ++k) sim::displaySetPixel(int(k % 720), int(k / 720), covered[k]);
     }
 }
 
@@ -166,6 +170,7 @@ TEST_F(MsgTest, RefusedArgumentsAndMemoryKeepNothing) {
         EXPECT_TRUE(k == 0 || m == nullptr);
         if (m != nullptr) {
             msgShow(m);
+            msgHide(m);
             msgFree(m);
         }
         EXPECT_TRUE(sim::displaySnapshot() == covered);

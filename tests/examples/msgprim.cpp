@@ -1,5 +1,5 @@
 // msgprim.h's usage example: a message shown, one pass without a key, then
-// released, which gives the display back.
+// hidden, which gives the display back, and released.
 #include "fntprim.h"
 #include "fontkit.h"
 #include "grprim.h"
