@@ -1,16 +1,18 @@
 // txbprim.cpp - a text box: wrapping, scrolling and drawing a text in a rectangle.
 //
 // Call tree:
-//   txbSetText  -> textLength, txbMeasure -> txbWrapLine
-//   txbDoKey    -> txbSetTop -> advance -> txbWrapLine
+//   txbSetText  -> textLength, txbMeasure -> buildTable, wrapWith
+//   txbDoKey    -> txbSetTop -> advance -> buildTable, wrapWith
 //               -> txbDraw -> drawBackground -> putPart | fillPart
-//                          -> drawLine -> txbWrapLine (the ellipsis' room), drawRun -> grPutImages | putPart
-//   txbDrawCut  -> drawLine
+//                          -> wrapWith, drawLine -> buildTable, wrapWith (the ellipsis' room), drawRun
+//                             -> grPutImages | putPart
+//   txbWrapLine, txbDrawCut -> buildTable, wrapWith (, drawLine)
 //
 // No line table: the box keeps the first line shown and the byte it starts
 // at, and finds every other line by wrapping forward from there (or from
-// the start, for a line above it). Wrapping reads each character once,
-// its class from a table and its advance from the font.
+// the start, for a line above it). Wrapping reads each character once
+// through a table of advances made for the operation (its width, its
+// font), and looks back for the place to wrap once a line.
 #include "txbprim.h"
 
 #include "remote_keys.h"
@@ -18,30 +20,25 @@
 
 #include <cstring>
 
-// The widest box wrapping takes: advances are summed in 32 unsigned bits,
-// each at most the width + 1, so the sum never wraps.
-static constexpr std::uint32_t kMaxWidth = 1u << 30;
+// The widest box wrapping takes: advances are taken off the room left on a
+// line, each at most kSpecial, so 32 signed bits hold every step.
+static constexpr std::int32_t kMaxWidth = 1 << 30;
 
-// Character classes for wrapping.
-static constexpr std::uint8_t kOrdinary = 0;
-static constexpr std::uint8_t kSpace = 1;
-static constexpr std::uint8_t kHyphen = 2;
-static constexpr std::uint8_t kBreak = 3;
-
-static constexpr std::uint8_t classOf(std::int32_t c) {
-    return c == ' ' ? kSpace : c == '-' ? kHyphen : (c == '\n' || c == TXB_LINE_BREAK) ? kBreak : kOrdinary;
-}
-
-// Built at compile time: no static constructor.
-struct ClassTable {
-    std::uint8_t of[256];
+// What wrapping at one width in one font reads per character: its advance
+// (width + spacing; one below 0 or above the width counts as the width +
+// 1), and for the two breaks kSpecial instead, more than any room, so that
+// a subtraction and a test of the sign per character find both a
+// character that does not fit and a break. Made for each operation, as the
+// font's widths and spacing may change between them.
+struct WrapTable {
+    std::int32_t advance[256];
+    std::int32_t limit;  // the width, 0 ... kMaxWidth
+    bool zeroEnds;       // a zero byte ends the text (kSpecial too), else it is a code
 };
-static constexpr ClassTable makeClasses() {
-    ClassTable t{};
-    for (std::int32_t c = 0; c < 256; ++c) t.of[c] = classOf(c);
-    return t;
-}
-static constexpr ClassTable _classes = makeClasses();
+static constexpr std::int32_t kSpecial = kMaxWidth + 2;
+// The box's width, and the narrower one that leaves room for an ellipsis.
+static WrapTable _wrap;
+static WrapTable _cut;
 
 // The places of the images a line puts, a batch at a time; here and not on
 // the stack, which is small on the receiver. Nothing is kept between calls.
@@ -56,6 +53,9 @@ struct TxbRect {
     std::int64_t left, top, right, bottom;
 };
 
+static void buildTable(WrapTable* table, const Font* font, std::int32_t width, bool zeroEnds);
+static std::int32_t wrapWith(const WrapTable* table, const char* text, std::int32_t length, std::int32_t start,
+                             std::int32_t* end);
 static std::int32_t textLength(const char* text, std::int32_t length);
 static void advance(TextBox* box, std::int32_t line);
 static void drawBackground(const TextBox* box, const TxbRect* clip);
@@ -160,9 +160,10 @@ void txbDraw(TextBox* box) {
     std::int32_t start = box->topStart;
     const std::int32_t n = box->length;
     const char* ellipsis = box->ellipsis[0] != '\0' ? box->ellipsis : nullptr;
+    buildTable(&_wrap, box->font, box->width, false);
     for (std::int32_t r = 0; r < box->rows && start < n; ++r) {
         std::int32_t end = 0;
-        const std::int32_t next = txbWrapLine(box->font, box->width, box->text, n, start, &end);
+        const std::int32_t next = wrapWith(&_wrap, box->text, n, start, &end);
         const std::int64_t y = std::int64_t{box->y} + std::int64_t{r} * box->lineHeight;
         if (y >= clip.bottom) break;
         drawLine(box->font, box->x, static_cast<std::int32_t>(y), box->width, box->align, box->text, start, end,
@@ -195,79 +196,22 @@ std::int32_t txbGetTop(const TextBox* box) { return box->top; }
 std::int32_t txbGetLines(const TextBox* box) { return box->lines; }
 std::int32_t txbGetRows(const TextBox* box) { return box->rows; }
 
+// With a length, a zero byte ends the text where wrapping meets it: the
+// text is not scanned for one first.
 std::int32_t txbMeasure(Font* font, std::int32_t width, const char* text, std::int32_t length) {
-    const std::int32_t n = textLength(text, length);
+    const std::int32_t n = length < 0 ? textLength(text, length) : length;
+    WrapTable* table = &_wrap;
+    buildTable(table, font, width, true);
     std::int32_t lines = 0;
     std::int32_t end = 0;
-    for (std::int32_t start = 0; start < n; ++lines) start = txbWrapLine(font, width, text, n, start, &end);
+    for (std::int32_t start = 0; start < n && text[start] != '\0'; ++lines) start = wrapWith(table, text, n, start, &end);
     return lines;
 }
 
-// One pass over the line: ordinary characters in a tight loop (class,
-// advance, fit); the last place it may wrap is kept as the end it would
-// give (breakEnd) and the start of the line after (breakNext).
 std::int32_t txbWrapLine(Font* font, std::int32_t width, const char* text, std::int32_t length, std::int32_t start,
                          std::int32_t* end) {
-    if (start < 0) start = 0;
-    if (start >= length) {
-        *end = length;
-        return length < 0 ? 0 : length;
-    }
-    const auto* t = reinterpret_cast<const std::uint8_t*>(text);
-    const std::uint32_t limit = width < 0 ? 0u : static_cast<std::uint32_t>(width) > kMaxWidth ? kMaxWidth : static_cast<std::uint32_t>(width);
-    const std::uint32_t most = limit + 1u;
-    const std::int32_t* widths = font->widths;
-    const auto spacing = static_cast<std::uint32_t>(font->spacing);
-    const std::uint8_t* classes = _classes.of;
-    std::uint32_t pen = 0;
-    std::int32_t breakEnd = -1, breakNext = -1;
-    bool ink = false;  // a character other than a space stands on the line
-    std::int32_t i = start;
-    while (i < length) {
-        const std::uint8_t c = t[i];
-        const std::uint8_t k = classes[c];
-        if (k == kBreak) {
-            *end = breakNext == i ? breakEnd : i;
-            return i + 1;
-        }
-        if (k == kSpace && ink) {
-            // A run of spaces: the line may end before it; its width counts
-            // only if something follows on the line, which then tests the fit.
-            if (breakNext != i) breakEnd = i;
-            std::uint32_t a = static_cast<std::uint32_t>(widths[static_cast<std::uint8_t>(' ')]) + spacing;
-            if (a > most) a = most;
-            do {
-                pen += a;
-                if (pen > most) pen = most;
-                ++i;
-            } while (i < length && t[i] == ' ');
-            breakNext = i;
-            continue;
-        }
-        std::uint32_t a = static_cast<std::uint32_t>(widths[c]) + spacing;
-        if (a > most) a = most;
-        pen += a;
-        if (pen > limit) {
-            if (breakEnd >= 0) {
-                *end = breakEnd;
-                return breakNext;
-            }
-            // No place to wrap: inside the word, keeping at least one
-            // character; spaces after the cut are at the wrap, on neither line.
-            std::int32_t cut = i == start ? i + 1 : i;
-            *end = cut;
-            while (cut < length && t[cut] == ' ') ++cut;
-            return cut;
-        }
-        if (k == kHyphen && i > start && t[i - 1] != ' ') {
-            breakEnd = i + 1;
-            breakNext = i + 1;
-        }
-        ink = ink || k != kSpace;
-        ++i;
-    }
-    *end = breakNext == length ? breakEnd : length;
-    return length;
+    buildTable(&_wrap, font, width, false);
+    return wrapWith(&_wrap, text, length, start, end);
 }
 
 std::int32_t txbDrawCut(Font* font, std::int32_t x, std::int32_t y, std::int32_t width, const char* text,
@@ -292,6 +236,86 @@ static std::int32_t textLength(const char* text, std::int32_t length) {
     return n;
 }
 
+static void buildTable(WrapTable* table, const Font* font, std::int32_t width, bool zeroEnds) {
+    const std::int32_t limit = width < 0 ? 0 : width > kMaxWidth ? kMaxWidth : width;
+    const std::int64_t spacing = font->spacing;
+    for (std::int32_t c = 0; c < 256; ++c) {
+        const std::int64_t a = font->widths[c] + spacing;
+        table->advance[c] = a < 0 || a > limit ? limit + 1 : static_cast<std::int32_t>(a);
+    }
+    table->limit = limit;
+    table->zeroEnds = zeroEnds;
+    table->advance['\n'] = kSpecial;
+    table->advance[TXB_LINE_BREAK] = kSpecial;
+    if (zeroEnds) table->advance[0] = kSpecial;
+}
+
+// The line's characters in one tight loop (an add and a compare each),
+// which stops only at a break or at the character that does not fit; the
+// place to wrap is looked for then, once a line, backwards from there:
+// after the last hyphen that follows a letter, or before the last run of
+// spaces that follows something else.
+static std::int32_t wrapWith(const WrapTable* table, const char* text, std::int32_t length, std::int32_t start,
+                             std::int32_t* end) {
+    if (start < 0) start = 0;
+    if (start >= length) {
+        *end = length < 0 ? 0 : length;
+        return *end;
+    }
+    const auto* t = reinterpret_cast<const std::uint8_t*>(text);
+    const std::int32_t* advance = table->advance;
+    // The room left on the line, down from the width: below 0, the
+    // character does not fit (or is a break).
+    std::int32_t room = table->limit;
+    const std::uint8_t* p = t + start;
+    const std::uint8_t* const last = t + length;
+    while (p != last) {
+        const std::int32_t left = room - advance[*p];
+        if (left < 0) break;
+        room = left;
+        ++p;
+    }
+    const auto i = static_cast<std::int32_t>(p - t);
+    const bool atEnd = i == length || (t[i] == 0 && table->zeroEnds);
+    if (atEnd || advance[t[i]] == kSpecial) {
+        // The text's end or a break: the line's last spaces are on neither line.
+        std::int32_t e = i;
+        while (e > start && t[e - 1] == ' ') --e;
+        *end = e > start ? e : i;
+        return atEnd ? i : i + 1;
+    }
+    // Character i does not fit. A run of spaces it lies in, or the last
+    // place to wrap before it, ends the line.
+    std::int32_t j = i;
+    if (t[i] != ' ') {
+        for (j = i - 1; j > start; --j) {
+            if (t[j] == ' ') break;
+            if (t[j] == '-' && t[j - 1] != ' ') {
+                *end = j + 1;
+                return j + 1;
+            }
+        }
+    }
+    if (j > start && t[j] == ' ') {
+        std::int32_t first = j;
+        while (first > start && t[first - 1] == ' ') --first;
+        if (first > start) {
+            *end = first;
+            std::int32_t next = j;
+            while (next < length && t[next] == ' ') ++next;
+            // A break right after the spaces ends this line, not the next.
+            if (next < length && advance[t[next]] == kSpecial && t[next] != 0) ++next;
+            return next;
+        }
+    }
+    // No place to wrap: inside the word, keeping at least one character;
+    // spaces after the cut are at the wrap, on neither line.
+    std::int32_t cut = i == start ? i + 1 : i;
+    *end = cut;
+    while (cut < length && t[cut] == ' ') ++cut;
+    return cut;
+}
+
 // Makes line (0 ... maxTop) the first shown: wrapped forward from the first
 // line shown, or from the start for a line above it.
 static void advance(TextBox* box, std::int32_t line) {
@@ -300,8 +324,9 @@ static void advance(TextBox* box, std::int32_t line) {
         box->topStart = 0;
     }
     std::int32_t end = 0;
+    if (box->top < line) buildTable(&_wrap, box->font, box->width, false);
     while (box->top < line && box->topStart < box->length) {
-        box->topStart = txbWrapLine(box->font, box->width, box->text, box->length, box->topStart, &end);
+        box->topStart = wrapWith(&_wrap, box->text, box->length, box->topStart, &end);
         ++box->top;
     }
 }
@@ -328,7 +353,8 @@ static std::int32_t drawLine(Font* font, std::int32_t x, std::int32_t y, std::in
         const std::int64_t room = width - runWidth(font, ellipsis, 0, ellipsisLength);
         shown = start;
         if (room > 0) {
-            txbWrapLine(font, static_cast<std::int32_t>(room), text, end, start, &shown);
+            buildTable(&_cut, font, static_cast<std::int32_t>(room), false);
+            wrapWith(&_cut, text, end, start, &shown);
             // One character is always kept by the wrap; here it must fit too.
             if (runWidth(font, text, start, shown) > room) shown = start;
         }

@@ -1,5 +1,6 @@
 // fuzz_textbox.cpp - a text box over a font, a text and a run of keys from
-// the input. Every wrap must end and move on; the lines must share the
+// the input. Every wrap must end and move on, and give the line that the
+// rules, followed character by character, give; the lines must share the
 // text between them, each character on one line, with only the spaces and
 // the break between two lines left out, and each line must fit the box but
 // for a single character; the box's first line shown must be where
@@ -93,6 +94,54 @@ std::int64_t advanceOf(const Font* font, const std::uint8_t* t, std::int32_t sta
 
 bool isBreak(std::uint8_t c) { return c == '\n' || c == TXB_LINE_BREAK; }
 
+// The line from start as the rules have it, character by character: a
+// break ends it; a run of spaces after something else, and the place after
+// a hyphen that follows a letter, are where it may wrap, the last of them
+// taken when a character does not fit (spaces do not count, as they go);
+// without one, before the character that does not fit, or after the
+// first when it is that one, the spaces after the cut skipped. An advance
+// below 0 or above the width counts as the width + 1.
+std::int32_t referenceWrap(const Font* font, std::int32_t width, const std::uint8_t* t, std::int32_t length,
+                           std::int32_t start, std::int32_t* end) {
+    const std::int64_t limit = width < 0 ? 0 : width;
+    const auto advance = [&](std::uint8_t c) {
+        const std::int64_t a = std::int64_t{font->widths[c]} + font->spacing;
+        return a < 0 || a > limit ? limit + 1 : a;
+    };
+    std::int64_t pen = 0;
+    std::int32_t breakEnd = -1, breakNext = -1;
+    bool ink = false;
+    for (std::int32_t i = start; i < length;) {
+        const std::uint8_t c = t[i];
+        if (isBreak(c)) {
+            *end = breakNext == i ? breakEnd : i;
+            return i + 1;
+        }
+        if (c == ' ' && ink) {
+            if (breakNext != i) breakEnd = i;
+            for (; i < length && t[i] == ' '; ++i) pen += advance(' ');
+            breakNext = i;
+            continue;
+        }
+        pen += advance(c);
+        if (pen > limit) {
+            if (breakEnd >= 0) {
+                *end = breakEnd;
+                return breakNext;
+            }
+            std::int32_t cut = i == start ? i + 1 : i;
+            *end = cut;
+            while (cut < length && t[cut] == ' ') ++cut;
+            return cut;
+        }
+        if (c == '-' && i > start && t[i - 1] != ' ') breakEnd = breakNext = i + 1;
+        ink = ink || c != ' ';
+        ++i;
+    }
+    *end = breakNext == length ? breakEnd : length;
+    return length;
+}
+
 // Every line of the text, checked as it is wrapped.
 std::vector<Line> linesOf(Font* font, std::int32_t width, const std::uint8_t* t, std::int32_t n) {
     std::vector<Line> lines;
@@ -101,6 +150,8 @@ std::vector<Line> linesOf(Font* font, std::int32_t width, const std::uint8_t* t,
         std::int32_t end = -1;
         const std::int32_t next = txbWrapLine(font, width, text, n, start, &end);
         fuzzkit::check(next > start && next <= n, "a wrap moves on, within the text");
+        std::int32_t ruleEnd = -1;
+        fuzzkit::check(referenceWrap(font, width, t, n, start, &ruleEnd) == next && ruleEnd == end, "the line the rules give");
         fuzzkit::check(end >= start && end <= next, "a line ends between its start and the next");
         for (std::int32_t i = start; i < end; ++i) fuzzkit::check(!isBreak(t[i]), "no break inside a line");
         // Between two lines: spaces, then at most one break, which ends the gap.

@@ -121,6 +121,11 @@ TEST_F(TxbTest, ATextEndsAtItsLengthOrItsZeroByte) {
     EXPECT_EQ(txbMeasure(font, 20, "abcdefghij", 6), 2);
     EXPECT_EQ(txbMeasure(font, 20, "abc\0defghij", 11), 1);
     EXPECT_EQ(txbMeasure(font, 20, "abcdefghij", 0), 0);
+    // A zero byte right after a break, after spaces, and one that wraps.
+    EXPECT_EQ(txbMeasure(font, 20, "ab\n\0cd", 6), 1);
+    EXPECT_EQ(txbMeasure(font, 20, "ab   \0cd", 8), 1);
+    EXPECT_EQ(txbMeasure(font, 20, "abcdefg\0cd", 10), 2);
+    EXPECT_EQ(txbMeasure(font, 20, "\0abc", 4), 0);
     // Past the end, txbWrapLine gives the length for both.
     std::int32_t end = -1;
     EXPECT_EQ(txbWrapLine(font, 20, "ab", 2, 2, &end), 2);
