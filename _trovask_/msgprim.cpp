@@ -1,29 +1,27 @@
 // msgprim.cpp - a message box that keeps and gives back what it covers.
 //
 // Call tree:
-//   msgCreate -> txbMeasure, txbCreate, txbSetText, grCreateImage
-//   msgShow   -> keep -> grGetPixel;  draw -> fillRect, txbDraw
-//   msgStep   -> txbDoKey | msgHide -> grPutImage
+//   msgCreate -> txbMeasure, txbCreate, txbSetText, srfCreate
+//   msgShow   -> srfGrab;  draw -> grFillRect, txbDraw
+//   msgStep   -> txbDoKey | msgHide -> srfShow
 //
-// What the rectangle shows is kept in an image of its size (all of it on
-// the screen read with grGetPixel), and put back with one grPutImage: the
-// display keeps the low 16 bits of what is put, which are the pixels read.
+// What the rectangle shows is kept in a surface of its size, grabbed from
+// the display and shown again: the display's own 16-bit pixels, copied.
 #include "msgprim.h"
 
 #include "remote_keys.h"
+#include "srfprim.h"
 #include "tap.h"
 
-// One row of a fill, and the one-row view it is put through; nothing is kept between calls.
-static std::int32_t _fillRow[TAP_SCREEN_WIDTH];
-static Image _rowView;
+#include <cstdint>
 
-static void keep(Message* msg);
 static void draw(Message* msg);
 static void fillRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int32_t colour);
 
 Message* msgCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font,
                    const char* text, std::int32_t passes) {
     const std::int32_t inset = MSG_BORDER + MSG_PADDING;
+    if (std::int64_t{x} + width > INT32_MAX || std::int64_t{y} + height > INT32_MAX) return nullptr;
     if (font == nullptr || width <= 2 * inset || height - 2 * inset < fntGetFontHeight(font)) return nullptr;
     const std::int32_t innerW = width - 2 * inset, innerH = height - 2 * inset;
     const std::int32_t lineHeight = fntGetFontHeight(font) < 1 ? 1 : fntGetFontHeight(font);
@@ -34,10 +32,10 @@ Message* msgCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int3
     auto* msg = static_cast<Message*>(TAP_MemAlloc(sizeof(Message)));
     if (msg == nullptr) return nullptr;
     msg->box = txbCreate(x + inset, y + inset + (innerH - boxH) / 2, innerW, boxH, font);
-    msg->saved = grCreateImage(width, height, 0);
+    msg->saved = srfCreate(x, y, width, height);
     if (msg->box == nullptr || msg->saved == nullptr || txbSetText(msg->box, text, -1) < 0) {
         txbFree(msg->box);
-        if (msg->saved != nullptr) grDeleteImage(msg->saved);
+        srfFree(msg->saved);
         TAP_MemFree(msg);
         return nullptr;
     }
@@ -57,7 +55,7 @@ Message* msgCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int3
 void msgFree(Message* msg) {
     if (msg == nullptr) return;
     txbFree(msg->box);
-    grDeleteImage(msg->saved);
+    srfFree(msg->saved);
     TAP_MemFree(msg);
 }
 
@@ -69,7 +67,7 @@ void msgSetColours(Message* msg, std::int32_t frame, std::int32_t fill) {
 }
 
 void msgShow(Message* msg) {
-    if (!msg->shown) keep(msg);
+    if (!msg->shown) srfGrab(msg->saved);
     msg->shown = true;
     msg->left = msg->passes;
     msg->result = MSG_UP;
@@ -99,24 +97,9 @@ std::int32_t msgStep(Message* msg, std::int32_t key) {
 
 void msgHide(Message* msg) {
     if (!msg->shown) return;
-    grPutImage(msg->x, msg->y, msg->saved);
+    srfShow(msg->saved);
     msg->shown = false;
     msg->result = MSG_HIDDEN;
-}
-
-// Reads what the rectangle shows on the screen into the kept image; what
-// lies off the screen is never put back, as the put is clipped.
-static void keep(Message* msg) {
-    const std::int32_t w = msg->width;
-    for (std::int32_t j = 0; j < msg->height; ++j) {
-        const std::int64_t y = std::int64_t{msg->y} + j;
-        if (y < 0 || y >= grGetScreenY()) continue;
-        for (std::int32_t i = 0; i < w; ++i) {
-            const std::int64_t x = std::int64_t{msg->x} + i;
-            if (x >= 0 && x < grGetScreenX())
-                msg->saved->pixels[j * w + i] = grGetPixel(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y));
-        }
-    }
 }
 
 // The frame's four sides, the inside around the text box, then the box;
@@ -137,16 +120,9 @@ static void draw(Message* msg) {
     txbDraw(msg->box);
 }
 
-// Sets the pixels of the rectangle that lie on the screen to colour, a row at a time.
+// Sets the pixels of the rectangle to colour; nothing for an empty one.
 static void fillRect(std::int64_t x, std::int64_t y, std::int64_t w, std::int64_t h, std::int32_t colour) {
-    std::int64_t left = x < 0 ? 0 : x, right = x + w > grGetScreenX() ? grGetScreenX() : x + w;
-    std::int64_t top = y < 0 ? 0 : y, bottom = y + h > grGetScreenY() ? grGetScreenY() : y + h;
-    if (left >= right || top >= bottom) return;
-    for (std::int64_t k = 0; k < right - left; ++k) _fillRow[k] = colour;
-    _rowView.width = static_cast<std::int32_t>(right - left);
-    _rowView.height = 1;
-    _rowView.pixels = _fillRow;
-    _rowView.transparent = 0;
-    for (std::int64_t row = top; row < bottom; ++row)
-        grPutImage(static_cast<std::int32_t>(left), static_cast<std::int32_t>(row), &_rowView);
+    if (w > 0 && h > 0)
+        grFillRect(static_cast<std::int32_t>(x), static_cast<std::int32_t>(y), static_cast<std::int32_t>(w),
+                   static_cast<std::int32_t>(h), colour);
 }

@@ -9,8 +9,10 @@
 // text is longer than the box, up and down and channel up and down scroll
 // it (and restart the count of passes), every other key ends the message.
 // Everything is taken from the heap when the message is created, so
-// showing it cannot fail. The message owns its record, its text box and
-// what it keeps; never the font.
+// showing it cannot fail. The message draws on the display, each pixel
+// once (its text composed off-screen by its text box): show and hide it
+// while no surface is the drawing target. It owns its record, its text box
+// and what it keeps; never the font.
 //
 //   Message* msg = msgCreate(160, 200, 400, 120, font, "Recording started", 150);  // 3 s; null: no memory
 //   msgShow(msg);                                  // drawn over what the display shows
@@ -23,6 +25,7 @@
 
 #include "fntprim.h"
 #include "grprim.h"
+#include "srfprim.h"
 #include "txbprim.h"
 
 #include <cstdint>
@@ -39,7 +42,7 @@ constexpr std::int32_t MSG_PADDING = 8;
 struct Message {
     std::int32_t x, y, width, height;  // the rectangle on the display
     TextBox* box;                      // the text inside the frame; owned
-    Image* saved;                      // what the rectangle showed when shown; owned
+    Surface* saved;                    // what the rectangle showed when shown; owned
     std::int32_t passes;               // passes it stays without a key; 0: until a key
     std::int32_t left;                 // passes left while shown
     std::int32_t frameColour, fillColour;
@@ -50,8 +53,8 @@ struct Message {
 // Yields a new message of width x height at (x, y) with a copy of text (up
 // to its zero byte) in font, centred, for passes passes (0 or below: until
 // a key); a white frame on dark blue. Null when memory runs out, font is
-// null, or the rectangle leaves no room for a line inside the frame and
-// padding. Draws nothing.
+// null, the rectangle leaves no room for a line inside the frame and
+// padding, or it reaches past the 32-bit coordinates. Draws nothing.
 Message* msgCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font,
                    const char* text, std::int32_t passes);
 // Releases the message, drawing nothing (what a message still shown covers

@@ -1,7 +1,7 @@
 // prgprim.cpp - a progress bar drawn column range by column range.
 //
 // Call tree:
-//   prgDraw, prgSetPosition -> drawColumns -> drawSegment -> fillColumns | putColumns
+//   prgDraw, prgSetPosition -> drawColumns -> drawSegment -> fillColumns | putColumns -> grFillRect | grPutImagePart
 //
 // A range of columns is cut at the fill's edge and at every mark, so that
 // each of its pixels is written once, with what it ends showing.
@@ -9,10 +9,7 @@
 
 #include "tap.h"
 
-// One row of a fill, and the one-row view through which a part of an image
-// (or of the fill) is put row by row; nothing is kept between calls.
-static std::int32_t _fillRow[TAP_SCREEN_WIDTH];
-static Image _rowView;
+#include <cstdint>
 
 static void drawColumns(const ProgressBar* bar, std::int32_t from, std::int32_t to);
 static void drawSegment(const ProgressBar* bar, std::int32_t from, std::int32_t to);
@@ -21,6 +18,8 @@ static void putColumns(const ProgressBar* bar, std::int32_t from, std::int32_t t
 
 ProgressBar* prgCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t total) {
     if (width < 1 || height < 1) return nullptr;
+    // Its columns and rows stay 32-bit coordinates.
+    if (std::int64_t{x} + width > INT32_MAX || std::int64_t{y} + height > INT32_MAX) return nullptr;
     auto* bar = static_cast<ProgressBar*>(TAP_MemAlloc(sizeof(ProgressBar)));
     if (bar == nullptr) return nullptr;
     bar->x = x;
@@ -128,42 +127,14 @@ static void drawSegment(const ProgressBar* bar, std::int32_t from, std::int32_t 
     }
 }
 
-// Columns from ... to - 1 of the bar in colour, clipped to the screen.
+// Columns from ... to - 1 of the bar in colour.
 static void fillColumns(const ProgressBar* bar, std::int32_t from, std::int32_t to, std::int32_t colour) {
-    std::int64_t left = std::int64_t{bar->x} + from, right = std::int64_t{bar->x} + to;
-    std::int64_t top = bar->y, bottom = std::int64_t{bar->y} + bar->height;
-    if (left < 0) left = 0;
-    if (top < 0) top = 0;
-    if (right > grGetScreenX()) right = grGetScreenX();
-    if (bottom > grGetScreenY()) bottom = grGetScreenY();
-    if (left >= right || top >= bottom) return;
-    for (std::int64_t k = 0; k < right - left; ++k) _fillRow[k] = colour;
-    _rowView.width = static_cast<std::int32_t>(right - left);
-    _rowView.height = 1;
-    _rowView.pixels = _fillRow;
-    _rowView.transparent = 0;
-    for (std::int64_t row = top; row < bottom; ++row)
-        grPutImage(static_cast<std::int32_t>(left), static_cast<std::int32_t>(row), &_rowView);
+    grFillRect(static_cast<std::int32_t>(std::int64_t{bar->x} + from), bar->y, to - from, bar->height, colour);
 }
 
 // Columns from ... to - 1 of the bar from the same columns of image, rows
-// from 0, as far as the image and the bar reach, clipped to the screen.
+// from 0, as far as the image and the bar reach.
 static void putColumns(const ProgressBar* bar, std::int32_t from, std::int32_t to, Image* image) {
-    const std::int32_t end = to < image->width ? to : image->width;
     const std::int32_t rows = bar->height < image->height ? bar->height : image->height;
-    std::int64_t left = std::int64_t{bar->x} + from, right = std::int64_t{bar->x} + end;
-    std::int64_t top = bar->y, bottom = std::int64_t{bar->y} + rows;
-    if (left < 0) left = 0;
-    if (top < 0) top = 0;
-    if (right > grGetScreenX()) right = grGetScreenX();
-    if (bottom > grGetScreenY()) bottom = grGetScreenY();
-    if (left >= right || top >= bottom) return;
-    _rowView.width = static_cast<std::int32_t>(right - left);
-    _rowView.height = 1;
-    _rowView.transparent = image->transparent;
-    _rowView.transparentColor = image->transparentColor;
-    for (std::int64_t row = top; row < bottom; ++row) {
-        _rowView.pixels = image->pixels + (row - bar->y) * image->width + (left - bar->x);
-        grPutImage(static_cast<std::int32_t>(left), static_cast<std::int32_t>(row), &_rowView);
-    }
+    grPutImagePart(static_cast<std::int32_t>(std::int64_t{bar->x} + from), bar->y, image, from, 0, to - from, rows);
 }

@@ -43,8 +43,8 @@ struct ProgressBar {
 };
 
 // Yields a new bar of width x height at (x, y) over total, at position 0,
-// done white and rest black, no marks; null when memory runs out or a size
-// is below 1. Draws nothing.
+// done white and rest black, no marks; null when memory runs out, a size
+// is below 1 or the bar reaches past the 32-bit coordinates. Draws nothing.
 ProgressBar* prgCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, std::int32_t total);
 // Releases the bar; it is dead afterwards. Null: nothing.
 void prgFree(ProgressBar* bar);

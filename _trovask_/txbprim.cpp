@@ -3,9 +3,9 @@
 // Call tree:
 //   txbSetText  -> textLength, txbMeasure -> buildTable, wrapWith
 //   txbDoKey    -> txbSetTop -> advance -> buildTable, wrapWith
-//               -> txbDraw -> drawBackground -> putPart | fillPart
+//               -> txbDraw -> srfGrab, srfBegin, drawBackground -> grFillRect | grPutImagePart
 //                          -> wrapWith, drawLine -> buildTable, wrapWith (the ellipsis' room), drawRun
-//                             -> grPutImages | putPart
+//                             -> grPutImages | grPutImagePart; srfEnd, srfShow
 //   txbWrapLine, txbDrawCut -> buildTable, wrapWith (, drawLine)
 //
 // No line table: the box keeps the first line shown and the byte it starts
@@ -16,6 +16,7 @@
 #include "txbprim.h"
 
 #include "remote_keys.h"
+#include "srfprim.h"
 #include "tap.h"
 
 #include <cstring>
@@ -43,10 +44,6 @@ static WrapTable _cut;
 // The places of the images a line puts, a batch at a time; here and not on
 // the stack, which is small on the receiver. Nothing is kept between calls.
 static ImagePlace _places[GR_PUT_IMAGES_BATCH];
-// One row of a fill, and the one-row view through which a clipped part of
-// an image (or of the fill) is put row by row.
-static std::int32_t _fillRow[TAP_SCREEN_WIDTH];
-static Image _rowView;
 
 // A rectangle of the display, edges excluded on the right and bottom.
 struct TxbRect {
@@ -58,7 +55,7 @@ static std::int32_t wrapWith(const WrapTable* table, const char* text, std::int3
                              std::int32_t* end);
 static std::int32_t textLength(const char* text, std::int32_t length);
 static void advance(TextBox* box, std::int32_t line);
-static void drawBackground(const TextBox* box, const TxbRect* clip);
+static void drawBackground(const TextBox* box);
 static std::int32_t drawLine(Font* font, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t align,
                              const char* text, std::int32_t start, std::int32_t end, bool cut, const char* ellipsis,
                              const TxbRect* clip);
@@ -66,14 +63,18 @@ static std::int64_t runWidth(const Font* font, const char* text, std::int32_t st
 static std::int64_t drawRun(Font* font, std::int64_t x, std::int32_t y, const char* text, std::int32_t start,
                             std::int32_t end, const TxbRect* clip);
 static void addPiece(std::int32_t* n, std::int64_t x, std::int32_t y, Image* image, const TxbRect* clip);
-static void putPart(std::int64_t x, std::int64_t y, Image* image, std::int64_t sx, std::int64_t sy, const TxbRect* clip);
-static void fillPart(std::int32_t colour, const TxbRect* clip);
+static void putClipped(std::int64_t x, std::int64_t y, const Image* image, const TxbRect* clip);
 static std::int32_t maxTop(const TextBox* box);
 
 TextBox* txbCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font) {
     if (font == nullptr || width < 1 || height < 1) return nullptr;
     auto* box = static_cast<TextBox*>(TAP_MemAlloc(sizeof(TextBox)));
     if (box == nullptr) return nullptr;
+    box->surface = srfCreate(x, y, width, height);
+    if (box->surface == nullptr) {
+        TAP_MemFree(box);
+        return nullptr;
+    }
     box->x = x;
     box->y = y;
     box->width = width;
@@ -100,6 +101,7 @@ TextBox* txbCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int3
 void txbFree(TextBox* box) {
     if (box == nullptr) return;
     if (box->text != nullptr) TAP_MemFree(box->text);
+    srfFree(box->surface);
     TAP_MemFree(box);
 }
 
@@ -156,7 +158,13 @@ void txbSetLineHeight(TextBox* box, std::int32_t lineHeight) {
 
 void txbDraw(TextBox* box) {
     const TxbRect clip = {box->x, box->y, std::int64_t{box->x} + box->width, std::int64_t{box->y} + box->height};
-    drawBackground(box, &clip);
+    // Composed in the box's own surface, unless the caller composes.
+    const bool own = srfTarget() == nullptr;
+    if (own) {
+        if (box->back == TXB_BACK_NONE) srfGrab(box->surface);
+        srfBegin(box->surface);
+    }
+    drawBackground(box);
     std::int32_t start = box->topStart;
     const std::int32_t n = box->length;
     const char* ellipsis = box->ellipsis[0] != '\0' ? box->ellipsis : nullptr;
@@ -169,6 +177,10 @@ void txbDraw(TextBox* box) {
         drawLine(box->font, box->x, static_cast<std::int32_t>(y), box->width, box->align, box->text, start, end,
                  ellipsis != nullptr && r == box->rows - 1 && next < n, ellipsis, &clip);
         start = next;
+    }
+    if (own) {
+        srfEnd();
+        srfShow(box->surface);
     }
 }
 
@@ -333,10 +345,10 @@ static void advance(TextBox* box, std::int32_t line) {
 
 static std::int32_t maxTop(const TextBox* box) { return box->lines > box->rows ? box->lines - box->rows : 0; }
 
-static void drawBackground(const TextBox* box, const TxbRect* clip) {
-    if (box->back == TXB_BACK_FILL) fillPart(box->fill, clip);
+static void drawBackground(const TextBox* box) {
+    if (box->back == TXB_BACK_FILL) grFillRect(box->x, box->y, box->width, box->height, box->fill);
     if (box->back == TXB_BACK_BACKDROP)
-        putPart(std::int64_t{box->x} - box->backdropX, std::int64_t{box->y} - box->backdropY, box->backdrop, 0, 0, clip);
+        grPutImagePart(box->x, box->y, box->backdrop, box->backdropX, box->backdropY, box->width, box->height);
 }
 
 // Draws the bytes start ... end - 1 of text as a line of the box at (x, y),
@@ -415,46 +427,16 @@ static void addPiece(std::int32_t* n, std::int64_t x, std::int32_t y, Image* ima
     }
     if (*n > 0) grPutImages(y, _places, *n);
     *n = 0;
-    putPart(x, y, image, 0, 0, clip);
+    putClipped(x, y, image, clip);
 }
 
-// Puts the part of image placed with its pixel (sx, sy) at (x, y) that lies
-// inside clip and the screen, a row at a time through a one-row view of
-// the image (key and transparency its own).
-static void putPart(std::int64_t x, std::int64_t y, Image* image, std::int64_t sx, std::int64_t sy, const TxbRect* clip) {
-    x -= sx;
-    y -= sy;
-    std::int64_t left = clip->left > x ? clip->left : x;
-    std::int64_t right = clip->right < x + image->width ? clip->right : x + image->width;
-    std::int64_t top = clip->top > y ? clip->top : y;
-    std::int64_t bottom = clip->bottom < y + image->height ? clip->bottom : y + image->height;
-    if (left < 0) left = 0;
-    if (top < 0) top = 0;
-    if (right > grGetScreenX()) right = grGetScreenX();
-    if (bottom > grGetScreenY()) bottom = grGetScreenY();
-    if (left >= right || top >= bottom) return;
-    _rowView.width = static_cast<std::int32_t>(right - left);
-    _rowView.height = 1;
-    _rowView.transparent = image->transparent;
-    _rowView.transparentColor = image->transparentColor;
-    for (std::int64_t row = top; row < bottom; ++row) {
-        _rowView.pixels = image->pixels + (row - y) * image->width + (left - x);
-        grPutImage(static_cast<std::int32_t>(left), static_cast<std::int32_t>(row), &_rowView);
-    }
-}
-
-// Sets the pixels of clip that lie on the screen to colour, a row at a time.
-static void fillPart(std::int32_t colour, const TxbRect* clip) {
-    const std::int64_t left = clip->left < 0 ? 0 : clip->left;
-    const std::int64_t right = clip->right > grGetScreenX() ? grGetScreenX() : clip->right;
-    const std::int64_t top = clip->top < 0 ? 0 : clip->top;
-    const std::int64_t bottom = clip->bottom > grGetScreenY() ? grGetScreenY() : clip->bottom;
-    if (left >= right || top >= bottom) return;
-    for (std::int64_t k = 0; k < right - left; ++k) _fillRow[k] = colour;
-    _rowView.width = static_cast<std::int32_t>(right - left);
-    _rowView.height = 1;
-    _rowView.pixels = _fillRow;
-    _rowView.transparent = 0;
-    for (std::int64_t row = top; row < bottom; ++row)
-        grPutImage(static_cast<std::int32_t>(left), static_cast<std::int32_t>(row), &_rowView);
+// Puts the part of image at (x, y) that lies inside clip.
+static void putClipped(std::int64_t x, std::int64_t y, const Image* image, const TxbRect* clip) {
+    const std::int64_t left = clip->left > x ? clip->left : x;
+    const std::int64_t right = clip->right < x + image->width ? clip->right : x + image->width;
+    const std::int64_t top = clip->top > y ? clip->top : y;
+    const std::int64_t bottom = clip->bottom < y + image->height ? clip->bottom : y + image->height;
+    grPutImagePart(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), image, static_cast<std::int32_t>(left - x),
+                   static_cast<std::int32_t>(top - y), static_cast<std::int32_t>(right - left),
+                   static_cast<std::int32_t>(bottom - top));
 }

@@ -16,6 +16,7 @@
 #include "numprim.h"
 #include "prgprim.h"
 #include "remote_keys.h"
+#include "srfprim.h"
 #include "tap.h"
 #include "txbprim.h"
 
@@ -26,6 +27,7 @@ static const std::int32_t CLOCK_W = 96;
 static Font* _font;
 static Image* _picture;
 static Image* _panel;
+static Surface* _panelSurface;   // where the panel is composed when drawn whole
 static TextBox* _description;
 static TextBox* _clock;
 static ProgressBar* _bar;
@@ -55,18 +57,27 @@ static Image* makePanel(std::int32_t w, std::int32_t h, std::int32_t top, std::i
 }
 
 // The picture behind the banner: a sky darkening downwards, the disk's
-// picture in the middle of its upper half.
+// picture in the middle of its upper half, the panel's place left out (it
+// is drawn next), each pixel written once.
 static void drawBackdrop(void) {
-    Image* row = grCreateImage(TAP_SCREEN_WIDTH, 1, 0);
-    if (row != nullptr) {
-        for (std::int32_t y = 0; y < TAP_SCREEN_HEIGHT; ++y) {
-            const std::int32_t c = rgb(4 + y / 48, 9 + y / 40, 20 - y / 40);
-            for (std::int32_t x = 0; x < TAP_SCREEN_WIDTH; ++x) grSetPixelOnImage(row, x, 0, c);
-            grPutImage(0, y, row);
+    const std::int32_t px = _picture != nullptr ? (TAP_SCREEN_WIDTH - _picture->width) / 2 : 0;
+    const std::int32_t pw = _picture != nullptr ? _picture->width : 0, ph = _picture != nullptr ? _picture->height : 0;
+    const std::int32_t py = 40;
+    for (std::int32_t y = 0; y < TAP_SCREEN_HEIGHT; ++y) {
+        const std::int32_t c = rgb(4 + y / 48, 9 + y / 40, 20 - y / 40);
+        // The columns another part covers in this row: the picture's or the panel's.
+        std::int32_t from = 0, to = 0;
+        if (y >= py && y < py + ph) {
+            from = px;
+            to = px + pw;
+        } else if (y >= BANNER_Y && y < BANNER_Y + BANNER_H) {
+            from = BANNER_X;
+            to = BANNER_X + BANNER_W;
         }
-        grDeleteImage(row);
+        grFillRect(0, y, from, 1, c);
+        grFillRect(to, y, TAP_SCREEN_WIDTH - to, 1, c);
     }
-    if (_picture != nullptr) grPutImage((TAP_SCREEN_WIDTH - _picture->width) / 2, 40, _picture);
+    if (_picture != nullptr) grPutImage(px, py, _picture);
 }
 
 // ---- the panel -------------------------------------------------------------------
@@ -124,11 +135,15 @@ static void drawPanel(void) {
     }
 }
 
-// Channel n: its programme on air, the whole panel.
+// Channel n: its programme on air, the whole panel composed off-screen
+// and shown in one go.
 static void tune(std::int32_t n) {
     _channel = (n % BANNER_CHANNELS + BANNER_CHANNELS) % BANNER_CHANNELS;
     _now = bannerProgrammeAt(_channel, _time);
+    srfBegin(_panelSurface);
     drawPanel();
+    srfEnd();
+    if (_panelSurface != nullptr) srfShow(_panelSurface);
 }
 
 // ---- messages ------------------------------------------------------------------------
@@ -218,6 +233,7 @@ std::int32_t TAP_Main(void) {
     }
     _picture = LoadImage("rockhouse.img", 0);
     _panel = makePanel(BANNER_W, BANNER_H, rgb(6, 8, 15), rgb(1, 2, 6), rgb(12, 14, 22));
+    _panelSurface = srfCreate(BANNER_X, BANNER_Y, BANNER_W, BANNER_H);
     _bar = prgCreate(BANNER_TEXT_X, BANNER_BAR_Y, BANNER_TEXT_W, BANNER_BAR_H, 1);
     if (_bar != nullptr) prgSetColours(_bar, rgb(31, 24, 4), rgb(4, 5, 10));
     _description = nullptr;
@@ -265,6 +281,8 @@ std::int32_t TAP_Main(void) {
     _clock = nullptr;
     prgFree(_bar);
     _bar = nullptr;
+    srfFree(_panelSurface);
+    _panelSurface = nullptr;
     Image** images[] = {&_panel, &_picture};
     for (Image** image : images) {
         if (*image != nullptr) grDeleteImage(*image);
