@@ -77,7 +77,7 @@ TEST_F(BannerTest, ThePanelDrawnPassByPassIsThePanelDrawnWhole) {
     const auto panel = [](const Snapshot& s) { return part(s, BANNER_X, BANNER_Y, BANNER_W, BANNER_H); };
     std::vector<std::uint32_t> keys(182, 0);
     const Snapshot bit = after(keys, {183})[0];
-    keys[179] = RKEY_CH_UP;
+    keys[178] = RKEY_CH_UP;
     keys[180] = RKEY_CH_DOWN;
     const Snapshot whole = after(keys, {183})[0];
     ASSERT_FALSE(bit.empty());
@@ -94,18 +94,25 @@ TEST_F(BannerTest, TheDescriptionScrollsAndComesBack) {
 }
 
 // Channel up then down, and right then left, show channel 1 again; from
-// the first channel down is the last.
+// the first channel down is the last. A new channel's panel is composed in
+// the key's pass and shows from the next (channel 2 as call 3 begins); a
+// pass that shows a panel composes none, so a key in it waits a pass.
 TEST_F(BannerTest, ChannelsGoRoundAndBack) {
     const auto panel = [](const Snapshot& s) { return part(s, BANNER_X, BANNER_Y, BANNER_W, BANNER_H); };
-    const std::vector<Snapshot> start = after({0, 0}, {3});
-    const std::vector<Snapshot> there = after({RKEY_CH_UP, RKEY_CH_DOWN}, {2, 3});
-    EXPECT_FALSE(panel(there[0]) == panel(start[0]));
-    EXPECT_TRUE(panel(there[1]) == panel(start[0]));
-    EXPECT_TRUE(panel(after({RKEY_RIGHT, RKEY_LEFT}, {3})[0]) == panel(start[0]));
+    const std::vector<Snapshot> start = after({0, 0, 0, 0, 0}, {2, 3, 5, 4});
+    const std::vector<Snapshot> there = after({RKEY_CH_UP, 0, RKEY_CH_DOWN, 0, 0}, {2, 3, 5});
+    EXPECT_TRUE(panel(there[0]) == panel(start[0]));  // composed, not shown yet
+    EXPECT_FALSE(panel(there[1]) == panel(start[1]));
+    EXPECT_TRUE(panel(there[2]) == panel(start[2]));
+    EXPECT_TRUE(panel(after({RKEY_RIGHT, 0, RKEY_LEFT, 0, 0}, {5})[0]) == panel(start[2]));
+    // Keys in two passes in a row: the second composed a pass later.
+    const std::vector<Snapshot> quick = after({RKEY_CH_UP, RKEY_CH_DOWN, 0, 0, 0}, {4, 5});
+    EXPECT_FALSE(panel(quick[0]) == panel(start[3]));
+    EXPECT_TRUE(panel(quick[1]) == panel(start[2]));
     const std::vector<Snapshot> last = after({RKEY_CH_DOWN, 0}, {3});
-    const std::vector<Snapshot> round = after({RKEY_CH_UP, RKEY_CH_DOWN, RKEY_CH_DOWN}, {4});
-    EXPECT_TRUE(panel(round[0]) == panel(after({0, 0, RKEY_CH_DOWN}, {4})[0]));
-    EXPECT_FALSE(panel(last[0]) == panel(start[0]));
+    const std::vector<Snapshot> round = after({RKEY_CH_UP, 0, RKEY_CH_DOWN, 0, RKEY_CH_DOWN, 0}, {7});
+    EXPECT_TRUE(panel(round[0]) == panel(after({0, 0, 0, 0, RKEY_CH_DOWN, 0}, {7})[0]));
+    EXPECT_FALSE(panel(last[0]) == panel(start[1]));
 }
 
 // A message gives back what it covered: the recording's after its passes

@@ -1,9 +1,10 @@
 // banner.cpp - entry point, pass loop and event handler of the now/next banner.
 //
 // What a pass draws: the progress bar's columns that changed (most passes
-// none), the clock when its minute changes, a message's step; a key redraws
-// the panel (a new channel) or scrolls the description. A message lies
-// above the panel, so nothing the panel draws meanwhile is under it.
+// none), the clock when its minute changes, a message's step; a key
+// composes the panel of a new channel off-screen, which the next pass
+// shows, or scrolls the description. A message lies above the panel, so
+// nothing the panel draws meanwhile is under it.
 #include "banner.h"
 
 #include "charset.h"
@@ -28,6 +29,9 @@ static Font* _font;
 static Image* _picture;
 static Image* _panel;
 static Surface* _panelSurface;   // where the panel is composed when drawn whole
+static bool _panelDue;           // composed, not shown yet
+static bool _composeDue;         // a panel is asked for, not composed yet
+static std::int32_t _wanted;     // the channel asked for
 static TextBox* _description;
 static TextBox* _clock;
 static ProgressBar* _bar;
@@ -43,17 +47,51 @@ static std::int32_t rgb(std::int32_t r, std::int32_t g, std::int32_t b) { return
 
 // ---- pictures ------------------------------------------------------------------
 
-// A panel: a border and a vertical gradient from top to bottom.
-static Image* makePanel(std::int32_t w, std::int32_t h, std::int32_t top, std::int32_t bottom, std::int32_t border) {
-    Image* panel = grCreateImage(w, h, border);
+// The panel's colours: a border and a vertical gradient inside it.
+static const std::int32_t PANEL_TOP = 0x8000 | (6 << 10) | (8 << 5) | 15;
+static const std::int32_t PANEL_BOTTOM = 0x8000 | (1 << 10) | (2 << 5) | 6;
+static const std::int32_t PANEL_BORDER = 0x8000 | (12 << 10) | (14 << 5) | 22;
+static const std::int32_t PANEL_EDGE = 2;
+
+// The gradient's colour in row y of the panel.
+static std::int32_t panelColour(std::int32_t y) {
+    const std::int32_t h = BANNER_H, top = PANEL_TOP, bottom = PANEL_BOTTOM;
+    const std::int32_t r = ((top >> 10 & 31) * (h - 1 - y) + (bottom >> 10 & 31) * y) / (h - 1);
+    const std::int32_t g = ((top >> 5 & 31) * (h - 1 - y) + (bottom >> 5 & 31) * y) / (h - 1);
+    const std::int32_t b = ((top & 31) * (h - 1 - y) + (bottom & 31) * y) / (h - 1);
+    return rgb(r, g, b);
+}
+
+// The panel as an image, for what erases parts of it (the clock, the
+// description when it scrolls).
+static Image* makePanel(void) {
+    Image* panel = grCreateImage(BANNER_W, BANNER_H, PANEL_BORDER);
     if (panel == nullptr) return nullptr;
-    for (std::int32_t y = 2; y < h - 2; ++y) {
-        const std::int32_t r = ((top >> 10 & 31) * (h - 1 - y) + (bottom >> 10 & 31) * y) / (h - 1);
-        const std::int32_t g = ((top >> 5 & 31) * (h - 1 - y) + (bottom >> 5 & 31) * y) / (h - 1);
-        const std::int32_t b = ((top & 31) * (h - 1 - y) + (bottom & 31) * y) / (h - 1);
-        for (std::int32_t x = 2; x < w - 2; ++x) grSetPixelOnImage(panel, x, y, rgb(r, g, b));
+    for (std::int32_t y = PANEL_EDGE; y < BANNER_H - PANEL_EDGE; ++y) {
+        const std::int32_t c = panelColour(y);
+        for (std::int32_t x = PANEL_EDGE; x < BANNER_W - PANEL_EDGE; ++x) grSetPixelOnImage(panel, x, y, c);
     }
     return panel;
+}
+
+// The panel drawn whole, the same as the image: the border, then a fill for
+// each run of the gradient's rows of one colour (far cheaper than a put).
+static void fillPanel(void) {
+    grFillRect(BANNER_X, BANNER_Y, BANNER_W, BANNER_H, PANEL_BORDER);
+    for (std::int32_t y = PANEL_EDGE; y < BANNER_H - PANEL_EDGE;) {
+        const std::int32_t c = panelColour(y);
+        std::int32_t rows = 1;
+        while (y + rows < BANNER_H - PANEL_EDGE && panelColour(y + rows) == c) ++rows;
+        grFillRect(BANNER_X + PANEL_EDGE, BANNER_Y + y, BANNER_W - 2 * PANEL_EDGE, rows, c);
+        y += rows;
+    }
+}
+
+// Draws box's text over the panel drawn just before, without erasing it first.
+static void drawOverPanel(TextBox* box) {
+    txbSetBackdrop(box, nullptr, 0, 0);
+    txbDraw(box);
+    if (_panel != nullptr) txbSetBackdrop(box, _panel, box->x - BANNER_X, box->y - BANNER_Y);
 }
 
 // The picture behind the banner: a sky darkening downwards, the disk's
@@ -82,17 +120,21 @@ static void drawBackdrop(void) {
 
 // ---- the panel -------------------------------------------------------------------
 
-static void drawClock(void) {
+// Sets the clock's text; draws it over the panel when it was just drawn, else erasing its place.
+static void drawClock(bool overPanel) {
     if (_clock == nullptr) return;
     char text[8];
     numClock(text, sizeof text, _time / 60);
     txbSetText(_clock, text, -1);
-    txbDraw(_clock);
+    if (overPanel)
+        drawOverPanel(_clock);
+    else
+        txbDraw(_clock);
 }
 
 // Draws the whole panel for the channel and the programme on air.
 static void drawPanel(void) {
-    if (_panel != nullptr) grPutImage(BANNER_X, BANNER_Y, _panel);
+    fillPanel();
     char text[BANNER_TITLE_SIZE];
     if (_font != nullptr) {
         numPadded(text, sizeof text, _channel + 1, 3, '0');
@@ -115,7 +157,7 @@ static void drawPanel(void) {
         bannerTitle(_channel, next.index, text, sizeof text);
         txbDrawCut(_font, titleX, BANNER_ROW_NEXT, BANNER_TEXT_X + BANNER_TEXT_W - titleX, text, -1, ELLIPSIS);
     }
-    drawClock();
+    drawClock(true);
     if (_bar != nullptr) {
         const std::int32_t length = (_now.end - _now.start) * 60;
         prgSetTotal(_bar, length);
@@ -131,19 +173,38 @@ static void drawPanel(void) {
         bannerDescription(_channel, _now.index, _text, sizeof _text);
         // Refused, the box keeps the text it had: shown empty rather than another programme's.
         if (txbSetText(_description, _text, -1) < 0) txbSetText(_description, "", 0);
-        txbDraw(_description);
+        drawOverPanel(_description);
     }
 }
 
-// Channel n: its programme on air, the whole panel composed off-screen
-// and shown in one go.
-static void tune(std::int32_t n) {
-    _channel = (n % BANNER_CHANNELS + BANNER_CHANNELS) % BANNER_CHANNELS;
+// The wanted channel (_wanted) and its programme on air: the whole panel
+// composed off-screen, to be shown in one go at the start of the next pass
+// (composing and showing it in one pass would take more than a field).
+static void compose(void) {
+    _channel = (_wanted % BANNER_CHANNELS + BANNER_CHANNELS) % BANNER_CHANNELS;
+    _wanted = _channel;
     _now = bannerProgrammeAt(_channel, _time);
     srfBegin(_panelSurface);
     drawPanel();
     srfEnd();
-    if (_panelSurface != nullptr) srfShow(_panelSurface);
+    _panelDue = _panelSurface != nullptr;
+    _composeDue = false;
+}
+
+// Asks for channel n's panel: composed at the end of a pass that shows no
+// panel, so that no pass both shows one and composes the next.
+static void tune(std::int32_t n) {
+    _wanted = n;
+    _composeDue = true;
+}
+
+// Shows the panel composed in the pass before, if any, before anything
+// else of the pass draws on it; yields true when it did.
+static bool showPanel(void) {
+    if (!_panelDue) return false;
+    srfShow(_panelSurface);
+    _panelDue = false;
+    return true;
 }
 
 // ---- messages ------------------------------------------------------------------------
@@ -186,9 +247,9 @@ static bool stepMessage(std::int32_t key) {
 static void handleKey(std::int32_t key) {
     switch (key) {
     case RKEY_CH_UP:
-    case RKEY_RIGHT: tune(_channel + 1); break;
+    case RKEY_RIGHT: tune(_wanted + 1); break;
     case RKEY_CH_DOWN:
-    case RKEY_LEFT: tune(_channel - 1); break;
+    case RKEY_LEFT: tune(_wanted - 1); break;
     case RKEY_UP:
     case RKEY_DOWN:
         if (_description != nullptr) txbDoKey(_description, key);
@@ -203,10 +264,10 @@ static void tick(void) {
     const std::int32_t minute = _time / 60;
     _time = (_time + 1) % DAY;
     if (_time / 60 >= _now.end || _time == 0) {
-        tune(_channel);
-    } else {
+        tune(_wanted);
+    } else if (!_composeDue) {
         if (_bar != nullptr) prgSetPosition(_bar, _time - _now.start * 60);
-        if (_time / 60 != minute) drawClock();
+        if (_time / 60 != minute) drawClock(false);
     }
     if (_time % 600 == 0) _recordingDue = true;
 }
@@ -232,7 +293,7 @@ std::int32_t TAP_Main(void) {
         grDeleteImage(strip);
     }
     _picture = LoadImage("rockhouse.img", 0);
-    _panel = makePanel(BANNER_W, BANNER_H, rgb(6, 8, 15), rgb(1, 2, 6), rgb(12, 14, 22));
+    _panel = makePanel();
     _panelSurface = srfCreate(BANNER_X, BANNER_Y, BANNER_W, BANNER_H);
     _bar = prgCreate(BANNER_TEXT_X, BANNER_BAR_Y, BANNER_TEXT_W, BANNER_BAR_H, 1);
     if (_bar != nullptr) prgSetColours(_bar, rgb(31, 24, 4), rgb(4, 5, 10));
@@ -256,12 +317,16 @@ std::int32_t TAP_Main(void) {
     _time = BANNER_START;
 
     drawBackdrop();
+    _panelDue = false;
     tune(0);
+    compose();
+    showPanel();
 
     for (;;) {
         TAP_SystemProc();
         std::int32_t key = curGetKey();
         if (key == RKEY_EXIT) break;
+        const bool shown = showPanel();
         tick();
         // A message takes the pass's key; the banner gets it when none is up.
         if (_message != nullptr) {
@@ -269,6 +334,7 @@ std::int32_t TAP_Main(void) {
             key = 0;
         }
         if (key != 0) handleKey(key);
+        if (_composeDue && !shown) compose();
         if (_recordingDue && _message == nullptr) openRecording();
     }
 
