@@ -3,7 +3,7 @@
 // What a pass draws: the progress bar's columns that changed (most passes
 // none), the clock when its minute changes, a message's step; a key
 // composes the panel of a new channel off-screen, which the next pass
-// shows, or scrolls the description. A message lies above the panel, so
+// draws its steps into and shows, or scrolls the description. A message lies above the panel, so
 // nothing the panel draws meanwhile is under it.
 #include "banner.h"
 
@@ -178,7 +178,7 @@ static void drawPanel(void) {
 }
 
 // The wanted channel (_wanted) and its programme on air: the whole panel
-// composed off-screen, to be shown in one go at the start of the next pass
+// composed off-screen, to be shown in one go at the end of the next pass
 // (composing and showing it in one pass would take more than a field).
 static void compose(void) {
     _channel = (_wanted % BANNER_CHANNELS + BANNER_CHANNELS) % BANNER_CHANNELS;
@@ -198,13 +198,10 @@ static void tune(std::int32_t n) {
     _composeDue = true;
 }
 
-// Shows the panel composed in the pass before, if any, before anything
-// else of the pass draws on it; yields true when it did.
-static bool showPanel(void) {
-    if (!_panelDue) return false;
-    srfShow(_panelSurface);
+// Shows the panel composed in the pass before, if any.
+static void showPanel(void) {
+    if (_panelDue) srfShow(_panelSurface);
     _panelDue = false;
-    return true;
 }
 
 // ---- messages ------------------------------------------------------------------------
@@ -326,15 +323,23 @@ std::int32_t TAP_Main(void) {
         TAP_SystemProc();
         std::int32_t key = curGetKey();
         if (key == RKEY_EXIT) break;
-        const bool shown = showPanel();
+        // With a panel composed and not shown yet, what the pass draws on
+        // the panel goes into it, which the pass's end shows.
+        const bool shows = _panelDue;
+        if (shows) srfBegin(_panelSurface);
         tick();
+        srfEnd();
         // A message takes the pass's key; the banner gets it when none is up.
         if (_message != nullptr) {
             stepMessage(key);
             key = 0;
         }
+        const bool scroll = key == RKEY_UP || key == RKEY_DOWN;
+        if (shows && scroll) srfBegin(_panelSurface);
         if (key != 0) handleKey(key);
-        if (_composeDue && !shown) compose();
+        srfEnd();
+        showPanel();
+        if (_composeDue && !shows) compose();
         if (_recordingDue && _message == nullptr) openRecording();
     }
 
