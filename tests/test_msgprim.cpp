@@ -6,6 +6,7 @@
 #include "grprim.h"
 #include "msgprim.h"
 #include "remote_keys.h"
+#include "simflicker.h"
 #include "testkit.h"
 
 #include "tap.h"
@@ -177,6 +178,28 @@ TEST_F(MsgTest, RefusedArgumentsAndMemoryKeepNothing) {
     });
     EXPECT_GE(n, 4u);  // the record, the text box, its text, what it keeps
     msgFree(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Shown, scrolled and hidden, each a pass: no pixel flickers.
+TEST_F(MsgTest, ShowingScrollingAndHidingHaveNoFlickeringPixel) {
+    msg = msgCreate(100, 100, 64, 50, font, "aaaaaaaa bbbbbbbb cccccccc dddddddd eeeeeeee", 0);
+    ASSERT_NE(msg, nullptr);
+    sim::Flicker flicker;
+    flicker.attach();
+    msgShow(msg);
+    flicker.endOfPass();
+    for (std::int32_t key : {RKEY_DOWN, RKEY_CH_DOWN, RKEY_UP, RKEY_OK}) {
+        msgStep(msg, key);
+        flicker.endOfPass();
+    }
+    flicker.detach();
+    EXPECT_EQ(flicker.figures().flickering, 0u) << flicker.summary();
+    EXPECT_EQ(flicker.figures().unseen, 0u);
+    EXPECT_TRUE(sim::displaySnapshot() == covered);
 }
 
 }  // namespace

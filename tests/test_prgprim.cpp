@@ -3,6 +3,8 @@
 // only the columns whose fill changed.
 #include "grprim.h"
 #include "prgprim.h"
+#include "remote_keys.h"
+#include "simflicker.h"
 #include "testkit.h"
 
 #include "tap.h"
@@ -170,6 +172,41 @@ TEST_F(PrgTest, RefusedArgumentsAndMemory) {
     EXPECT_EQ(bar->markCount, PRG_MAX_MARKS);
     EXPECT_EQ(bar->marks[0], 99 - PRG_MAX_MARKS + 1);
     EXPECT_EQ(bar->marks[PRG_MAX_MARKS - 1], 99);
+}
+
+}  // namespace
+
+namespace {
+
+// Steps forward and back, over marks, from colours and from images: no
+// pixel of a step shows anything but what it showed before or after.
+TEST_F(PrgTest, AStepHasNoFlickeringPixel) {
+    Image* done = grCreateImage(100, 6, 0x8000 | 0x03E0);
+    Image* rest = grCreateImage(100, 6, 0x8000 | 0x0010);
+    ASSERT_TRUE(done != nullptr && rest != nullptr);
+    for (int images = 0; images < 2; ++images) {
+        bar = prgCreate(50, 40, 100, 6, 1000);
+        ASSERT_NE(bar, nullptr);
+        if (images == 1) prgSetImages(bar, done, rest);
+        const std::int32_t marks[] = {250, 500, 505};
+        prgSetMarks(bar, marks, 3, kMark);
+        sim::Flicker flicker;
+        flicker.attach();
+        prgDraw(bar);
+        flicker.endOfPass();
+        for (std::int32_t position : {10, 20, 240, 260, 510, 490, 1000, 0, 999})
+        {
+            prgSetPosition(bar, position);
+            flicker.endOfPass();
+        }
+        flicker.detach();
+        EXPECT_EQ(flicker.figures().flickering, 0u) << images << ": " << flicker.summary();
+        EXPECT_GT(flicker.figures().changed, 0u);
+        prgFree(bar);
+        bar = nullptr;
+    }
+    grDeleteImage(done);
+    grDeleteImage(rest);
 }
 
 }  // namespace

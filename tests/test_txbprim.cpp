@@ -6,6 +6,7 @@
 #include "fontkit.h"
 #include "grprim.h"
 #include "remote_keys.h"
+#include "simflicker.h"
 #include "testkit.h"
 #include "txbprim.h"
 
@@ -395,6 +396,44 @@ TEST_F(TxbTest, TheEllipsisIsCutToItsSize) {
     EXPECT_STREQ(box->ellipsis, "abcdefg");
     txbSetEllipsis(box, nullptr);
     EXPECT_STREQ(box->ellipsis, "");
+}
+
+}  // namespace
+
+namespace {
+
+// Every step of a box drawn on the display (erased with a fill, with a
+// backdrop, over what the display shows), each judged as one pass: none
+// shows a pixel that is neither what it showed before nor after.
+TEST_F(TxbTest, AScrollStepHasNoFlickeringPixel) {
+    Image* backdrop = grCreateImage(40, 40, 0x8000 | 0x0421);
+    ASSERT_NE(backdrop, nullptr);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) grSetPixelOnImage(backdrop, x, y, 0x8000 | (x << 5) | y);
+    for (int back = 0; back < 3; ++back) {
+        sim::displayFill(0x1234);
+        box = txbCreate(100, 50, 24, 32, font);
+        ASSERT_NE(box, nullptr);
+        if (back == 1) txbSetFill(box, kFill);
+        if (back == 2) txbSetBackdrop(box, backdrop, 3, 2);
+        txbSetEllipsis(box, "..");
+        txbSetText(box, "la lb-lc ld le lf lg lh li lj lk ll", -1);
+        sim::Flicker flicker;
+        flicker.attach();
+        txbDraw(box);
+        flicker.endOfPass();
+        for (std::uint32_t key : {RKEY_DOWN, RKEY_DOWN, RKEY_CH_DOWN, RKEY_UP, RKEY_CH_UP, RKEY_CH_DOWN}) {
+            txbDoKey(box, key);
+            flicker.endOfPass();
+        }
+        flicker.detach();
+        EXPECT_EQ(flicker.figures().flickering, 0u) << back << ": " << flicker.summary();
+        EXPECT_EQ(flicker.figures().unseen, 0u) << back;
+        EXPECT_GT(flicker.figures().changed, 0u) << back;
+        txbFree(box);
+        box = nullptr;
+    }
+    grDeleteImage(backdrop);
 }
 
 }  // namespace
