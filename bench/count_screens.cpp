@@ -1,9 +1,9 @@
 // count_screens.cpp - the screen cases of trovask_bench_count, each an
 // operation of the screens' modules REPEATS times over the default disk's
-// font.fnt (33 rows; about 12 pixels a character):
-//   screen_wrap         txbMeasure of a 4,095-byte text at 608 pixels (about 55
+// font.fnt (33 rows; about 19 pixels a character):
+//   screen_wrap         txbMeasure of a 4,095-byte text at 608 pixels (about 32
 //                       characters a line); prints the characters wrapped
-//   screen_wrap_narrow  the same at 60 pixels (a word or two a line, long words cut)
+//   screen_wrap_narrow  the same at 60 pixels (three characters a line, long words cut)
 //   screen_scroll       txbDoKey down in a box of 608 x 99 (three lines) over
 //                       that text, erased with a fill: one line on and drawn
 //   screen_scroll_up    txbDoKey up from the last page: wrapped again from the start, drawn
