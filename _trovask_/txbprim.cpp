@@ -1,45 +1,28 @@
 // txbprim.cpp - a text box: wrapping, scrolling and drawing a text in a rectangle.
 //
 // Call tree:
-//   txbSetText  -> textLength, txbMeasure -> buildTable, wrapWith
-//   txbDoKey    -> txbSetTop -> advance -> buildTable, wrapWith
+//   txbSetText  -> textLength, txbMeasure (txbwrap.cpp)
+//   txbDoKey    -> txbSetTop -> advance -> txbWrapTable, txbWrapNext
 //               -> txbDraw -> srfGrab, srfBegin, drawBackground -> grFillRect | grPutImagePart
-//                          -> wrapWith, drawLine -> buildTable, wrapWith (the ellipsis' room), drawRun
-//                             -> grPutImages | grPutImagePart; srfEnd, srfShow
-//   txbWrapLine, txbDrawCut -> buildTable, wrapWith (, drawLine)
+//                          -> txbWrapNext, drawLine -> txbWrapTable, txbWrapNext (the ellipsis' room),
+//                             drawRun -> grPutImages | grPutImagePart; srfEnd, srfShow
+//   txbDrawCut  -> txbWrapLine (txbwrap.cpp), drawLine
 //
 // No line table: the box keeps the first line shown and the byte it starts
 // at, and finds every other line by wrapping forward from there (or from
-// the start, for a line above it). Wrapping reads each character once
-// through a table of advances made for the operation (its width, its
-// font), and looks back for the place to wrap once a line.
+// the start, for a line above it).
 #include "txbprim.h"
 
 #include "remote_keys.h"
 #include "srfprim.h"
 #include "tap.h"
+#include "txbwrap.h"
 
 #include <cstring>
 
-// The widest box wrapping takes: advances are taken off the room left on a
-// line, each at most kSpecial, so 32 signed bits hold every step.
-static constexpr std::int32_t kMaxWidth = 1 << 30;
-
-// What wrapping at one width in one font reads per character: its advance
-// (width + spacing; one below 0 or above the width counts as the width +
-// 1), and for the two breaks kSpecial instead, more than any room, so that
-// a subtraction and a test of the sign per character find both a
-// character that does not fit and a break. Made for each operation, as the
-// font's widths and spacing may change between them.
-struct WrapTable {
-    std::int32_t advance[256];
-    std::int32_t limit;  // the width, 0 ... kMaxWidth
-    bool zeroEnds;       // a zero byte ends the text (kSpecial too), else it is a code
-};
-static constexpr std::int32_t kSpecial = kMaxWidth + 2;
 // The box's width, and the narrower one that leaves room for an ellipsis.
-static WrapTable _wrap;
-static WrapTable _cut;
+static TxbWrap _wrap;
+static TxbWrap _cut;
 
 // The places of the images a line puts, a batch at a time; here and not on
 // the stack, which is small on the receiver. Nothing is kept between calls.
@@ -50,9 +33,6 @@ struct TxbRect {
     std::int64_t left, top, right, bottom;
 };
 
-static void buildTable(WrapTable* table, const Font* font, std::int32_t width, bool zeroEnds);
-static std::int32_t wrapWith(const WrapTable* table, const char* text, std::int32_t length, std::int32_t start,
-                             std::int32_t* end);
 static std::int32_t textLength(const char* text, std::int32_t length);
 static void advance(TextBox* box, std::int32_t line);
 static void drawBackground(const TextBox* box);
@@ -168,10 +148,10 @@ void txbDraw(TextBox* box) {
     std::int32_t start = box->topStart;
     const std::int32_t n = box->length;
     const char* ellipsis = box->ellipsis[0] != '\0' ? box->ellipsis : nullptr;
-    buildTable(&_wrap, box->font, box->width, false);
+    txbWrapTable(&_wrap, box->font, box->width, false);
     for (std::int32_t r = 0; r < box->rows && start < n; ++r) {
         std::int32_t end = 0;
-        const std::int32_t next = wrapWith(&_wrap, box->text, n, start, &end);
+        const std::int32_t next = txbWrapNext(&_wrap, box->text, n, start, &end);
         const std::int64_t y = std::int64_t{box->y} + std::int64_t{r} * box->lineHeight;
         if (y >= clip.bottom) break;
         drawLine(box->font, box->x, static_cast<std::int32_t>(y), box->width, box->align, box->text, start, end,
@@ -208,24 +188,6 @@ std::int32_t txbGetTop(const TextBox* box) { return box->top; }
 std::int32_t txbGetLines(const TextBox* box) { return box->lines; }
 std::int32_t txbGetRows(const TextBox* box) { return box->rows; }
 
-// With a length, a zero byte ends the text where wrapping meets it: the
-// text is not scanned for one first.
-std::int32_t txbMeasure(Font* font, std::int32_t width, const char* text, std::int32_t length) {
-    const std::int32_t n = length < 0 ? textLength(text, length) : length;
-    WrapTable* table = &_wrap;
-    buildTable(table, font, width, true);
-    std::int32_t lines = 0;
-    std::int32_t end = 0;
-    for (std::int32_t start = 0; start < n && text[start] != '\0'; ++lines) start = wrapWith(table, text, n, start, &end);
-    return lines;
-}
-
-std::int32_t txbWrapLine(Font* font, std::int32_t width, const char* text, std::int32_t length, std::int32_t start,
-                         std::int32_t* end) {
-    buildTable(&_wrap, font, width, false);
-    return wrapWith(&_wrap, text, length, start, end);
-}
-
 std::int32_t txbDrawCut(Font* font, std::int32_t x, std::int32_t y, std::int32_t width, const char* text,
                         std::int32_t length, const char* ellipsis) {
     const std::int32_t n = textLength(text, length);
@@ -248,86 +210,6 @@ static std::int32_t textLength(const char* text, std::int32_t length) {
     return n;
 }
 
-static void buildTable(WrapTable* table, const Font* font, std::int32_t width, bool zeroEnds) {
-    const std::int32_t limit = width < 0 ? 0 : width > kMaxWidth ? kMaxWidth : width;
-    const std::int64_t spacing = font->spacing;
-    for (std::int32_t c = 0; c < 256; ++c) {
-        const std::int64_t a = font->widths[c] + spacing;
-        table->advance[c] = a < 0 || a > limit ? limit + 1 : static_cast<std::int32_t>(a);
-    }
-    table->limit = limit;
-    table->zeroEnds = zeroEnds;
-    table->advance['\n'] = kSpecial;
-    table->advance[TXB_LINE_BREAK] = kSpecial;
-    if (zeroEnds) table->advance[0] = kSpecial;
-}
-
-// The line's characters in one tight loop (an add and a compare each),
-// which stops only at a break or at the character that does not fit; the
-// place to wrap is looked for then, once a line, backwards from there:
-// after the last hyphen that follows a letter, or before the last run of
-// spaces that follows something else.
-static std::int32_t wrapWith(const WrapTable* table, const char* text, std::int32_t length, std::int32_t start,
-                             std::int32_t* end) {
-    if (start < 0) start = 0;
-    if (start >= length) {
-        *end = length < 0 ? 0 : length;
-        return *end;
-    }
-    const auto* t = reinterpret_cast<const std::uint8_t*>(text);
-    const std::int32_t* advance = table->advance;
-    // The room left on the line, down from the width: below 0, the
-    // character does not fit (or is a break).
-    std::int32_t room = table->limit;
-    const std::uint8_t* p = t + start;
-    const std::uint8_t* const last = t + length;
-    while (p != last) {
-        const std::int32_t left = room - advance[*p];
-        if (left < 0) break;
-        room = left;
-        ++p;
-    }
-    const auto i = static_cast<std::int32_t>(p - t);
-    const bool atEnd = i == length || (t[i] == 0 && table->zeroEnds);
-    if (atEnd || advance[t[i]] == kSpecial) {
-        // The text's end or a break: the line's last spaces are on neither line.
-        std::int32_t e = i;
-        while (e > start && t[e - 1] == ' ') --e;
-        *end = e > start ? e : i;
-        return atEnd ? i : i + 1;
-    }
-    // Character i does not fit. A run of spaces it lies in, or the last
-    // place to wrap before it, ends the line.
-    std::int32_t j = i;
-    if (t[i] != ' ') {
-        for (j = i - 1; j > start; --j) {
-            if (t[j] == ' ') break;
-            if (t[j] == '-' && t[j - 1] != ' ') {
-                *end = j + 1;
-                return j + 1;
-            }
-        }
-    }
-    if (j > start && t[j] == ' ') {
-        std::int32_t first = j;
-        while (first > start && t[first - 1] == ' ') --first;
-        if (first > start) {
-            *end = first;
-            std::int32_t next = j;
-            while (next < length && t[next] == ' ') ++next;
-            // A break right after the spaces ends this line, not the next.
-            if (next < length && advance[t[next]] == kSpecial && t[next] != 0) ++next;
-            return next;
-        }
-    }
-    // No place to wrap: inside the word, keeping at least one character;
-    // spaces after the cut are at the wrap, on neither line.
-    std::int32_t cut = i == start ? i + 1 : i;
-    *end = cut;
-    while (cut < length && t[cut] == ' ') ++cut;
-    return cut;
-}
-
 // Makes line (0 ... maxTop) the first shown: wrapped forward from the first
 // line shown, or from the start for a line above it.
 static void advance(TextBox* box, std::int32_t line) {
@@ -336,9 +218,9 @@ static void advance(TextBox* box, std::int32_t line) {
         box->topStart = 0;
     }
     std::int32_t end = 0;
-    if (box->top < line) buildTable(&_wrap, box->font, box->width, false);
+    if (box->top < line) txbWrapTable(&_wrap, box->font, box->width, false);
     while (box->top < line && box->topStart < box->length) {
-        box->topStart = wrapWith(&_wrap, box->text, box->length, box->topStart, &end);
+        box->topStart = txbWrapNext(&_wrap, box->text, box->length, box->topStart, &end);
         ++box->top;
     }
 }
@@ -365,8 +247,8 @@ static std::int32_t drawLine(Font* font, std::int32_t x, std::int32_t y, std::in
         const std::int64_t room = width - runWidth(font, ellipsis, 0, ellipsisLength);
         shown = start;
         if (room > 0) {
-            buildTable(&_cut, font, static_cast<std::int32_t>(room), false);
-            wrapWith(&_cut, text, end, start, &shown);
+            txbWrapTable(&_cut, font, static_cast<std::int32_t>(room), false);
+            txbWrapNext(&_cut, text, end, start, &shown);
             // One character is always kept by the wrap; here it must fit too.
             if (runWidth(font, text, start, shown) > room) shown = start;
         }
