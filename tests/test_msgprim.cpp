@@ -159,6 +159,7 @@ TEST_F(MsgTest, ALongTextScrollsInsideIt) {
 
 TEST_F(MsgTest, RefusedArgumentsAndMemoryKeepNothing) {
     EXPECT_EQ(msgCreate(0, 0, 200, 60, nullptr, "abc", 0), nullptr);
+    EXPECT_EQ(msgCreate(INT32_MAX - 100, 0, 200, 60, font, "abc", 0), nullptr);  // past the 32-bit coordinates
     // The inside must hold one line: 2 x (frame + padding) + the font's height.
     EXPECT_EQ(msgCreate(0, 0, 2 * (MSG_BORDER + MSG_PADDING), 60, font, "abc", 0), nullptr);
     EXPECT_EQ(msgCreate(0, 0, 200, 2 * (MSG_BORDER + MSG_PADDING) + 9, font, "abc", 0), nullptr);

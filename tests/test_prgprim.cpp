@@ -160,6 +160,8 @@ TEST_F(PrgTest, ANewTotalCutsThePositionAndTheBarIsClippedToTheScreen) {
 TEST_F(PrgTest, RefusedArgumentsAndMemory) {
     EXPECT_EQ(prgCreate(0, 0, 0, 5, 10), nullptr);
     EXPECT_EQ(prgCreate(0, 0, 5, 0, 10), nullptr);
+    EXPECT_EQ(prgCreate(INT32_MAX - 2, 0, 5, 5, 10), nullptr);  // past the 32-bit coordinates
+    EXPECT_EQ(prgCreate(0, INT32_MAX - 2, 5, 5, 10), nullptr);
     sim::heapFailAt(1);
     EXPECT_EQ(prgCreate(0, 0, 5, 5, 10), nullptr);
     prgFree(nullptr);

@@ -376,6 +376,8 @@ TEST_F(TxbTest, RefusedArgumentsAndMemoryKeepNothing) {
     EXPECT_EQ(txbCreate(0, 0, 10, 10, nullptr), nullptr);
     EXPECT_EQ(txbCreate(0, 0, 0, 10, font), nullptr);
     EXPECT_EQ(txbCreate(0, 0, 10, 0, font), nullptr);
+    EXPECT_EQ(txbCreate(INT32_MAX - 5, 0, 10, 10, font), nullptr);  // past the 32-bit coordinates
+    EXPECT_EQ(txbCreate(0, INT32_MAX - 5, 10, 10, font), nullptr);
     sim::heapFailAt(1);
     EXPECT_EQ(txbCreate(0, 0, 10, 10, font), nullptr);
     box = txbCreate(0, 0, 12, 16, font);
