@@ -40,6 +40,7 @@ static std::int32_t _channel;
 static std::int32_t _time;          // seconds since midnight
 static BannerProgramme _now;
 static bool _recordingDue;          // a recording started while a message was up
+static bool _descriptionDue;        // OK asked for the description
 static std::int32_t _recordings;    // recordings started so far
 static char _text[BANNER_DESC_SIZE];
 
@@ -207,6 +208,7 @@ static void showPanel(void) {
 // ---- messages ------------------------------------------------------------------------
 
 static void openDescription(void) {
+    _descriptionDue = false;
     if (_font == nullptr) return;
     bannerDescription(_channel, _now.index, _text, sizeof _text);
     _message = msgCreate(BANNER_INFO_X, BANNER_INFO_Y, BANNER_INFO_W, BANNER_INFO_H, _font, _text, 0);
@@ -251,7 +253,7 @@ static void handleKey(std::int32_t key) {
     case RKEY_DOWN:
         if (_description != nullptr) txbDoKey(_description, key);
         break;
-    case RKEY_OK: openDescription(); break;
+    case RKEY_OK: _descriptionDue = true; break;
     default: break;
     }
 }
@@ -310,6 +312,7 @@ std::int32_t TAP_Main(void) {
         txbSetBackdrop(_clock, _panel, _clock->x - BANNER_X, _clock->y - BANNER_Y);
     _message = nullptr;
     _recordingDue = false;
+    _descriptionDue = false;
     _recordings = 0;
     _time = BANNER_START;
 
@@ -330,17 +333,28 @@ std::int32_t TAP_Main(void) {
         tick();
         srfEnd();
         // A message takes the pass's key; the banner gets it when none is up.
+        bool scrolled = false;
         if (_message != nullptr) {
+            scrolled = key != 0;
             stepMessage(key);
             key = 0;
         }
         const bool scroll = key == RKEY_UP || key == RKEY_DOWN;
+        scrolled = scrolled || scroll;
         if (shows && scroll) srfBegin(_panelSurface);
         if (key != 0) handleKey(key);
         srfEnd();
         showPanel();
-        if (_composeDue && !shows) compose();
-        if (_recordingDue && _message == nullptr) openRecording();
+        // The pass's one large piece of work, if it has drawn none: a panel
+        // composed, else a message opened; two would take it past a field.
+        if (!shows && !scrolled) {
+            if (_composeDue)
+                compose();
+            else if (_descriptionDue && _message == nullptr)
+                openDescription();
+            else if (_recordingDue && _message == nullptr)
+                openRecording();
+        }
     }
 
     TAP_EnterNormal();

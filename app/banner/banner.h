@@ -36,7 +36,7 @@ constexpr std::int32_t BANNER_DESC_Y = BANNER_Y + 96;
 constexpr std::int32_t BANNER_DESC_ROWS = 3;
 constexpr std::int32_t BANNER_ROW_NEXT = BANNER_Y + 200;
 // The messages: the whole description, and a recording's.
-constexpr std::int32_t BANNER_INFO_X = 60, BANNER_INFO_Y = 36, BANNER_INFO_W = 600, BANNER_INFO_H = 264;
+constexpr std::int32_t BANNER_INFO_X = 100, BANNER_INFO_Y = 56, BANNER_INFO_W = 520, BANNER_INFO_H = 200;
 constexpr std::int32_t BANNER_REC_X = 160, BANNER_REC_Y = 110, BANNER_REC_W = 400, BANNER_REC_H = 100;
 
 // Bytes of the longest title and description, terminators included.
