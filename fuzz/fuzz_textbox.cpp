@@ -240,8 +240,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzkit::Bytes in(data, size);
     fuzzkit::begin(kHeapLimit);
     fuzzkit::openScreen();
-    sim::displayFill(kScreen);
-    displayparts::shadowReset();
+    // The display is kScreen where every input starts, and so its shadow:
+    // painted once, then the box's part painted back after each input.
+    static bool painted = false;
+    if (!painted) {
+        sim::displayFill(kScreen);
+        displayparts::shadowReset();
+        painted = true;
+    }
 
     Font* font = makeFont(in);
     const std::int32_t x = in.byte() % 4 == 0 ? in.range(-40, 760) : in.range(0, 600);
@@ -277,6 +283,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkBox(box, wrapped, text.data(), "the box after a step");
     }
     fuzzkit::check(displayparts::shadowIsDisplay(), "nothing drawn outside the box");
+    displayparts::Rect part;
+    if (displayparts::onDisplay(x, y, w, h, &part)) {
+        for (std::int32_t py = part.y0; py < part.y1; ++py)
+            for (std::int32_t px = part.x0; px < part.x1; ++px) sim::displaySetPixel(px, py, kScreen);
+        displayparts::shadowTake({part});
+    }
     txbFree(box);
     fntFreeFontMemory(font);
     fuzzkit::end("fuzz_textbox");
