@@ -1,55 +1,32 @@
 // txbprim.cpp - a text box: wrapping, scrolling and drawing a text in a rectangle.
 //
 // Call tree:
-//   txbSetText  -> textLength, txbMeasure -> txbWrapLine
-//   txbDoKey    -> txbSetTop -> advance -> txbWrapLine
-//               -> txbDraw -> drawBackground -> putPart | fillPart
-//                          -> drawLine -> txbWrapLine (the ellipsis' room), drawRun -> grPutImages | putPart
-//   txbDrawCut  -> drawLine
+//   txbSetText  -> textLength, txbMeasure (txbwrap.cpp)
+//   txbDoKey    -> txbSetTop -> advance -> txbWrapTable, txbWrapNext
+//               -> txbDraw -> srfGrab, srfBegin, drawBackground -> grFillRect | grPutImagePart
+//                          -> txbWrapNext, drawLine -> txbWrapTable, txbWrapNext (the ellipsis' room),
+//                             drawRun -> grPutImages | grPutImagePart; srfEnd, srfShow
+//   txbDrawCut  -> txbWrapLine (txbwrap.cpp), drawLine
 //
 // No line table: the box keeps the first line shown and the byte it starts
 // at, and finds every other line by wrapping forward from there (or from
-// the start, for a line above it). Wrapping reads each character once,
-// its class from a table and its advance from the font.
+// the start, for a line above it).
 #include "txbprim.h"
 
 #include "remote_keys.h"
+#include "srfprim.h"
 #include "tap.h"
+#include "txbwrap.h"
 
 #include <cstring>
 
-// The widest box wrapping takes: advances are summed in 32 unsigned bits,
-// each at most the width + 1, so the sum never wraps.
-static constexpr std::uint32_t kMaxWidth = 1u << 30;
-
-// Character classes for wrapping.
-static constexpr std::uint8_t kOrdinary = 0;
-static constexpr std::uint8_t kSpace = 1;
-static constexpr std::uint8_t kHyphen = 2;
-static constexpr std::uint8_t kBreak = 3;
-
-static constexpr std::uint8_t classOf(std::int32_t c) {
-    return c == ' ' ? kSpace : c == '-' ? kHyphen : (c == '\n' || c == TXB_LINE_BREAK) ? kBreak : kOrdinary;
-}
-
-// Built at compile time: no static constructor.
-struct ClassTable {
-    std::uint8_t of[256];
-};
-static constexpr ClassTable makeClasses() {
-    ClassTable t{};
-    for (std::int32_t c = 0; c < 256; ++c) t.of[c] = classOf(c);
-    return t;
-}
-static constexpr ClassTable _classes = makeClasses();
+// The box's width, and the narrower one that leaves room for an ellipsis.
+static TxbWrap _wrap;
+static TxbWrap _cut;
 
 // The places of the images a line puts, a batch at a time; here and not on
 // the stack, which is small on the receiver. Nothing is kept between calls.
 static ImagePlace _places[GR_PUT_IMAGES_BATCH];
-// One row of a fill, and the one-row view through which a clipped part of
-// an image (or of the fill) is put row by row.
-static std::int32_t _fillRow[TAP_SCREEN_WIDTH];
-static Image _rowView;
 
 // A rectangle of the display, edges excluded on the right and bottom.
 struct TxbRect {
@@ -58,7 +35,7 @@ struct TxbRect {
 
 static std::int32_t textLength(const char* text, std::int32_t length);
 static void advance(TextBox* box, std::int32_t line);
-static void drawBackground(const TextBox* box, const TxbRect* clip);
+static void drawBackground(const TextBox* box);
 static std::int32_t drawLine(Font* font, std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t align,
                              const char* text, std::int32_t start, std::int32_t end, bool cut, const char* ellipsis,
                              const TxbRect* clip);
@@ -66,14 +43,18 @@ static std::int64_t runWidth(const Font* font, const char* text, std::int32_t st
 static std::int64_t drawRun(Font* font, std::int64_t x, std::int32_t y, const char* text, std::int32_t start,
                             std::int32_t end, const TxbRect* clip);
 static void addPiece(std::int32_t* n, std::int64_t x, std::int32_t y, Image* image, const TxbRect* clip);
-static void putPart(std::int64_t x, std::int64_t y, Image* image, std::int64_t sx, std::int64_t sy, const TxbRect* clip);
-static void fillPart(std::int32_t colour, const TxbRect* clip);
+static void putClipped(std::int64_t x, std::int64_t y, const Image* image, const TxbRect* clip);
 static std::int32_t maxTop(const TextBox* box);
 
 TextBox* txbCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font) {
     if (font == nullptr || width < 1 || height < 1) return nullptr;
     auto* box = static_cast<TextBox*>(TAP_MemAlloc(sizeof(TextBox)));
     if (box == nullptr) return nullptr;
+    box->surface = srfCreate(x, y, width, height);
+    if (box->surface == nullptr) {
+        TAP_MemFree(box);
+        return nullptr;
+    }
     box->x = x;
     box->y = y;
     box->width = width;
@@ -100,6 +81,7 @@ TextBox* txbCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int3
 void txbFree(TextBox* box) {
     if (box == nullptr) return;
     if (box->text != nullptr) TAP_MemFree(box->text);
+    srfFree(box->surface);
     TAP_MemFree(box);
 }
 
@@ -156,18 +138,29 @@ void txbSetLineHeight(TextBox* box, std::int32_t lineHeight) {
 
 void txbDraw(TextBox* box) {
     const TxbRect clip = {box->x, box->y, std::int64_t{box->x} + box->width, std::int64_t{box->y} + box->height};
-    drawBackground(box, &clip);
+    // Composed in the box's own surface, unless the caller composes.
+    const bool own = srfTarget() == nullptr;
+    if (own) {
+        if (box->back == TXB_BACK_NONE) srfGrab(box->surface);
+        srfBegin(box->surface);
+    }
+    drawBackground(box);
     std::int32_t start = box->topStart;
     const std::int32_t n = box->length;
     const char* ellipsis = box->ellipsis[0] != '\0' ? box->ellipsis : nullptr;
+    txbWrapTable(&_wrap, box->font, box->width, false);
     for (std::int32_t r = 0; r < box->rows && start < n; ++r) {
         std::int32_t end = 0;
-        const std::int32_t next = txbWrapLine(box->font, box->width, box->text, n, start, &end);
+        const std::int32_t next = txbWrapNext(&_wrap, box->text, n, start, &end);
         const std::int64_t y = std::int64_t{box->y} + std::int64_t{r} * box->lineHeight;
         if (y >= clip.bottom) break;
         drawLine(box->font, box->x, static_cast<std::int32_t>(y), box->width, box->align, box->text, start, end,
                  ellipsis != nullptr && r == box->rows - 1 && next < n, ellipsis, &clip);
         start = next;
+    }
+    if (own) {
+        srfEnd();
+        srfShow(box->surface);
     }
 }
 
@@ -194,81 +187,6 @@ void txbSetTop(TextBox* box, std::int32_t line) {
 std::int32_t txbGetTop(const TextBox* box) { return box->top; }
 std::int32_t txbGetLines(const TextBox* box) { return box->lines; }
 std::int32_t txbGetRows(const TextBox* box) { return box->rows; }
-
-std::int32_t txbMeasure(Font* font, std::int32_t width, const char* text, std::int32_t length) {
-    const std::int32_t n = textLength(text, length);
-    std::int32_t lines = 0;
-    std::int32_t end = 0;
-    for (std::int32_t start = 0; start < n; ++lines) start = txbWrapLine(font, width, text, n, start, &end);
-    return lines;
-}
-
-// One pass over the line: ordinary characters in a tight loop (class,
-// advance, fit); the last place it may wrap is kept as the end it would
-// give (breakEnd) and the start of the line after (breakNext).
-std::int32_t txbWrapLine(Font* font, std::int32_t width, const char* text, std::int32_t length, std::int32_t start,
-                         std::int32_t* end) {
-    if (start < 0) start = 0;
-    if (start >= length) {
-        *end = length;
-        return length < 0 ? 0 : length;
-    }
-    const auto* t = reinterpret_cast<const std::uint8_t*>(text);
-    const std::uint32_t limit = width < 0 ? 0u : static_cast<std::uint32_t>(width) > kMaxWidth ? kMaxWidth : static_cast<std::uint32_t>(width);
-    const std::uint32_t most = limit + 1u;
-    const std::int32_t* widths = font->widths;
-    const auto spacing = static_cast<std::uint32_t>(font->spacing);
-    const std::uint8_t* classes = _classes.of;
-    std::uint32_t pen = 0;
-    std::int32_t breakEnd = -1, breakNext = -1;
-    bool ink = false;  // a character other than a space stands on the line
-    std::int32_t i = start;
-    while (i < length) {
-        const std::uint8_t c = t[i];
-        const std::uint8_t k = classes[c];
-        if (k == kBreak) {
-            *end = breakNext == i ? breakEnd : i;
-            return i + 1;
-        }
-        if (k == kSpace && ink) {
-            // A run of spaces: the line may end before it; its width counts
-            // only if something follows on the line, which then tests the fit.
-            if (breakNext != i) breakEnd = i;
-            std::uint32_t a = static_cast<std::uint32_t>(widths[static_cast<std::uint8_t>(' ')]) + spacing;
-            if (a > most) a = most;
-            do {
-                pen += a;
-                if (pen > most) pen = most;
-                ++i;
-            } while (i < length && t[i] == ' ');
-            breakNext = i;
-            continue;
-        }
-        std::uint32_t a = static_cast<std::uint32_t>(widths[c]) + spacing;
-        if (a > most) a = most;
-        pen += a;
-        if (pen > limit) {
-            if (breakEnd >= 0) {
-                *end = breakEnd;
-                return breakNext;
-            }
-            // No place to wrap: inside the word, keeping at least one
-            // character; spaces after the cut are at the wrap, on neither line.
-            std::int32_t cut = i == start ? i + 1 : i;
-            *end = cut;
-            while (cut < length && t[cut] == ' ') ++cut;
-            return cut;
-        }
-        if (k == kHyphen && i > start && t[i - 1] != ' ') {
-            breakEnd = i + 1;
-            breakNext = i + 1;
-        }
-        ink = ink || k != kSpace;
-        ++i;
-    }
-    *end = breakNext == length ? breakEnd : length;
-    return length;
-}
 
 std::int32_t txbDrawCut(Font* font, std::int32_t x, std::int32_t y, std::int32_t width, const char* text,
                         std::int32_t length, const char* ellipsis) {
@@ -300,18 +218,19 @@ static void advance(TextBox* box, std::int32_t line) {
         box->topStart = 0;
     }
     std::int32_t end = 0;
+    if (box->top < line) txbWrapTable(&_wrap, box->font, box->width, false);
     while (box->top < line && box->topStart < box->length) {
-        box->topStart = txbWrapLine(box->font, box->width, box->text, box->length, box->topStart, &end);
+        box->topStart = txbWrapNext(&_wrap, box->text, box->length, box->topStart, &end);
         ++box->top;
     }
 }
 
 static std::int32_t maxTop(const TextBox* box) { return box->lines > box->rows ? box->lines - box->rows : 0; }
 
-static void drawBackground(const TextBox* box, const TxbRect* clip) {
-    if (box->back == TXB_BACK_FILL) fillPart(box->fill, clip);
+static void drawBackground(const TextBox* box) {
+    if (box->back == TXB_BACK_FILL) grFillRect(box->x, box->y, box->width, box->height, box->fill);
     if (box->back == TXB_BACK_BACKDROP)
-        putPart(std::int64_t{box->x} - box->backdropX, std::int64_t{box->y} - box->backdropY, box->backdrop, 0, 0, clip);
+        grPutImagePart(box->x, box->y, box->backdrop, box->backdropX, box->backdropY, box->width, box->height);
 }
 
 // Draws the bytes start ... end - 1 of text as a line of the box at (x, y),
@@ -328,7 +247,8 @@ static std::int32_t drawLine(Font* font, std::int32_t x, std::int32_t y, std::in
         const std::int64_t room = width - runWidth(font, ellipsis, 0, ellipsisLength);
         shown = start;
         if (room > 0) {
-            txbWrapLine(font, static_cast<std::int32_t>(room), text, end, start, &shown);
+            txbWrapTable(&_cut, font, static_cast<std::int32_t>(room), false);
+            txbWrapNext(&_cut, text, end, start, &shown);
             // One character is always kept by the wrap; here it must fit too.
             if (runWidth(font, text, start, shown) > room) shown = start;
         }
@@ -389,46 +309,16 @@ static void addPiece(std::int32_t* n, std::int64_t x, std::int32_t y, Image* ima
     }
     if (*n > 0) grPutImages(y, _places, *n);
     *n = 0;
-    putPart(x, y, image, 0, 0, clip);
+    putClipped(x, y, image, clip);
 }
 
-// Puts the part of image placed with its pixel (sx, sy) at (x, y) that lies
-// inside clip and the screen, a row at a time through a one-row view of
-// the image (key and transparency its own).
-static void putPart(std::int64_t x, std::int64_t y, Image* image, std::int64_t sx, std::int64_t sy, const TxbRect* clip) {
-    x -= sx;
-    y -= sy;
-    std::int64_t left = clip->left > x ? clip->left : x;
-    std::int64_t right = clip->right < x + image->width ? clip->right : x + image->width;
-    std::int64_t top = clip->top > y ? clip->top : y;
-    std::int64_t bottom = clip->bottom < y + image->height ? clip->bottom : y + image->height;
-    if (left < 0) left = 0;
-    if (top < 0) top = 0;
-    if (right > grGetScreenX()) right = grGetScreenX();
-    if (bottom > grGetScreenY()) bottom = grGetScreenY();
-    if (left >= right || top >= bottom) return;
-    _rowView.width = static_cast<std::int32_t>(right - left);
-    _rowView.height = 1;
-    _rowView.transparent = image->transparent;
-    _rowView.transparentColor = image->transparentColor;
-    for (std::int64_t row = top; row < bottom; ++row) {
-        _rowView.pixels = image->pixels + (row - y) * image->width + (left - x);
-        grPutImage(static_cast<std::int32_t>(left), static_cast<std::int32_t>(row), &_rowView);
-    }
-}
-
-// Sets the pixels of clip that lie on the screen to colour, a row at a time.
-static void fillPart(std::int32_t colour, const TxbRect* clip) {
-    const std::int64_t left = clip->left < 0 ? 0 : clip->left;
-    const std::int64_t right = clip->right > grGetScreenX() ? grGetScreenX() : clip->right;
-    const std::int64_t top = clip->top < 0 ? 0 : clip->top;
-    const std::int64_t bottom = clip->bottom > grGetScreenY() ? grGetScreenY() : clip->bottom;
-    if (left >= right || top >= bottom) return;
-    for (std::int64_t k = 0; k < right - left; ++k) _fillRow[k] = colour;
-    _rowView.width = static_cast<std::int32_t>(right - left);
-    _rowView.height = 1;
-    _rowView.pixels = _fillRow;
-    _rowView.transparent = 0;
-    for (std::int64_t row = top; row < bottom; ++row)
-        grPutImage(static_cast<std::int32_t>(left), static_cast<std::int32_t>(row), &_rowView);
+// Puts the part of image at (x, y) that lies inside clip.
+static void putClipped(std::int64_t x, std::int64_t y, const Image* image, const TxbRect* clip) {
+    const std::int64_t left = clip->left > x ? clip->left : x;
+    const std::int64_t right = clip->right < x + image->width ? clip->right : x + image->width;
+    const std::int64_t top = clip->top > y ? clip->top : y;
+    const std::int64_t bottom = clip->bottom < y + image->height ? clip->bottom : y + image->height;
+    grPutImagePart(static_cast<std::int32_t>(left), static_cast<std::int32_t>(top), image, static_cast<std::int32_t>(left - x),
+                   static_cast<std::int32_t>(top - y), static_cast<std::int32_t>(right - left),
+                   static_cast<std::int32_t>(bottom - top));
 }

@@ -20,8 +20,12 @@
 // fits in it) and no table of lines: a line is found by wrapping from the
 // first line shown or from the start, so no text is too long for it and no
 // step asks the heap for anything. Everything it draws stays inside its
-// rectangle: a glyph that crosses an edge is clipped there. The box owns
-// its record and its copy, never the font and the backdrop it shows.
+// rectangle: a glyph that crosses an edge is clipped there. Drawn on the
+// display, the box is composed in a surface of its own and shown in one
+// go, each pixel written once (a scroll step never shows half-drawn);
+// drawn while a surface is the target, it draws into that one. The box
+// owns its record, its copy and its surface, never the font and the
+// backdrop it shows.
 //
 //   TextBox* box = txbCreate(60, 300, 400, 96, font);  // null: no memory
 //   txbSetFill(box, 0x8000 | 0x0008);                  // erased in dark blue under the text
@@ -36,6 +40,7 @@
 
 #include "fntprim.h"
 #include "grprim.h"
+#include "srfprim.h"
 
 #include <cstdint>
 
@@ -70,12 +75,14 @@ struct TextBox {
     Image* backdrop;                   // the image of TXB_BACK_BACKDROP; not owned
     std::int32_t backdropX, backdropY; // the image's pixel under the box's top-left corner
     char ellipsis[TXB_ELLIPSIS_SIZE];  // "" for none
+    Surface* surface;                  // where the box is composed when drawn on the display; owned
 };
 
 // Yields a new, empty box of width x height at (x, y) showing text in font
 // (not owned; it must outlive the box), lines a font height apart, left
 // aligned, no background, no ellipsis; null when memory runs out, font is
-// null or a size is below 1. Draws nothing.
+// null, a size is below 1 or the box reaches past the 32-bit coordinates.
+// Draws nothing.
 TextBox* txbCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font);
 // Releases the box and its copy of the text; the box is dead afterwards. Null: nothing.
 void txbFree(TextBox* box);

@@ -9,10 +9,12 @@
 // everything else alike. The program prints the number of screen pixels the
 // loop covers (a keyed put covers its key pixels too), so the instructions
 // counted divide into instructions per pixel. The list cases (menus and list
-// views of N entries, count_lists.h) print the number of operations instead.
+// views of N entries, count_lists.h) print the number of operations instead,
+// the screen cases (count_screens.h) the characters wrapped or the operations.
 #include "benchkit.h"
 #include "count_epg.h"
 #include "count_lists.h"
+#include "count_screens.h"
 
 #include "fntprim.h"
 #include "grprim.h"
@@ -149,12 +151,15 @@ int main(int argc, char** argv) {
             for (const char* d : kTextDrawers) std::printf("%s_%s\n", c.name, d);
         benchkit::listListCases();
         benchkit::listEpgCases();
+        benchkit::listScreenCases();
         return 0;
     }
     const int list = benchkit::runListCase(argv[1], repeats);
     if (list != -1) return list;
     const int grid = benchkit::runEpgCase(argv[1], repeats);
     if (grid != -1) return grid;
+    const int screen = benchkit::runScreenCase(argv[1], repeats);
+    if (screen != -1) return screen;
     for (const TextCase& c : kTextCases) {
         const std::size_t length = std::strlen(c.name);
         if (std::strncmp(argv[1], c.name, length) != 0 || argv[1][length] != '_') continue;

@@ -27,17 +27,24 @@
 # over two hours (trovask_bench_count's epg cases: build, a move within the
 # window, one that scrolls, up and down, a page, the now key) for 10, 100 and
 # 1,000 channels of 1 and 20 programmes an hour, per step.
+# mips-cost.sh --screens [BUILD-DIR] counts the screens' operations
+# (trovask_bench_count's screen cases, bench/count_screens.cpp): wrapping
+# per character, a text box's scroll step, a progress step and a message
+# shown and hidden per operation, and the now/next banner's image per pass
+# (sim/trovask-cost, its keys every 5 passes).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-lists=0
+lists=0 screens=0
 if [ "${1:-}" = "--lists" ]; then lists=1; shift; fi
 epg=0
 if [ "${1:-}" = "--epg" ]; then epg=1; lists=1; shift; fi
+if [ "${1:-}" = "--screens" ]; then screens=1; shift; fi
 dir="${1:-$ROOT/build-cross}"
 count="$dir/bench/trovask_bench_count"
 taprun="$dir/sim/taprun"
 image="$dir/app/quilmaro.tap"
 needed=("$count")
+[ "$screens" = 1 ] && image="$dir/app/banner/banner.tap"
 [ "$lists" = 1 ] || needed+=("$taprun" "$image")
 for f in "${needed[@]}"; do
   [ -e "$f" ] || { echo "mips-cost: $f is missing: build the cross build first (./scripts/cross.sh)" >&2; exit 1; }
@@ -128,6 +135,32 @@ if [ "$lists" = 1 ]; then
     done
     echo
   done
+  exit 0
+fi
+
+if [ "$screens" = 1 ]; then
+  # case:repeats:how it divides (per character or per operation)
+  screenOps=(screen_wrap:2:char screen_wrap_narrow:2:char screen_scroll:8:op screen_scroll_up:8:op
+             screen_progress:40:op screen_message:2:op)
+  for o in "${screenOps[@]}"; do
+    IFS=: read -r name repeats how <<<"$o"
+    if [ "$how" = char ]; then
+      ( perPixel "$name" "$repeats" >"$work/$name" ) &
+    else
+      ( perOperation "$name" "$repeats" >"$work/$name" ) &
+    fi
+  done
+  "$ROOT/sim/trovask-cost" --taprun "$taprun" --top 12 "$image" --disk "$ROOT/data" \
+    --keys down,ch+,down,ok,down,ok,ch-,up,right,left,down,up --key-every 5 --frames 200 >"$work/banner" &
+  wait
+  echo "== MIPS instructions of the screens' operations ($dir, qemu-mips, exact dynamic counts)"
+  for o in "${screenOps[@]}"; do
+    IFS=: read -r name repeats how <<<"$o"
+    printf '%-20s %12s %s\n' "$name" "$(cat "$work/$name")" "$([ "$how" = char ] && echo a character || echo an operation)"
+  done
+  echo
+  echo "== the now/next banner's application image, 200 passes, a key every 5 (trovask-cost)"
+  cat "$work/banner"
   exit 0
 fi
 

@@ -6,6 +6,7 @@
 #include "fontkit.h"
 #include "grprim.h"
 #include "remote_keys.h"
+#include "simflicker.h"
 #include "testkit.h"
 #include "txbprim.h"
 
@@ -121,6 +122,11 @@ TEST_F(TxbTest, ATextEndsAtItsLengthOrItsZeroByte) {
     EXPECT_EQ(txbMeasure(font, 20, "abcdefghij", 6), 2);
     EXPECT_EQ(txbMeasure(font, 20, "abc\0defghij", 11), 1);
     EXPECT_EQ(txbMeasure(font, 20, "abcdefghij", 0), 0);
+    // A zero byte right after a break, after spaces, and one that wraps.
+    EXPECT_EQ(txbMeasure(font, 20, "ab\n\0cd", 6), 1);
+    EXPECT_EQ(txbMeasure(font, 20, "ab   \0cd", 8), 1);
+    EXPECT_EQ(txbMeasure(font, 20, "abcdefg\0cd", 10), 2);
+    EXPECT_EQ(txbMeasure(font, 20, "\0abc", 4), 0);
     // Past the end, txbWrapLine gives the length for both.
     std::int32_t end = -1;
     EXPECT_EQ(txbWrapLine(font, 20, "ab", 2, 2, &end), 2);
@@ -370,6 +376,8 @@ TEST_F(TxbTest, RefusedArgumentsAndMemoryKeepNothing) {
     EXPECT_EQ(txbCreate(0, 0, 10, 10, nullptr), nullptr);
     EXPECT_EQ(txbCreate(0, 0, 0, 10, font), nullptr);
     EXPECT_EQ(txbCreate(0, 0, 10, 0, font), nullptr);
+    EXPECT_EQ(txbCreate(INT32_MAX - 5, 0, 10, 10, font), nullptr);  // past the 32-bit coordinates
+    EXPECT_EQ(txbCreate(0, INT32_MAX - 5, 10, 10, font), nullptr);
     sim::heapFailAt(1);
     EXPECT_EQ(txbCreate(0, 0, 10, 10, font), nullptr);
     box = txbCreate(0, 0, 12, 16, font);
@@ -390,6 +398,44 @@ TEST_F(TxbTest, TheEllipsisIsCutToItsSize) {
     EXPECT_STREQ(box->ellipsis, "abcdefg");
     txbSetEllipsis(box, nullptr);
     EXPECT_STREQ(box->ellipsis, "");
+}
+
+}  // namespace
+
+namespace {
+
+// Every step of a box drawn on the display (erased with a fill, with a
+// backdrop, over what the display shows), each judged as one pass: none
+// shows a pixel that is neither what it showed before nor after.
+TEST_F(TxbTest, AScrollStepHasNoFlickeringPixel) {
+    Image* backdrop = grCreateImage(40, 40, 0x8000 | 0x0421);
+    ASSERT_NE(backdrop, nullptr);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) grSetPixelOnImage(backdrop, x, y, 0x8000 | (x << 5) | y);
+    for (int back = 0; back < 3; ++back) {
+        sim::displayFill(0x1234);
+        box = txbCreate(100, 50, 24, 32, font);
+        ASSERT_NE(box, nullptr);
+        if (back == 1) txbSetFill(box, kFill);
+        if (back == 2) txbSetBackdrop(box, backdrop, 3, 2);
+        txbSetEllipsis(box, "..");
+        txbSetText(box, "la lb-lc ld le lf lg lh li lj lk ll", -1);
+        sim::Flicker flicker;
+        flicker.attach();
+        txbDraw(box);
+        flicker.endOfPass();
+        for (std::uint32_t key : {RKEY_DOWN, RKEY_DOWN, RKEY_CH_DOWN, RKEY_UP, RKEY_CH_UP, RKEY_CH_DOWN}) {
+            txbDoKey(box, key);
+            flicker.endOfPass();
+        }
+        flicker.detach();
+        EXPECT_EQ(flicker.figures().flickering, 0u) << back << ": " << flicker.summary();
+        EXPECT_EQ(flicker.figures().unseen, 0u) << back;
+        EXPECT_GT(flicker.figures().changed, 0u) << back;
+        txbFree(box);
+        box = nullptr;
+    }
+    grDeleteImage(backdrop);
 }
 
 }  // namespace
