@@ -155,7 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     fuzzkit::check(report.characters == n && report.replacements == replacements, "the decoding's report");
     if ((read == CHR_TABLE_UTF8 || read == CHR_TABLE_UTF16) && replacements == 0 && comparable)
-        fuzzkit::check(again.size() == length && std::memcmp(again.data(), text.get(), length) == 0,
+        fuzzkit::check(again.size() == length && (length == 0 || std::memcmp(again.data(), text.get(), length) == 0),
                        "valid text comes back as it went in");
 
     // Lines of font codes into a buffer exactly bufferSize long, until the
