@@ -11,6 +11,7 @@
 // counted divide into instructions per pixel. The list cases (menus and list
 // views of N entries, count_lists.h) print the number of operations instead.
 #include "benchkit.h"
+#include "count_chars.h"
 #include "count_lists.h"
 
 #include "fntprim.h"
@@ -147,10 +148,13 @@ int main(int argc, char** argv) {
         for (const TextCase& c : kTextCases)
             for (const char* d : kTextDrawers) std::printf("%s_%s\n", c.name, d);
         benchkit::listListCases();
+        benchkit::listCharCases();
         return 0;
     }
     const int list = benchkit::runListCase(argv[1], repeats);
     if (list != -1) return list;
+    const int chars = benchkit::runCharCase(argv[1], repeats);
+    if (chars != -1) return chars;
     for (const TextCase& c : kTextCases) {
         const std::size_t length = std::strlen(c.name);
         if (std::strncmp(argv[1], c.name, length) != 0 || argv[1][length] != '_') continue;

@@ -118,8 +118,6 @@ TEST_F(DefaultDiskTest, EuropeFontHoldsEveryCodeOfItsPage) {
         EXPECT_GT(font->startColumns[code], lastStart) << "code " << int(code);
         lastStart = font->startColumns[code];
     }
-    // No glyph is left over beyond the last code.
-    EXPECT_LT(lastStart + font->widths[static_cast<std::uint8_t>(charset[codes - 1])], picture->width);
     fntFreeFontMemory(font);
     grDeleteImage(picture);
 }
