@@ -1,10 +1,17 @@
-// chrprim.cpp - broadcast strings and UTF-8 decoded to Unicode characters.
-// The code pages and the mapping to font codes are chrmap.cpp's.
+// chrprim.cpp - broadcast strings and UTF-8 decoded to Unicode characters,
+// and the code pages; the mapping to font codes is chrmap.cpp's. The tables
+// of both are chrtables.h's, which only this file includes.
 //
 // Call tree:
 //   chrOpenBroadcast -> chrSentTable
-//   chrRead          -> readSingleByte, readLatin -> combine, readUtf16, readUtf8
-//   chrDecodeBroadcast, chrDecodeUtf8 -> chrOpen..., chrRead
+//   chrRead          -> readSingleByte, readLatin, readUtf16, readUtf8
+//   chrDecodeBroadcast, chrDecodeUtf8 -> chrOpen..., decodeAll -> chrRead
+//   chrPageCode -> codeOf
+//
+// A character's code is found without a search: ASCII is its own code in
+// every page, and any other character is hashed into 256 slots of codes,
+// filled when the library is compiled; the slot's code is checked against
+// the page's table, and a taken slot sends the search to the next one.
 //
 // Every read tests the length before it touches a byte, so a string cut
 // anywhere, even inside a selector or a sequence, reads nothing past its end.
@@ -34,6 +41,55 @@ constexpr ChrPairs makePairs() {
 
 constexpr ChrPairs PAIRS = makePairs();
 
+// The character of code in a page of these tables; 0 for none. A no-break
+// space and a soft hyphen draw no glyph of their own: no page holds them,
+// and the fallbacks make them a space and nothing.
+constexpr std::int32_t characterAt(const std::uint16_t* high, const std::uint16_t* low, std::int32_t code) {
+    std::int32_t c = 0;
+    if (code >= 0xA0)
+        c = high[code - 0xA0];
+    else if (code >= 0x20 && code < 0x7F)
+        c = code;
+    else if (code != 0 && low != nullptr)
+        c = low[code < 0x20 ? code - 1 : code - 0x7F + 31];
+    return c == 0xA0 || c == 0xAD ? 0 : c;
+}
+
+constexpr std::uint32_t slotOf(std::int32_t character) {
+    return (static_cast<std::uint32_t>(character) * 0x9E3779B1u) >> 24;
+}
+
+struct ChrSlots {
+    std::uint8_t code[256];
+};
+
+// Every code whose character is not ASCII, in the slot its character hashes
+// to or the first free one after it.
+constexpr ChrSlots makeSlots(const std::uint16_t* high, const std::uint16_t* low) {
+    ChrSlots slots{};
+    for (std::int32_t code = 1; code < 256; ++code) {
+        const std::int32_t c = characterAt(high, low, code);
+        if (c < 0x80) continue;
+        std::uint32_t s = slotOf(c);
+        while (slots.code[s] != 0) s = (s + 1) & 0xFF;
+        slots.code[s] = static_cast<std::uint8_t>(code);
+    }
+    return slots;
+}
+
+constexpr ChrSlots S_LATIN1 = makeSlots(LATIN1.character, nullptr);
+constexpr ChrSlots S_2 = makeSlots(CHR_8859_2, nullptr);
+constexpr ChrSlots S_3 = makeSlots(CHR_8859_3, nullptr);
+constexpr ChrSlots S_4 = makeSlots(CHR_8859_4, nullptr);
+constexpr ChrSlots S_5 = makeSlots(CHR_8859_5, nullptr);
+constexpr ChrSlots S_7 = makeSlots(CHR_8859_7, nullptr);
+constexpr ChrSlots S_9 = makeSlots(CHR_8859_9, nullptr);
+constexpr ChrSlots S_10 = makeSlots(CHR_8859_10, nullptr);
+constexpr ChrSlots S_13 = makeSlots(CHR_8859_13, nullptr);
+constexpr ChrSlots S_14 = makeSlots(CHR_8859_14, nullptr);
+constexpr ChrSlots S_15 = makeSlots(CHR_8859_15, nullptr);
+constexpr ChrSlots S_EUROPE = makeSlots(EUROPE_HIGH, EUROPE_LOW);
+
 }  // namespace
 
 // The single-byte tables by 8859 part; null for part 1 (code n is U+00nn)
@@ -43,12 +99,26 @@ static const std::uint16_t* const _parts[16] = {
     CHR_8859_8,  CHR_8859_9,  CHR_8859_10, CHR_8859_11, nullptr,     CHR_8859_13, CHR_8859_14, CHR_8859_15,
 };
 
+
+// Arabic, Hebrew and Thai (8859-6, -8, -11) are decoded but have no page:
+// fonts drawn left to right, a glyph per code, cannot show them.
+static const ChrPage _pages[] = {
+    {"latin-1", LATIN1.character, nullptr, S_LATIN1.code}, {"8859-2", CHR_8859_2, nullptr, S_2.code},
+    {"8859-3", CHR_8859_3, nullptr, S_3.code},             {"8859-4", CHR_8859_4, nullptr, S_4.code},
+    {"8859-5", CHR_8859_5, nullptr, S_5.code},             {"8859-7", CHR_8859_7, nullptr, S_7.code},
+    {"8859-9", CHR_8859_9, nullptr, S_9.code},             {"8859-10", CHR_8859_10, nullptr, S_10.code},
+    {"8859-13", CHR_8859_13, nullptr, S_13.code},          {"8859-14", CHR_8859_14, nullptr, S_14.code},
+    {"8859-15", CHR_8859_15, nullptr, S_15.code},          {"europe", EUROPE_HIGH, EUROPE_LOW, S_EUROPE.code},
+};
+static constexpr std::int32_t PAGES = sizeof _pages / sizeof _pages[0];
+
 static bool isPart(std::int32_t table);
 static std::int32_t readSingleByte(ChrReader* reader);
 static std::int32_t readLatin(ChrReader* reader);
 static std::int32_t readUtf16(ChrReader* reader);
 static std::int32_t readUtf8(ChrReader* reader);
 static std::int32_t decodeAll(ChrReader* reader, std::int32_t* out, std::int32_t size, ChrReport* report);
+static std::int32_t codeOf(const ChrPage* page, std::int32_t c);
 
 std::int32_t chrSentTable(const std::uint8_t* bytes, std::int32_t length, std::int32_t* selector) {
     *selector = 0;
@@ -111,6 +181,27 @@ std::int32_t chrDecodeUtf8(const std::uint8_t* bytes, std::int32_t length, std::
     chrOpenUtf8(&reader, bytes, length);
     return decodeAll(&reader, out, size, report);
 }
+
+const ChrPage* chrFindPage(const char* name) {
+    for (std::int32_t k = 0; k < PAGES; ++k) {
+        const char* a = _pages[k].name;
+        const char* b = name;
+        while (*a != '\0' && *a == *b) {
+            ++a;
+            ++b;
+        }
+        if (*a == '\0' && *b == '\0') return &_pages[k];
+    }
+    return nullptr;
+}
+
+const ChrPage* chrPageAt(std::int32_t k) { return k >= 0 && k < PAGES ? &_pages[k] : nullptr; }
+
+std::int32_t chrPageCharacter(const ChrPage* page, std::uint8_t code) {
+    return characterAt(page->high, page->low, code);
+}
+
+std::int32_t chrPageCode(const ChrPage* page, std::int32_t character) { return codeOf(page, character); }
 
 static bool isPart(std::int32_t table) { return table == 1 || (table >= 2 && table <= 15 && _parts[table] != nullptr); }
 
@@ -216,4 +307,26 @@ static std::int32_t decodeAll(ChrReader* reader, std::int32_t* out, std::int32_t
         report->lineBreak = 0;
     }
     return n;
+}
+
+// The page's code of c, -1 for none.
+static std::int32_t codeOf(const ChrPage* page, std::int32_t c) {
+    std::int32_t code = -1;
+    if (c >= 0x20 && c < 0x7F) {
+        code = c;
+    } else if (c >= 0xA0 && c <= 0xFFFF) {
+        std::uint32_t s = slotOf(c);
+        for (;;) {
+            const std::int32_t k = page->slots[s];
+            if (k == 0) return -1;
+            if (characterAt(page->high, page->low, k) == c) {
+                code = k;
+                break;
+            }
+            s = (s + 1) & 0xFF;
+        }
+    } else {
+        return -1;
+    }
+    return code;
 }

@@ -20,9 +20,9 @@
 // on with the next byte: nothing is read past the length given.
 //
 // Nothing here takes memory from the heap. Constant tables: the decoder's
-// 13 single-byte tables and the default table, 3.4 KB; the code pages, 256
-// bytes of look-up each and 320 for the project's own; letters, fallbacks.
-// About 9 KB in all.
+// 13 single-byte tables, 2.5 KB; the default table and its accent pairs,
+// 2.3 KB; the code pages' look-up, 256 bytes each (3 KB), and the project's
+// page, 320 bytes; letters and fallbacks, 1.6 KB. About 10 KB in all.
 //
 // A code page gives each of a font's codes a character. Codes 0x20 ... 0x7E
 // are ASCII in every page; code 0 ends a string, code 32 is the space that
