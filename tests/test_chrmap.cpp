@@ -74,7 +74,9 @@ TEST(ChrPages, EveryCodeOfEveryPageIsFoundFromItsCharacter) {
         std::set<std::int32_t> seen;
         for (int code = 0; code < 256; ++code) {
             const std::int32_t c = chrPageCharacter(p, std::uint8_t(code));
-            if (code >= 0x20 && code < 0x7F) EXPECT_EQ(c, code) << "ASCII is its own code";
+            if (code >= 0x20 && code < 0x7F) {
+                EXPECT_EQ(c, code) << "ASCII is its own code";
+            }
             if (c == 0) continue;
             EXPECT_TRUE(seen.insert(c).second) << "U+" << std::hex << c << " twice";
             EXPECT_EQ(chrPageCode(p, c), code) << std::hex << c;
@@ -92,7 +94,9 @@ TEST(ChrPages, EveryCodeOfEveryPageIsFoundFromItsCharacter) {
     EXPECT_EQ(chrFindPage("europ"), nullptr);
     // The fonts of today: code n is U+00nn.
     for (int code = 0xA1; code < 256; ++code)
-        if (code != 0xAD) EXPECT_EQ(chrPageCharacter(page("latin-1"), std::uint8_t(code)), code);
+        if (code != 0xAD) {
+            EXPECT_EQ(chrPageCharacter(page("latin-1"), std::uint8_t(code)), code);
+        }
     EXPECT_EQ(chrPageCharacter(page("latin-1"), 0x85), 0);
 }
 
@@ -157,7 +161,9 @@ TEST(ChrPages, EuropeHoldsTheLettersOfEuropesBroadcastLanguages) {
     EXPECT_EQ(signs, 7);
     // Latin-1's letters keep their codes.
     for (int code = 0xC0; code < 256; ++code)
-        if (code != 0xD7 && code != 0xF7) EXPECT_EQ(chrPageCharacter(page("europe"), std::uint8_t(code)), code);
+        if (code != 0xD7 && code != 0xF7) {
+            EXPECT_EQ(chrPageCharacter(page("europe"), std::uint8_t(code)), code);
+        }
 }
 
 // The chain, step by step: the character itself, the same letter in the
