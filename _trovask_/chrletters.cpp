@@ -51,20 +51,28 @@ static const ChrPair _sameLetter[] = {
     {0x021B, 0x0163},                                                        // ț ţ
 };
 
-// Plain spellings, in order of character.
+// Plain spellings of the general punctuation U+2000 ... U+203F: spaces,
+// dashes, quotes, the ellipsis (null: none). Looked up without a search,
+// since typographic quotes and dashes are the most frequent fallbacks.
+static const char* const _punctuation[64] = {
+    " ", " ", " ", " ", " ", " ", " ", " ",  // U+2000
+    " ", " ", " ", "", "", "", nullptr, nullptr,  // U+2008
+    "-", "-", "-", "-", "-", "-", nullptr, nullptr,  // U+2010
+    "'", "'", "'", "'", "\"", "\"", "\"", "\"",  // U+2018
+    nullptr, nullptr, "*", nullptr, nullptr, nullptr, "...", nullptr,  // U+2020
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, " ",  // U+2028
+    nullptr, nullptr, "'", "\"", nullptr, nullptr, nullptr, nullptr,  // U+2030
+    nullptr, "'", "'", nullptr, nullptr, nullptr, nullptr, nullptr,  // U+2038
+};
+
+// The other plain spellings, in order of character.
 static const ChrSpelt _spelt[] = {
     {0x00A0, " "},   {0x00A1, "!"},   {0x00A9, "(C)"}, {0x00AA, "a"},   {0x00AB, "\""},  {0x00AD, ""},
     {0x00AE, "(R)"}, {0x00B2, "2"},   {0x00B3, "3"},   {0x00B7, "."},   {0x00B9, "1"},   {0x00BA, "o"},
     {0x00BB, "\""},  {0x00BC, "1/4"}, {0x00BD, "1/2"}, {0x00BE, "3/4"}, {0x00BF, "?"},   {0x00C6, "AE"},
     {0x00D7, "x"},   {0x00DE, "TH"},  {0x00DF, "ss"},  {0x00E6, "ae"},  {0x00FE, "th"},  {0x0132, "IJ"},
-    {0x0133, "ij"},  {0x0152, "OE"},  {0x0153, "oe"},  {0x1E9E, "SS"},  {0x2000, " "},   {0x2001, " "},
-    {0x2002, " "},   {0x2003, " "},   {0x2004, " "},   {0x2005, " "},   {0x2006, " "},   {0x2007, " "},
-    {0x2008, " "},   {0x2009, " "},   {0x200A, " "},   {0x200B, ""},    {0x200C, ""},    {0x200D, ""},
-    {0x2010, "-"},   {0x2011, "-"},   {0x2012, "-"},   {0x2013, "-"},   {0x2014, "-"},   {0x2015, "-"},
-    {0x2018, "'"},   {0x2019, "'"},   {0x201A, "'"},   {0x201B, "'"},   {0x201C, "\""},  {0x201D, "\""},
-    {0x201E, "\""},  {0x201F, "\""},  {0x2022, "*"},   {0x2026, "..."}, {0x202F, " "},   {0x2032, "'"},
-    {0x2033, "\""},  {0x2039, "'"},   {0x203A, "'"},   {0x2060, ""},    {0x20AC, "EUR"}, {0x2122, "TM"},
-    {0x2212, "-"},   {0x3000, " "},   {0xFEFF, ""},
+    {0x0133, "ij"},  {0x0152, "OE"},  {0x0153, "oe"},  {0x1E9E, "SS"},  {0x2060, ""},    {0x20AC, "EUR"},
+    {0x2122, "TM"},  {0x2212, "-"},   {0x3000, " "},   {0xFEFF, ""},
 };
 
 static const ChrPair* findPair(const ChrPair* pairs, std::int32_t count, std::int32_t character);
@@ -76,7 +84,7 @@ std::int32_t chrBaseLetter(std::int32_t character) {
         std::int32_t base = 0;
         if (c >= 0xC0 && c < 0x180) {
             base = _latinBase[c - 0xC0] == '-' ? 0 : _latinBase[c - 0xC0];
-        } else {
+        } else if (c >= _otherBase[0].character && c <= _otherBase[sizeof _otherBase / sizeof _otherBase[0] - 1].character) {
             const ChrPair* p = findPair(_otherBase, sizeof _otherBase / sizeof _otherBase[0], c);
             base = p != nullptr ? p->other : 0;
         }
@@ -87,11 +95,14 @@ std::int32_t chrBaseLetter(std::int32_t character) {
 }
 
 std::int32_t chrSameLetter(std::int32_t character) {
+    if (character < _sameLetter[0].character || character > _sameLetter[sizeof _sameLetter / sizeof _sameLetter[0] - 1].character)
+        return 0;
     const ChrPair* p = findPair(_sameLetter, sizeof _sameLetter / sizeof _sameLetter[0], character);
     return p != nullptr ? p->other : 0;
 }
 
 const char* chrSpelling(std::int32_t character) {
+    if (character >= 0x2000 && character < 0x2040) return _punctuation[character - 0x2000];
     std::int32_t lo = 0, hi = sizeof _spelt / sizeof _spelt[0];
     while (lo < hi) {
         const std::int32_t mid = (lo + hi) / 2;

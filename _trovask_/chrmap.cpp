@@ -1,132 +1,72 @@
-// chrmap.cpp - Unicode characters turned into a code page's font codes with
-// the declared fallbacks (chrprim.h). The pages are chrprim.cpp's, the
-// letters and fallbacks chrletters.cpp's.
+// chrmap.cpp - opening broadcast strings and UTF-8, the fallback chain of a
+// character a code page lacks, and what the pages tell of their codes
+// (chrprim.h). The hot loops are chrprim.cpp's, the letters and spellings
+// chrletters.cpp's.
 //
 // Call tree:
-//   chrReadLine, chrToFont -> chrRead, mapCharacter -> codeOf -> chrPageCode
-//                                               -> chrSameLetter, chrBaseLetter, chrSpelling
+//   chrOpenBroadcast -> chrSentTable
+//   chrCodesOf  -> chrPageCode, chrSameLetter, chrBaseLetter, chrSpelling
 //   chrPageBase -> chrPageCharacter, chrBaseLetter, chrPageCode
 #include "chrprim.h"
 
-
+static bool isPart(std::int32_t table);
 static std::int32_t codeOf(const ChrPage* page, Font* font, std::int32_t c);
-static bool isLineBreak(std::int32_t c);
-static bool isControl(std::int32_t c);
-static std::int32_t mapCharacter(const ChrPage* page, Font* font, std::int32_t c, std::uint8_t replacement,
-                                 std::uint8_t* codes, bool* fellBack);
-static void clearReport(ChrReport* report);
 
-std::uint8_t chrPageBase(const ChrPage* page, std::uint8_t code) {
-    const std::int32_t c = chrPageCharacter(page, code);
-    const std::int32_t base = chrBaseLetter(c);
-    const std::int32_t k = base != c ? codeOf(page, nullptr, base) : -1;
-    return k >= 0 ? static_cast<std::uint8_t>(k) : code;
-}
-
-std::int32_t chrPageCharset(const ChrPage* page, char* out, std::int32_t size) {
-    if (size <= 0) return 0;
-    std::int32_t n = 0;
-    for (std::int32_t code = 1; code < 256 && n < size - 1; ++code)
-        if (code != ' ' && chrPageCharacter(page, static_cast<std::uint8_t>(code)) != 0)
-            out[n++] = static_cast<char>(code);
-    out[n] = '\0';
-    return n;
-}
-
-std::int32_t chrReadLine(ChrReader* reader, const ChrPage* page, Font* font, std::uint8_t replacement, char* out,
-                         std::int32_t size, ChrReport* report) {
-    ChrReport r;
-    clearReport(&r);
-    std::int32_t n = 0;
-    while (size > 0) {
-        const std::int32_t mark = reader->at;
-        const std::int32_t c = chrRead(reader);
-        if (c < 0) break;
-        if (isLineBreak(c)) {
-            ++r.characters;
-            r.lineBreak = 1;
-            break;
-        }
-        std::uint8_t codes[CHR_LONGEST_SPELLING];
-        bool fellBack = false;
-        const std::int32_t k = isControl(c) ? 0 : mapCharacter(page, font, c, replacement, codes, &fellBack);
-        if (n + k > size - 1) {
-            reader->at = mark;
-            break;
-        }
-        for (std::int32_t j = 0; j < k; ++j) out[n++] = static_cast<char>(codes[j]);
-        ++r.characters;
-        if (c == CHR_REPLACEMENT) ++r.replacements;
-        if (isControl(c)) ++r.controls;
-        if (fellBack) ++r.fallbacks;
+std::int32_t chrSentTable(const std::uint8_t* bytes, std::int32_t length, std::int32_t* selector) {
+    *selector = 0;
+    if (length <= 0) return CHR_TABLE_LATIN;
+    const std::int32_t first = bytes[0];
+    if (first >= 0x20) return CHR_TABLE_LATIN;
+    *selector = 1;
+    if (first >= 0x01 && first <= 0x0B) {
+        const std::int32_t part = first + 4;
+        return isPart(part) ? part : CHR_TABLE_NONE;
     }
-    if (size > 0) out[n] = '\0';
-    r.written = n;
-    if (report != nullptr) *report = r;
-    return n;
+    if (first == 0x11) return CHR_TABLE_UTF16;
+    if (first == 0x15) return CHR_TABLE_UTF8;
+    if (first != 0x10) return CHR_TABLE_NONE;
+    // 0x10 0x00 nn: a cut or unknown number names no table.
+    *selector = length < 3 ? length : 3;
+    if (length < 3 || bytes[1] != 0x00 || !isPart(bytes[2])) return CHR_TABLE_NONE;
+    return bytes[2];
 }
 
-std::int32_t chrToFont(const std::int32_t* text, std::int32_t count, const ChrPage* page, Font* font,
-                       std::uint8_t replacement, char* out, std::int32_t size, ChrReport* report) {
-    ChrReport r;
-    clearReport(&r);
-    std::int32_t n = 0;
-    for (std::int32_t i = 0; i < count && size > 0; ++i) {
-        const std::int32_t c = text[i];
-        if (isLineBreak(c)) {
-            ++r.characters;
-            r.lineBreak = 1;
-            break;
-        }
-        std::uint8_t codes[CHR_LONGEST_SPELLING];
-        bool fellBack = false;
-        const std::int32_t k = isControl(c) ? 0 : mapCharacter(page, font, c, replacement, codes, &fellBack);
-        if (n + k > size - 1) break;
-        for (std::int32_t j = 0; j < k; ++j) out[n++] = static_cast<char>(codes[j]);
-        ++r.characters;
-        if (c == CHR_REPLACEMENT) ++r.replacements;
-        if (isControl(c)) ++r.controls;
-        if (fellBack) ++r.fallbacks;
-    }
-    if (size > 0) out[n] = '\0';
-    r.written = n;
-    if (report != nullptr) *report = r;
-    return n;
+void chrOpenBroadcast(ChrReader* reader, const std::uint8_t* bytes, std::int32_t length, std::int32_t table) {
+    std::int32_t selector = 0;
+    const std::int32_t sent = chrSentTable(bytes, length, &selector);
+    reader->bytes = bytes;
+    reader->length = length < 0 ? 0 : length;
+    reader->at = selector;
+    reader->table = table == CHR_TABLE_AS_SENT ? sent : table;
+    // A table the decoder lacks reads as one replacement, whatever follows.
+    if (reader->table == CHR_TABLE_NONE) reader->at = 0;
 }
 
-// The page's code of c, -1 for none; with a font, a code without a glyph is
-// none. ASCII is its own code in every page, without a call.
-static std::int32_t codeOf(const ChrPage* page, Font* font, std::int32_t c) {
-    const std::int32_t code = c >= 0x20 && c < 0x7F ? c : chrPageCode(page, c);
-    if (code < 0 || (font != nullptr && font->glyphs[code] == nullptr)) return -1;
-    return code;
+void chrOpenUtf8(ChrReader* reader, const std::uint8_t* bytes, std::int32_t length) {
+    reader->bytes = bytes;
+    reader->length = length < 0 ? 0 : length;
+    reader->at = 0;
+    reader->table = CHR_TABLE_UTF8;
 }
 
-static bool isLineBreak(std::int32_t c) { return c == CHR_LINE_BREAK || c == '\n' || c == 0x2028 || c == 0x2029; }
-
-// C0 and C1 control codes: emphasis, carriage returns, tabs, anything
-// reserved. Never drawn.
-static bool isControl(std::int32_t c) { return c < 0x20 || (c >= 0x7F && c < 0xA0); }
-
-// The codes that show c (at most CHR_LONGEST_SPELLING); *fellBack when that
-// is not c's own code.
-static std::int32_t mapCharacter(const ChrPage* page, Font* font, std::int32_t c, std::uint8_t replacement,
-                                 std::uint8_t* codes, bool* fellBack) {
-    std::int32_t k = codeOf(page, font, c);
+std::int32_t chrCodesOf(const ChrPage* page, Font* font, std::int32_t character, std::uint8_t replacement,
+                        std::uint8_t* codes, std::int32_t* fallback) {
+    *fallback = 0;
+    std::int32_t k = codeOf(page, font, character);
     if (k >= 0) {
         codes[0] = static_cast<std::uint8_t>(k);
         return 1;
     }
-    *fellBack = true;
-    const std::int32_t same = chrSameLetter(c);
+    *fallback = 1;
+    const std::int32_t same = chrSameLetter(character);
     k = same != 0 ? codeOf(page, font, same) : -1;
-    const std::int32_t base = chrBaseLetter(c);
-    if (k < 0 && base != c) k = codeOf(page, font, base);
+    const std::int32_t base = chrBaseLetter(character);
+    if (k < 0 && base != character) k = codeOf(page, font, base);
     if (k >= 0) {
         codes[0] = static_cast<std::uint8_t>(k);
         return 1;
     }
-    const char* spelling = chrSpelling(c);
+    const char* spelling = chrSpelling(character);
     if (spelling != nullptr) {
         std::int32_t n = 0;
         for (; spelling[n] != '\0'; ++n) {
@@ -141,11 +81,28 @@ static std::int32_t mapCharacter(const ChrPage* page, Font* font, std::int32_t c
     return 1;
 }
 
-static void clearReport(ChrReport* report) {
-    report->characters = 0;
-    report->replacements = 0;
-    report->written = 0;
-    report->fallbacks = 0;
-    report->controls = 0;
-    report->lineBreak = 0;
+std::uint8_t chrPageBase(const ChrPage* page, std::uint8_t code) {
+    const std::int32_t c = chrPageCharacter(page, code);
+    const std::int32_t base = chrBaseLetter(c);
+    const std::int32_t k = base != c ? chrPageCode(page, base) : -1;
+    return k >= 0 ? static_cast<std::uint8_t>(k) : code;
+}
+
+std::int32_t chrPageCharset(const ChrPage* page, char* out, std::int32_t size) {
+    if (size <= 0) return 0;
+    std::int32_t n = 0;
+    for (std::int32_t code = 1; code < 256 && n < size - 1; ++code)
+        if (code != ' ' && chrPageCharacter(page, static_cast<std::uint8_t>(code)) != 0)
+            out[n++] = static_cast<char>(code);
+    out[n] = '\0';
+    return n;
+}
+
+static bool isPart(std::int32_t table) { return table >= 1 && table <= 15 && table != 12; }
+
+// The page's code of c, -1 for none; with a font, a code without a glyph is none.
+static std::int32_t codeOf(const ChrPage* page, Font* font, std::int32_t c) {
+    const std::int32_t code = chrPageCode(page, c);
+    if (code < 0 || (font != nullptr && font->glyphs[code] == nullptr)) return -1;
+    return code;
 }

@@ -21,8 +21,8 @@
 //
 // Nothing here takes memory from the heap. Constant tables: the decoder's
 // 13 single-byte tables, 2.5 KB; the default table and its accent pairs,
-// 2.3 KB; the code pages' look-up, 256 bytes each (3 KB), and the project's
-// page, 320 bytes; letters and fallbacks, 1.6 KB. About 10 KB in all.
+// 2.3 KB; the code pages' look-up, 768 bytes each (9 KB), and the project's
+// page, 320 bytes; letters and fallbacks, 1.6 KB. About 16 KB in all.
 //
 // A code page gives each of a font's codes a character. Codes 0x20 ... 0x7E
 // are ASCII in every page; code 0 ends a string, code 32 is the space that
@@ -98,7 +98,8 @@ struct ChrPage {
     const char* name;            // "latin-1", "8859-2", ..., "europe"
     const std::uint16_t* high;   // characters of codes 0xA0 ... 0xFF (0: none)
     const std::uint16_t* low;    // of codes 0x01 ... 0x1F, 0x7F ... 0x9F; null: none
-    const std::uint8_t* slots;   // 256 look-up slots: character to code
+    const std::uint16_t* slotCharacters;  // 256 look-up slots: a character (0: free) ...
+    const std::uint8_t* slotCodes;        // ... and its code
 };
 
 // Yields the table the string's first bytes choose (a CHR_TABLE_ value or an
@@ -156,5 +157,10 @@ std::int32_t chrReadLine(ChrReader* reader, const ChrPage* page, Font* font, std
 // The same for count characters of text (decoded before, or typed).
 std::int32_t chrToFont(const std::int32_t* text, std::int32_t count, const ChrPage* page, Font* font,
                        std::uint8_t replacement, char* out, std::int32_t size, ChrReport* report);
+// Writes into codes (CHR_LONGEST_SPELLING bytes) what shows character in the
+// page (and font, when not null): its code, else its fallback; yields how
+// many codes (0: left out) and sets *fallback to 1 when that is not its own code.
+std::int32_t chrCodesOf(const ChrPage* page, Font* font, std::int32_t character, std::uint8_t replacement,
+                        std::uint8_t* codes, std::int32_t* fallback);
 
 #endif

@@ -118,7 +118,7 @@ for t in "${texts[@]}"; do
     ( perPixel "${t}_$how" 2 >"$work/${t}_$how" ) &
   done
 done
-chars=(latin 8859_2 8859_5 8859_7 utf8 utf16 fallback)
+chars=(latin 8859_2 8859_5 8859_7 utf8 utf16 quotes fallback)
 for t in "${chars[@]}"; do
   for how in decode map; do
     ( perPixel "chr_${t}_$how" 20 >"$work/chr_${t}_$how" ) &
