@@ -13,6 +13,7 @@
 // the screen cases (count_screens.h) the characters wrapped or the operations.
 #include "benchkit.h"
 #include "count_epg.h"
+#include "count_chars.h"
 #include "count_lists.h"
 #include "count_screens.h"
 
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
         benchkit::listListCases();
         benchkit::listEpgCases();
         benchkit::listScreenCases();
+        benchkit::listCharCases();
         return 0;
     }
     const int list = benchkit::runListCase(argv[1], repeats);
@@ -160,6 +162,8 @@ int main(int argc, char** argv) {
     if (grid != -1) return grid;
     const int screen = benchkit::runScreenCase(argv[1], repeats);
     if (screen != -1) return screen;
+    const int chars = benchkit::runCharCase(argv[1], repeats);
+    if (chars != -1) return chars;
     for (const TextCase& c : kTextCases) {
         const std::size_t length = std::strlen(c.name);
         if (std::strncmp(argv[1], c.name, length) != 0 || argv[1][length] != '_') continue;

@@ -7,7 +7,8 @@
 #                            test_tapimage reads the project's header record back
 # Steps, in the order the fixtures give:
 #   install   scripts/kit.sh KIT_PREFIX (a fresh one), its build folders in KIT_WORK:
-#             the desk's and the receiver's halves, the WebAssembly half with emscripten
+#             the desk's and the receiver's halves, the WebAssembly half with emscripten;
+#             the installed trovask-text decodes a broadcast string
 #   paths     no installed file holds the path of the source or a build folder;
 #             no archive gcc built holds link-time sections, whose compressed
 #             streams name the source files by their paths here
@@ -80,6 +81,10 @@ install)
   halves="the desk's and the receiver's halves"
   [[ ! -d "$prefix/wasm32-emscripten" ]] || halves="$halves and the WebAssembly half"
   ok "scripts/kit.sh $prefix: $halves in $(( SECONDS - start )) s"
+  # The desk's tools run from the kit: the text tool decodes with the installed library's code.
+  out="$("$prefix/bin/trovask-text" hex "10 00 02 43 C8 54 31" --codepage europe 2>&1)" || fail "trovask-text: $out"
+  grep -q "U+010C  'Č'" <<<"$out" && grep -q "line 1: 43 0C 54 31$" <<<"$out" || fail "trovask-text from the kit: $out"
+  ok "the kit's trovask-text decodes a string sent in 8859-2 into the codes of the page europe"
   ;;
 
 paths)

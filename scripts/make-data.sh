@@ -2,7 +2,8 @@
 # make-data.sh - regenerates the default disk in data/: the two pictures drawn
 # by trovask-sample-art, the two font pictures that trovask-font makes from
 # DejaVu Sans Bold (font.fnt for text drawn opaque, label.fnt for text drawn
-# transparent), and font.fnt's header block; and docs/tools.md's pictures of
+# transparent), and font.fnt's header block; europe.fnt, every code of the
+# code page "europe"; and docs/tools.md's pictures of
 # fonts for text drawn transparent over a picture. The results are committed,
 # so the main job runs where FreeType is absent; run this after changing the
 # tools.
@@ -27,6 +28,10 @@ FONT=/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf
 # where the font is drawn transparent (labels of the menu demonstration).
 "$TOOLS/trovask-font" strip "$FONT" "$ROOT/data/label.fnt" --size 28 --fg FFF0B0 --bg 102040 --tight --force
 "$TOOLS/trovask-font" header "$ROOT/data/font.fnt" "$ROOT/data/font.hdr" --force
+# Every code of the project's code page "europe", drawn transparent (the
+# channel list's names as broadcasters send them).
+"$TOOLS/trovask-font" strip "$FONT" "$ROOT/data/europe.fnt" --codepage europe --size 22 --fg FFF0B0 --bg 102040 \
+  --tight --force
 
 # docs/tools.md: one text in three fonts drawn transparent over the evening
 # landscape: the default boxes (--tight), hard edges, an outline.

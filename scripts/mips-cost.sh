@@ -14,7 +14,9 @@
 # set-up, the C library and qemu's start-up drop out. Quilmaro's profile is
 # trovask-cost's on 300 passes: its mean and most over passes 101 to 300
 # count only instructions inside the loaded image (application, library and
-# port), the simulated host's services apart.
+# port), the simulated host's services apart. Broadcast strings (a line of a
+# programme guide in each table) are counted per input byte, decoded and
+# decoded into a code page's font codes (trovask_bench_count's chr_ cases).
 #
 # mips-cost.sh --lists [BUILD-DIR] counts instead the operations of a menu of
 # N entries and of a list view over N entries (trovask_bench_count's list
@@ -178,6 +180,12 @@ for t in "${texts[@]}"; do
     ( perPixel "${t}_$how" 2 >"$work/${t}_$how" ) &
   done
 done
+chars=(latin 8859_2 8859_5 8859_7 utf8 utf16 quotes fallback)
+for t in "${chars[@]}"; do
+  for how in decode map; do
+    ( perPixel "chr_${t}_$how" 20 >"$work/chr_${t}_$how" ) &
+  done
+done
 wait
 
 echo "== MIPS instructions per pixel ($dir, qemu-mips, exact dynamic counts)"
@@ -193,6 +201,12 @@ printf '%-22s %10s %10s %12s\n' case string put string/put
 for t in "${texts[@]}"; do
   awk -v n="$t" -v s="$(cat "$work/${t}_string")" -v p="$(cat "$work/${t}_put")" \
     'BEGIN { printf "%-22s %10.2f %10.2f %12.2f\n", n, s, p, s / p }'
+done
+echo
+echo "== a line of a programme guide per table: instructions per input byte, decoded and into font codes"
+printf '%-22s %10s %10s\n' case decode map
+for t in "${chars[@]}"; do
+  printf '%-22s %10.2f %10.2f\n' "chr_$t" "$(cat "$work/chr_${t}_decode")" "$(cat "$work/chr_${t}_map")"
 done
 echo
 echo "== Quilmaro's application image, 300 passes (trovask-cost; mean and most over passes 101 to 300)"

@@ -4,6 +4,7 @@
 // and a clean end whichever allocation fails.
 #include "chanlist.h"
 
+#include "chrprim.h"
 #include "remote_keys.h"
 #include "testkit.h"
 
@@ -35,12 +36,12 @@ constexpr int kX = CHANLIST_LIST_X, kY = CHANLIST_LIST_Y;
 constexpr int kW = CHANLIST_DETAILS_X + CHANLIST_DETAILS_W - CHANLIST_LIST_X;
 constexpr int kH = CHANLIST_ROWS * CHANLIST_ROW_H;
 
-// A page down, one channel down and OK: the second page with channel 16 hot
-// and its details beside the list.
+// One channel down and OK: the first page, whose names come in the tables
+// of several countries, with channel 2 hot and its details beside the list.
 TEST_F(ChanlistTest, ShowsTheCurrentChannelHighlightedAndOkItsDetails) {
-    ::testing::AssertionResult shown = ::testing::AssertionFailure() << "call 4 never began";
-    const std::int32_t result = run({RKEY_CH_DOWN, RKEY_DOWN, RKEY_OK}, 0, [&](std::uint64_t call) {
-        if (call == 4) shown = testkit::matchesReference("chanlist_details", kX, kY, kW, kH);
+    ::testing::AssertionResult shown = ::testing::AssertionFailure() << "call 3 never began";
+    const std::int32_t result = run({RKEY_DOWN, RKEY_OK}, 0, [&](std::uint64_t call) {
+        if (call == 3) shown = testkit::matchesReference("chanlist_details", kX, kY, kW, kH);
     });
     EXPECT_EQ(result, 0);
     EXPECT_TRUE(shown);
@@ -75,13 +76,39 @@ TEST_F(ChanlistTest, PagesAndTheWayRoundTheEnds) {
 
 TEST_F(ChanlistTest, NamesAreGeneratedAndCutToTheirBuffer) {
     char name[32];
-    chanlistName(0, name, sizeof name);
-    EXPECT_STREQ(name, "NORNOR HD");
-    chanlistName(3, name, sizeof name);
-    EXPECT_STREQ(name, "STARSPORT 4");
+    chanlistName(15, name, sizeof name);
+    EXPECT_STREQ(name, "ZEDRIO HD");
+    chanlistName(CHANLIST_CHANNELS - 1, name, sizeof name);
+    EXPECT_STREQ(name, "KINONOR 3");
+    chanlistName(18, name, sizeof name);
+    EXPECT_STREQ(name, "VIAKINO");
     char small[5];
-    chanlistName(3, small, sizeof small);
-    EXPECT_STREQ(small, "STAR");
+    chanlistName(18, small, sizeof small);
+    EXPECT_STREQ(small, "VIAK");
+    chanlistName(1, small, sizeof small);
+    EXPECT_STREQ(small, "TVP ");
+}
+
+// The first names come in the tables of several countries, each decoded to
+// the codes of the project's page without a fallback.
+TEST_F(ChanlistTest, NamesSentInTheirTablesShowAsSent) {
+    const char* const sent[CHANLIST_SENT_NAMES] = {
+        "ČT1 HD",    "TVP Łódź",          "ORF Österreich", "France Télé",    "TRT Türk",
+        "Şov TV",    "TVR Știri",         "LTV Ziņas",      "Polsat Wiadomości", "RÚV Íþróttir",
+        "SVT Växjö", "TVM Aħbarijiet",    "Markíza Šport",  "La 1 España",    "Duna Műsor"};
+    const ChrPage* europe = chrFindPage("europe");
+    for (std::int32_t n = 0; n < CHANLIST_SENT_NAMES; ++n) {
+        char name[32];
+        chanlistName(n, name, sizeof name);
+        std::int32_t chars[32];
+        const std::int32_t count = chrDecodeUtf8(reinterpret_cast<const std::uint8_t*>(sent[n]),
+                                                 static_cast<std::int32_t>(std::strlen(sent[n])), chars, 32, nullptr);
+        char want[32];
+        ChrReport report;
+        chrToFont(chars, count, europe, nullptr, '?', want, sizeof want, &report);
+        EXPECT_EQ(report.fallbacks, 0) << sent[n];
+        EXPECT_STREQ(name, want) << "channel " << n + 1 << ": " << sent[n];
+    }
 }
 
 TEST_F(ChanlistTest, EndsCleanWhicheverAllocationFails) {

@@ -2,6 +2,7 @@
 // application's set its glyph, its header block is its own, and the pictures
 // fit where the application puts them.
 #include "charset.h"
+#include "chrprim.h"
 #include "fntprim.h"
 #include "loadimage.h"
 #include "testkit.h"
@@ -99,6 +100,26 @@ TEST_F(DefaultDiskTest, PicturesFitWhereTheApplicationPutsThem) {
         EXPECT_EQ(grGetPixelOnImage(figure, x, y), 0) << x << "," << y;
     EXPECT_NE(grGetPixelOnImage(figure, w / 2, h / 2), 0);
     grDeleteImage(figure);
+}
+
+// europe.fnt holds every code of the project's code page, one glyph each,
+// in the order of the codes, as chrPageCharset gives them.
+TEST_F(DefaultDiskTest, EuropeFontHoldsEveryCodeOfItsPage) {
+    char charset[256];
+    const std::int32_t codes = chrPageCharset(chrFindPage("europe"), charset, sizeof charset);
+    Image* picture = LoadImage("europe.fnt", 0);
+    ASSERT_NE(picture, nullptr);
+    Font* font = fntConvertImage2Font(picture, charset);
+    ASSERT_NE(font, nullptr);
+    std::int32_t lastStart = -1;
+    for (std::int32_t k = 0; k < codes; ++k) {
+        const auto code = static_cast<std::uint8_t>(charset[k]);
+        ASSERT_NE(font->glyphs[code], nullptr) << "code " << int(code);
+        EXPECT_GT(font->startColumns[code], lastStart) << "code " << int(code);
+        lastStart = font->startColumns[code];
+    }
+    fntFreeFontMemory(font);
+    grDeleteImage(picture);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ bool checkTextHasGlyphs(const std::string& text, Font* font, std::string& error)
 bool previewOptions(const Args& args, std::string& text, std::string& error) {
     const auto textOption = args.value("text");
     if (!textOption) return fail(error, "preview needs --text TEXT");
-    if (!latin1Bytes(*textOption, "--text", text, error)) return false;
+    if (!readPage(args, error) || !codesOf(*textOption, "--text", text, error)) return false;
     if (text.empty()) return fail(error, "--text is empty");
     if (args.has("at") && !args.has("over")) return fail(error, "--at needs --over");
     return !(args.has("header") && args.has("charset")) || fail(error, "give --header or --charset, not both");

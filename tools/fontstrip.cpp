@@ -9,7 +9,7 @@
 // Call tree of strip:
 //   stripCommand -> stripOptions, makeStrip, imageFileOf, checkLibraryCuts
 //   stripOptions -> effectsOptions -> glyphfx::checkPalette
-//   makeStrip    -> FreeType::open, render, measureRows, measureBoxes -> inkedColumns,
+//   makeStrip    -> FreeType::open, missingCharacters, render, measureRows, measureBoxes -> inkedColumns,
 //                   layOutBoxes, paintGlyphs or paintGlyphsWithEffects -> glyphfx::paint,
 //                   placeBridges
 //   checkLibraryCuts -> toolkit::loadImageFile, buildFont, checkCharsetFits
@@ -83,9 +83,10 @@ struct Glyph {
     std::uint8_t at(int x, int y) const { return coverage[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
 };
 
+// Renders the character of code (its code page's with --codepage); the
+// font's glyph index is found beforehand (missingCharacters).
 bool render(FT_Face face, std::uint8_t code, Glyph& g, std::string& error) {
-    const FT_UInt index = FT_Get_Char_Index(face, code);
-    if (index == 0) return fail(error, "the font has no character " + shown(code) + " (U+00" + hexByte(code) + ")");
+    const FT_UInt index = FT_Get_Char_Index(face, static_cast<FT_ULong>(characterOf(code)));
     if (FT_Load_Glyph(face, index, FT_LOAD_TARGET_LIGHT) != 0 ||
         FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0)
         return fail(error, "FreeType could not render " + shown(code));
@@ -351,11 +352,32 @@ bool checkLibraryCuts(const std::vector<std::uint8_t>& bytes, const std::string&
     return true;
 }
 
+// Fails naming every character of the set that the font cannot draw as
+// itself: it has no glyph for it.
+bool missingCharacters(FT_Face face, const std::string& fontFile, const std::string& charset, std::string& error) {
+    std::string missing;
+    int count = 0;
+    for (char ch : charset) {
+        const auto code = static_cast<std::uint8_t>(ch);
+        if (FT_Get_Char_Index(face, static_cast<FT_ULong>(characterOf(code))) != 0) continue;
+        char number[16];
+        std::snprintf(number, sizeof number, "U+%04X", unsigned(characterOf(code)));
+        const std::string named = shown(code);
+        missing += std::string(count++ ? ", " : "") + named +
+                   (named.find("U+") == std::string::npos ? std::string(" (") + number + ")" : "");
+    }
+    if (count == 0) return true;
+    const std::string page = pageOf() != nullptr ? std::string(" of code page ") + pageOf()->name : "";
+    return fail(error, fontFile + " cannot draw " + std::to_string(count) + " character" + (count == 1 ? "" : "s") +
+                           page + " as itself, having no glyph for " + missing);
+}
+
 // Renders, lays out, paints and bridges the strip of o.charset.
 bool makeStrip(const std::string& fontFile, const StripOptions& o, Strip& strip, Bridges& bridges,
                std::string& error) {
     FreeType ft;
     if (!ft.open(fontFile, o.size, error)) return false;
+    if (!missingCharacters(ft.face(), fontFile, o.charset, error)) return false;
     std::vector<Glyph> glyphs(o.charset.size());
     for (std::size_t j = 0; j < o.charset.size(); ++j)
         if (!render(ft.face(), static_cast<std::uint8_t>(o.charset[j]), glyphs[j], error)) return false;

@@ -51,35 +51,82 @@ std::string hexByte(unsigned v) {
     return text;
 }
 
-// A character of the set as a person reads it: the character itself in UTF-8
-// where it prints, its code otherwise.
+namespace {
+
+const ChrPage* _page = nullptr;
+
+}  // namespace
+
+bool readPage(const Args& args, std::string& error) {
+    _page = nullptr;
+    const auto name = args.value("codepage");
+    if (!name) return true;
+    _page = chrFindPage(name->c_str());
+    if (_page != nullptr) return true;
+    std::string names;
+    for (std::int32_t k = 0; chrPageAt(k) != nullptr; ++k) names += std::string(k ? ", " : "") + chrPageAt(k)->name;
+    return fail(error, "--codepage must be one of " + names + ", not \"" + *name + "\"");
+}
+
+const ChrPage* pageOf() { return _page; }
+
+std::int32_t characterOf(std::uint8_t code) { return _page != nullptr ? chrPageCharacter(_page, code) : code; }
+
+std::string utf8Of(std::int32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += char(c);
+    } else if (c < 0x800) {
+        s += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
+    } else if (c < 0x10000) {
+        s += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+    } else {
+        s += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
+    }
+    return s;
+}
+
+namespace {
+
+std::string numbered(std::int32_t c) {
+    char number[16];
+    std::snprintf(number, sizeof number, "U+%04X", unsigned(c));
+    return number;
+}
+
+}  // namespace
+
 std::string shown(std::uint8_t code) {
-    if (code > 32 && code < 127) return std::string("'") + char(code) + "'";
-    if (code >= 0xA0) return std::string("'") + char(0xC0 | code >> 6) + char(0x80 | (code & 0x3F)) + "'";
+    const std::int32_t c = characterOf(code);
+    if (c > 32 && c < 127) return std::string("'") + char(c) + "'";
+    if (_page == nullptr && c >= 0xA0) return "'" + utf8Of(c) + "'";
+    if (c >= 0xA0) return "'" + utf8Of(c) + "' (" + numbered(c) + ")";
     return "0x" + hexByte(code);
 }
 
-// UTF-8 text as bytes: each code point U+0001 ... U+00FF becomes one byte.
-bool latin1Bytes(const std::string& text, const std::string& what, std::string& bytes, std::string& error) {
-    bytes.clear();
-    for (std::size_t i = 0; i < text.size();) {
-        const auto b0 = static_cast<unsigned char>(text[i]);
-        unsigned cp = 0;
-        std::size_t len = 1;
-        if (b0 < 0x80) {
-            cp = b0;
-        } else if ((b0 & 0xE0) == 0xC0 && i + 1 < text.size() && (text[i + 1] & 0xC0) == 0x80) {
-            cp = (b0 & 0x1Fu) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3Fu);
-            len = 2;
-            if (cp < 0x80) return fail(error, what + " is not valid UTF-8");
-        } else if (b0 >= 0xE0 && b0 < 0xF5) {
-            return fail(error, what + " holds a character beyond U+00FF; a font has codes 1 ... 255 only");
-        } else {
-            return fail(error, what + " is not valid UTF-8");
+bool codesOf(const std::string& text, const std::string& what, std::string& codes, std::string& error) {
+    codes.clear();
+    std::vector<std::int32_t> chars(text.size() + 1);
+    ChrReport report;
+    const std::int32_t n = chrDecodeUtf8(reinterpret_cast<const std::uint8_t*>(text.data()),
+                                         static_cast<std::int32_t>(text.size()), chars.data(),
+                                         static_cast<std::int32_t>(chars.size()), &report);
+    if (report.replacements != 0) return fail(error, what + " is not valid UTF-8");
+    for (std::int32_t k = 0; k < n; ++k) {
+        const std::int32_t c = chars[std::size_t(k)];
+        if (c == 0) return fail(error, what + " holds a zero byte");
+        const std::string named = "'" + utf8Of(c) + "' (" + numbered(c) + ")";
+        if (_page == nullptr) {
+            if (c > 0xFF)
+                return fail(error, what + " holds " + named +
+                                       ", beyond U+00FF: without --codepage a code is the character U+0001 ... U+00FF of "
+                                       "its number; name a code page that has it with --codepage");
+            codes.push_back(static_cast<char>(c));
+            continue;
         }
-        if (cp == 0) return fail(error, what + " holds a zero byte");
-        bytes.push_back(static_cast<char>(cp));
-        i += len;
+        const std::int32_t code = chrPageCode(_page, c);
+        if (code < 0) return fail(error, what + " holds " + named + ", which code page " + _page->name + " has no code for");
+        codes.push_back(static_cast<char>(code));
     }
     return true;
 }
@@ -101,14 +148,18 @@ bool checkCharsetForOwnGlyphs(const std::string& charset, std::string& error) {
 
 }  // namespace
 
-// --charset, or the default set; false unless every character can have a glyph of its own.
 bool charsetOf(const Args& args, std::string& charset, std::string& error) {
+    if (!readPage(args, error)) return false;
     const auto text = args.value("charset");
     if (!text) {
         charset = kDefaultCharset;
+        if (_page != nullptr) {
+            char codes[256];
+            charset.assign(codes, std::size_t(chrPageCharset(_page, codes, sizeof codes)));
+        }
         return true;
     }
-    if (!latin1Bytes(*text, "--charset", charset, error)) return false;
+    if (!codesOf(*text, "--charset", charset, error)) return false;
     if (charset.empty()) return fail(error, "--charset is empty");
     return checkCharsetForOwnGlyphs(charset, error);
 }

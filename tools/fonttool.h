@@ -4,6 +4,7 @@
 #ifndef TROVASK_TOOLS_FONTTOOL_H
 #define TROVASK_TOOLS_FONTTOOL_H
 
+#include "chrprim.h"
 #include "glyphfx.h"
 #include "toolkit.h"
 
@@ -22,13 +23,25 @@ extern const std::string kDefaultCharset;
 bool fail(std::string& error, const std::string& reason);
 // Two hexadecimal digits: "0A".
 std::string hexByte(unsigned v);
-// A character of the set as a person reads it: the character itself in UTF-8
-// where it prints, its code otherwise.
+// --codepage NAME: the code page the command's characters are codes of
+// (pageOf yields it then); without it, code n is U+00nn and any code 1 ...
+// 255 may be given. False for a name no page has.
+bool readPage(const Args& args, std::string& error);
+const ChrPage* pageOf();
+// The character of a code: in the page of --codepage, else U+00nn; 0 for none.
+std::int32_t characterOf(std::uint8_t code);
+// A character as UTF-8.
+std::string utf8Of(std::int32_t character);
+// A code of the set as a person reads it: its character in UTF-8 where it
+// prints (with its number beyond ASCII), its code otherwise.
 std::string shown(std::uint8_t code);
-// UTF-8 text as bytes: each code point U+0001 ... U+00FF becomes one byte;
-// false, naming the text as what, for anything else.
-bool latin1Bytes(const std::string& text, const std::string& what, std::string& bytes, std::string& error);
-// --charset, or the default set; false unless every character can have a glyph of its own.
+// UTF-8 text as codes (readPage first): of the page of --codepage, else
+// each character U+0001 ... U+00FF as the byte of that value; false, naming
+// the text as what and the character, for anything else or text that is not UTF-8.
+bool codesOf(const std::string& text, const std::string& what, std::string& codes, std::string& error);
+// --charset, or the default set (the page's every code with --codepage, the
+// test application's without); reads --codepage; false unless every
+// character can have a glyph of its own.
 bool charsetOf(const Args& args, std::string& charset, std::string& error);
 // --name as a colour RRGGBB (or #RRGGBB) in hex, fallback when absent.
 bool colourOption(const Args& args, const std::string& name, glyphfx::Rgb fallback, glyphfx::Rgb& colour,
@@ -50,6 +63,7 @@ int stripCommand(const Args& args, std::string& error);
 int headerCommand(const Args& args, std::string& error);
 int dumpCommand(const Args& args, std::string& error);
 int previewCommand(const Args& args, std::string& error);
+int coverageCommand(const Args& args, std::string& error);
 
 }  // namespace fonttool
 

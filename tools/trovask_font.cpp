@@ -11,7 +11,11 @@ const toolkit::Tool kTool = {
     "",
     {
         {"size", "PX", "strip: the glyphs' size in pixels (default 24)"},
-        {"charset", "TEXT", "the character set (below; default: the test application's)"},
+        {"charset", "TEXT", "the character set (below; default: the test application's, or with\n--codepage every character of the page)"},
+        {"codepage", "NAME",
+         "the code page the font's codes stand for: latin-1, 8859-2, 8859-3, 8859-4,\n"
+         "8859-5, 8859-7, 8859-9, 8859-10, 8859-13, 8859-14, 8859-15, europe; the\n"
+         "characters of --charset and --text are taken in it"},
         {"fg", "RRGGBB", "strip: the ink (default FFFFFF)"},
         {"bg", "RRGGBB", "strip: the background (default 000000)"},
         {"tight", nullptr, "strip: each glyph box spans the ink alone, not the advance"},
@@ -28,8 +32,8 @@ const toolkit::Tool kTool = {
         {"spacing", "N", "header: the spacing field, as fntSetSpacing sets it"},
         {"transparent", nullptr, "header: the font transparent, as fntSetFontTransparency makes it"},
         {"picture", "PICTURE.fnt", "dump: also whether the library accepts the block for that picture"},
-        {"text", "TEXT", "preview: the text to draw (required)"},
-        {"header", "FILE.hdr", "preview: build the font from this block, not from --charset"},
+        {"text", "TEXT", "preview: the text to draw (required); coverage: the text to look at"},
+        {"header", "FILE.hdr", "preview, coverage: build the font from this block, not from --charset"},
         {"fixed", nullptr, "preview: draw in fixed pitch"},
         {"over", "PICTURE",
          "preview: draw the text transparent over this picture: an image file,\n"
@@ -39,7 +43,7 @@ const toolkit::Tool kTool = {
     },
     {
         {"strip FONT.ttf OUT.fnt",
-         {"size", "charset", "fg", "bg", "tight", "hard", "threshold", "outline", "outline-colour", "shadow",
+         {"size", "charset", "codepage", "fg", "bg", "tight", "hard", "threshold", "outline", "outline-colour", "shadow",
           "shadow-colour", "force"},
          "renders the character set with FreeType at PX pixels into a font picture\n"
          "(an image file): one row of glyphs, ink --fg on background --bg. Each\n"
@@ -64,7 +68,7 @@ const toolkit::Tool kTool = {
          "080808, which the loader's transparency flag keeps.",
          fonttool::stripCommand},
         {"header PICTURE.fnt OUT.hdr",
-         {"charset", "spacing", "transparent", "force"},
+         {"charset", "codepage", "spacing", "transparent", "force"},
          "builds the font from the picture and writes its 2070-byte header block;\n"
          "--spacing and --transparent set those fields as fntSetSpacing and\n"
          "fntSetFontTransparency would before the block is made.",
@@ -76,7 +80,7 @@ const toolkit::Tool kTool = {
          "for that picture.",
          fonttool::dumpCommand},
         {"preview PICTURE.fnt OUT.png",
-         {"text", "charset", "header", "fixed", "over", "at", "force"},
+         {"text", "charset", "codepage", "header", "fixed", "over", "at", "force"},
          "draws the text with the font on the simulated receiver's screen and\n"
          "writes that band of the screen; --header builds the font from the block\n"
          "instead of the character set (not with --charset), --fixed draws in\n"
@@ -84,14 +88,27 @@ const toolkit::Tool kTool = {
          "corner, the text is drawn over it transparent, the font picture's\n"
          "background as key, and the picture's part of the screen is written.",
          fonttool::previewCommand},
+        {"coverage FONT",
+         {"codepage", "charset", "header", "text"},
+         "tells which characters of the code page (latin-1 without --codepage)\n"
+         "have a glyph, and with --text what becomes of each of its characters:\n"
+         "drawn as itself, as a fallback (the letter without its accent, a\n"
+         "spelling such as \"ss\" or \"EUR\") or not at all. FONT is a font picture,\n"
+         "built from --charset or --header, or a TrueType/OpenType file, whose\n"
+         "glyphs are looked up before a strip is made of it.",
+         fonttool::coverageCommand},
     },
     "The character set (TEXT, UTF-8) names the glyphs from left to right, one\n"
     "character each, without a space (the font makes its own); header and preview\n"
     "refuse a set with more or fewer characters than the picture has glyphs, and\n"
-    "preview text with a character that has no glyph. Every character must be\n"
-    "U+0001 ... U+00FF and becomes the byte of that value, so \"\xC2\xB0\" is the\n"
-    "byte 0xB0. The default is the test application's 79 characters:\n"
-    "  0-9 A-Z a-z !?.:-+*/<>$()=^ \xC2\xB0 @",
+    "preview text with a character that has no glyph. Without --codepage every\n"
+    "character must be U+0001 ... U+00FF and becomes the byte of that value, so\n"
+    "\"\xC2\xB0\" is the byte 0xB0; with it, each becomes its code in the page, and\n"
+    "strip draws each code as the page's character for it. The default is the\n"
+    "test application's 79 characters:\n"
+    "  0-9 A-Z a-z !?.:-+*/<>$()=^ \xC2\xB0 @\n"
+    "or with --codepage every character of the page, in the order of their codes\n"
+    "(what chrPageCharset gives fntConvertImage2Font).",
 };
 
 }  // namespace

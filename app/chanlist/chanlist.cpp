@@ -2,10 +2,12 @@
 //
 // The channels are never stored: number, name, logo and details of channel
 // n are worked out from n whenever a row or the details box shows it, so the
-// list of 3,000 costs the heap only what its 14 rows and 12 logos cost.
+// list of 3,000 costs the heap only what its 14 rows and 12 logos cost. The
+// first channels' names are sent as broadcasters send them, each in its
+// table, and decoded into the codes of the font's code page as they are shown.
 #include "chanlist.h"
 
-#include "charset.h"
+#include "chrprim.h"
 #include "curprim.h"
 #include "fntprim.h"
 #include "grprim.h"
@@ -37,6 +39,32 @@ static std::int32_t rgb(std::int32_t r, std::int32_t g, std::int32_t b) {
 
 // ---- the channels, from their index ------------------------------------------
 
+// Names as broadcasters send them: a selector byte choosing the table,
+// then the text in it, each with the table's name for the details box.
+struct SentName {
+    const char* table;
+    std::uint8_t length;
+    std::uint8_t bytes[36];
+};
+
+static const SentName _sent[CHANLIST_SENT_NAMES] = {
+    {"8859-2", 9, {0x10, 0x00, 0x02, 0xC8, 'T', '1', ' ', 'H', 'D'}},  // ČT1 HD
+    {"8859-2", 11, {0x10, 0x00, 0x02, 'T', 'V', 'P', ' ', 0xA3, 0xF3, 'd', 0xBC}},  // TVP Łódź
+    {"6937", 15, {'O', 'R', 'F', ' ', 0xC8, 'O', 's', 't', 'e', 'r', 'r', 'e', 'i', 'c', 'h'}},  // ORF Österreich
+    {"6937", 13, {'F', 'r', 'a', 'n', 'c', 'e', ' ', 'T', 0xC2, 'e', 'l', 0xC2, 'e'}},  // France Télé
+    {"8859-9", 9, {0x05, 'T', 'R', 'T', ' ', 'T', 0xFC, 'r', 'k'}},  // TRT Türk
+    {"8859-9", 7, {0x05, 0xDE, 'o', 'v', ' ', 'T', 'V'}},  // Şov TV
+    {"UTF-8", 11, {0x15, 'T', 'V', 'R', ' ', 0xC8, 0x98, 't', 'i', 'r', 'i'}},  // TVR Știri
+    {"8859-13", 10, {0x09, 'L', 'T', 'V', ' ', 'Z', 'i', 0xF2, 'a', 's'}},  // LTV Ziņas
+    {"16-bit", 35, {0x11, 0x00, 'P', 0x00, 'o', 0x00, 'l', 0x00, 's', 0x00, 'a', 0x00, 't', 0x00, ' ', 0x00, 'W', 0x00, 'i', 0x00, 'a', 0x00, 'd', 0x00, 'o', 0x00, 'm', 0x00, 'o', 0x01, '[', 0x00, 'c', 0x00, 'i'}},  // Polsat Wiadomości
+    {"8859-1", 15, {0x10, 0x00, 0x01, 'R', 0xDA, 'V', ' ', 0xCD, 0xFE, 'r', 0xF3, 't', 't', 'i', 'r'}},  // RÚV Íþróttir
+    {"8859-15", 10, {0x0B, 'S', 'V', 'T', ' ', 'V', 0xE4, 'x', 'j', 0xF6}},  // SVT Växjö
+    {"UTF-8", 16, {0x15, 'T', 'V', 'M', ' ', 'A', 0xC4, 0xA7, 'b', 'a', 'r', 'i', 'j', 'i', 'e', 't'}},  // TVM Aħbarijiet
+    {"8859-2", 16, {0x10, 0x00, 0x02, 'M', 'a', 'r', 'k', 0xED, 'z', 'a', ' ', 0xA9, 'p', 'o', 'r', 't'}},  // Markíza Šport
+    {"6937", 12, {'L', 'a', ' ', '1', ' ', 'E', 's', 'p', 'a', 0xC4, 'n', 'a'}},  // La 1 España
+    {"8859-2", 13, {0x10, 0x00, 0x02, 'D', 'u', 'n', 'a', ' ', 'M', 0xFB, 's', 'o', 'r'}},  // Duna Műsor
+};
+
 static const char* const _syllables[16] = {"NOR", "TEL", "VIA", "STAR", "ONE", "SAT", "MAX", "KINO",
                                            "NEWS", "SPORT", "ARTE", "MUZ", "BEL", "RIO", "TRO", "ZED"};
 
@@ -61,6 +89,12 @@ static void appendNumber(char* buffer, std::int32_t size, std::int32_t value) {
 }
 
 void chanlistName(std::int32_t n, char* name, std::int32_t size) {
+    if (n < CHANLIST_SENT_NAMES) {
+        ChrReader reader;
+        chrOpenBroadcast(&reader, _sent[n].bytes, _sent[n].length, CHR_TABLE_AS_SENT);
+        chrReadLine(&reader, chrFindPage("europe"), _font, '?', name, size, nullptr);
+        return;
+    }
     name[0] = '\0';
     append(name, size, _syllables[n % 16]);
     append(name, size, _syllables[(n / 16 + 3 * n) % 16]);
@@ -148,6 +182,10 @@ static void drawDetails(std::int32_t n) {
     chanlistName(n, text, sizeof text);
     fntDrawString(_font, x + 12, y + 12 + line, text);
     text[0] = '\0';
+    append(text, sizeof text, "SENT IN ");
+    append(text, sizeof text, n < CHANLIST_SENT_NAMES ? _sent[n].table : "6937");
+    fntDrawString(_font, x + 12, y + 12 + 5 * line, text);
+    text[0] = '\0';
     appendNumber(text, sizeof text, 10700 + (n * 37) % 2050);
     append(text, sizeof text, " MHz");
     fntDrawString(_font, x + 12, y + 12 + 2 * line, text);
@@ -167,10 +205,13 @@ std::int32_t TAP_Main(void) {
     curGetKey();
 
     _font = nullptr;
-    Image* picture = LoadImage("label.fnt", 0);
+    // Every code of the project's page, in order, as trovask-font strip drew them.
+    char charset[256];
+    chrPageCharset(chrFindPage("europe"), charset, sizeof charset);
+    Image* picture = LoadImage("europe.fnt", 0);
     if (picture != nullptr) {
         if (picture->width > 0 && picture->height > 0) {
-            _font = fntConvertImage2Font(picture, APP_CHARSET);
+            _font = fntConvertImage2Font(picture, charset);
             if (_font != nullptr) {
                 fntSetFontTransparency(_font, 1, grGetPixelOnImage(picture, 0, 0));
                 if (_font->spacing < 1) fntSetSpacing(_font, 1);

@@ -4,9 +4,11 @@
 //
 // Keys: up and down move by one channel (round from the last to the first),
 // channel up and down by a page, OK shows the details of the current
-// channel, exit ends the list. The texts need the disk's font picture
-// "label.fnt" (drawn transparent, as the menu demonstration draws it);
-// without it the list shows its bars and logos alone.
+// channel, exit ends the list. The first CHANLIST_SENT_NAMES channels' names
+// come as broadcasters send them, in the tables of several countries, and
+// are shown in the codes of the project's code page "europe" (chrprim.h).
+// The texts need the disk's font picture "europe.fnt", every code of that
+// page, drawn transparent; without it the list shows its bars and logos alone.
 #ifndef TROVASK_APP_CHANLIST_H
 #define TROVASK_APP_CHANLIST_H
 
@@ -14,6 +16,7 @@
 
 constexpr std::int32_t CHANLIST_CHANNELS = 3000;
 constexpr std::int32_t CHANLIST_ROWS = 14;
+constexpr std::int32_t CHANLIST_SENT_NAMES = 15;
 // The list's rectangle on the display and the details box's.
 constexpr std::int32_t CHANLIST_LIST_X = 40;
 constexpr std::int32_t CHANLIST_LIST_Y = 64;
@@ -24,8 +27,8 @@ constexpr std::int32_t CHANLIST_DETAILS_Y = 64;
 constexpr std::int32_t CHANLIST_DETAILS_W = 248;
 constexpr std::int32_t CHANLIST_DETAILS_H = 200;
 
-// Writes channel n's name (0 <= n < CHANLIST_CHANNELS) into name, at most
-// size - 1 characters and a terminator.
+// Writes channel n's name (0 <= n < CHANLIST_CHANNELS) into name in the
+// codes of the page "europe", at most size - 1 codes and a terminator.
 void chanlistName(std::int32_t n, char* name, std::int32_t size);
 
 #endif
