@@ -357,14 +357,15 @@ Image* listEntry(void* context, std::int32_t n, std::int32_t column, char* text)
 }
 
 TEST_F(SrfDrawing, LeavesInTheSurfaceWhatTheDisplayShowsAfterTheSameDrawing) {
-    const std::int32_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
+    // Constants, which the drawings use without capturing them (clang warns of a capture not needed).
+    constexpr std::int32_t lo = std::numeric_limits<std::int32_t>::min(), hi = std::numeric_limits<std::int32_t>::max();
     Image* s1 = solid.get();
     Image* k1 = keyed.get();
     Image* w1 = wide.get();
     const std::vector<std::pair<std::string, std::function<void()>>> drawings = {
         {"clear", [] { grClearScreen(0x12345); }},
         {"fills",
-         [lo, hi] {
+         [] {
              grFillRect(-5, -5, 30, 20, 0x801F);
              grFillRect(690, 100, 100, 50, 0x83E0);
              grFillRect(101, 49, 35, 23, 0xFC00);
@@ -382,7 +383,7 @@ TEST_F(SrfDrawing, LeavesInTheSurfaceWhatTheDisplayShowsAfterTheSameDrawing) {
              grPutImage(705, 565, s1);
          }},
         {"parts",
-         [s1, k1, w1, lo, hi] {
+         [s1, k1, w1] {
              grPutImagePart(95, 45, w1, 300, 200, 50, 30);
              grPutImagePart(-10, 560, k1, 5, -3, 30, 40);
              grPutImagePart(698, -5, s1, -4, 2, 100, 100);
