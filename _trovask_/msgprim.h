@@ -52,9 +52,11 @@ struct Message {
 
 // Yields a new message of width x height at (x, y) with a copy of text (up
 // to its zero byte) in font, centred, for passes passes (0 or below: until
-// a key); a white frame on dark blue. Null when memory runs out, font is
-// null, the rectangle leaves no room for a line inside the frame and
-// padding, or it reaches past the 32-bit coordinates. Draws nothing.
+// a key); a white frame on dark blue. What it keeps takes 2 bytes a pixel
+// of the rectangle, its text box's surface as much of the inside. Null
+// when memory runs out, font is null, the rectangle leaves no room for a
+// line inside the frame and padding, or it reaches past the 32-bit
+// coordinates. Draws nothing.
 Message* msgCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font,
                    const char* text, std::int32_t passes);
 // Releases the message, drawing nothing (what a message still shown covers

@@ -80,9 +80,9 @@ struct TextBox {
 
 // Yields a new, empty box of width x height at (x, y) showing text in font
 // (not owned; it must outlive the box), lines a font height apart, left
-// aligned, no background, no ellipsis; null when memory runs out, font is
-// null, a size is below 1 or the box reaches past the 32-bit coordinates.
-// Draws nothing.
+// aligned, no background, no ellipsis, with its surface (2 bytes a pixel
+// of the box, taken now); null when memory runs out, font is null, a size
+// is below 1 or the box reaches past the 32-bit coordinates. Draws nothing.
 TextBox* txbCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font);
 // Releases the box and its copy of the text; the box is dead afterwards. Null: nothing.
 void txbFree(TextBox* box);
