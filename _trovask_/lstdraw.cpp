@@ -37,6 +37,10 @@ static constexpr std::int32_t LST_TILE_ROWS = 32;
 static constexpr std::int32_t LST_TILE_MAX_ROWS = 64;
 
 
+// The opened screen's size, taken when a step measures its rows.
+static std::int64_t _screenWidth;
+static std::int64_t _screenHeight;
+
 static std::int32_t tileRows(std::int32_t rowHeight);
 static void setStates(ListView* view);
 static const MenuItem* shownBar(const ListView* view, std::int32_t row);
@@ -173,6 +177,8 @@ static const MenuItem* shownBar(const ListView* view, std::int32_t row) {
 // what it covered then; a text changed from a character on, at most that
 // and what its new end covers.
 static void measureRows(ListView* view) {
+    _screenWidth = grGetScreenX();
+    _screenHeight = grGetScreenY();
     const std::int32_t perRow = 2 + view->columns;
     auto* changes = static_cast<LstBox*>(view->changes);
     for (std::int32_t r = 0; r < view->rows; ++r) {
@@ -224,8 +230,8 @@ static LstBox boxOf(const GrRect* e) {
 static GrRect onScreen(LstBox box) {
     if (box.x0 < 0) box.x0 = 0;
     if (box.y0 < 0) box.y0 = 0;
-    if (box.x1 > grGetScreenX()) box.x1 = grGetScreenX();
-    if (box.y1 > grGetScreenY()) box.y1 = grGetScreenY();
+    if (box.x1 > _screenWidth) box.x1 = _screenWidth;
+    if (box.y1 > _screenHeight) box.y1 = _screenHeight;
     if (box.x0 >= box.x1 || box.y0 >= box.y1) return GrRect{0, 0, 0, 0};
     return GrRect{static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(box.y0),
                   static_cast<std::int32_t>(box.x1 - box.x0), static_cast<std::int32_t>(box.y1 - box.y0)};
