@@ -4,7 +4,7 @@
 // Call tree:
 //   lstDrawList, lstDrawStep -> setStates -> menuAllStateInit, menuSetState
 //                            -> measureRows, moveRows -> grMoveRect
-//                            -> composeRow, collectChanges, addDirty -> lstComposeBox (lstcompose.cpp)
+//                            -> collectChanges, addDirty -> lstComposeBox (lstcompose.cpp)
 //
 // A whole drawing of the view is its menu's: every bar, then every cell,
 // each over what the display held. A rectangle is composed as that drawing
@@ -37,6 +37,10 @@ static constexpr std::int32_t LST_TILE_ROWS = 32;
 static constexpr std::int32_t LST_TILE_MAX_ROWS = 64;
 
 
+// The opened screen's size, taken when a step measures its rows.
+static std::int64_t _screenWidth;
+static std::int64_t _screenHeight;
+
 static std::int32_t tileRows(std::int32_t rowHeight);
 static void setStates(ListView* view);
 static const MenuItem* shownBar(const ListView* view, std::int32_t row);
@@ -47,7 +51,7 @@ static bool textEqual(const char* a, const char* b);
 static void suffixBoxes(const MenuItem* item, const Font* font, const char* was, const char* now, std::int32_t from,
                         LstBox* wasBox, LstBox* nowBox);
 static LstBox emptyBox(void);
-static inline void growBox(LstBox* box, const LstBox* other);
+static inline __attribute__((always_inline)) void growBox(LstBox* box, const LstBox* other);
 static void addImage(LstBox* box, std::int64_t x, std::int64_t y, const Image* image);
 static LstBox imageBox(const MenuItem* item, const void* content);
 static LstBox textBox(std::uint32_t pen, std::int32_t y, const Font* font, const char* text);
@@ -56,7 +60,6 @@ static void moveRows(ListView* view);
 static bool movable(const ListView* view, std::int32_t row, std::int32_t from);
 static void collectChanges(ListView* view, std::int32_t row);
 static void addDirty(ListView* view, const LstBox* box);
-static void composeRow(ListView* view, std::int32_t row);
 static bool disturbed(const ListView* view);
 static void noteDrawn(ListView* view);
 static bool within(const GrRect* inner, const LstBox* outer);
@@ -117,8 +120,15 @@ void lstDrawList(ListView* view) {
         view->drawn = 0;
         return;
     }
+    // The rows' extents together, in tiles as tall as the surface holds: a
+    // text that reaches into the next row is drawn in one tile, mostly.
     measureRows(view);
-    for (std::int32_t r = 0; r < view->rows; ++r) composeRow(view, r);
+    LstBox all = emptyBox();
+    for (std::int32_t r = 0; r < view->rows; ++r) {
+        const LstBox row = boxOf(&view->extents[view->rows + r]);
+        growBox(&all, &row);
+    }
+    lstComposeBox(view, all);
     noteDrawn(view);
 }
 
@@ -167,6 +177,8 @@ static const MenuItem* shownBar(const ListView* view, std::int32_t row) {
 // what it covered then; a text changed from a character on, at most that
 // and what its new end covers.
 static void measureRows(ListView* view) {
+    _screenWidth = grGetScreenX();
+    _screenHeight = grGetScreenY();
     const std::int32_t perRow = 2 + view->columns;
     auto* changes = static_cast<LstBox*>(view->changes);
     for (std::int32_t r = 0; r < view->rows; ++r) {
@@ -218,8 +230,8 @@ static LstBox boxOf(const GrRect* e) {
 static GrRect onScreen(LstBox box) {
     if (box.x0 < 0) box.x0 = 0;
     if (box.y0 < 0) box.y0 = 0;
-    if (box.x1 > grGetScreenX()) box.x1 = grGetScreenX();
-    if (box.y1 > grGetScreenY()) box.y1 = grGetScreenY();
+    if (box.x1 > _screenWidth) box.x1 = _screenWidth;
+    if (box.y1 > _screenHeight) box.y1 = _screenHeight;
     if (box.x0 >= box.x1 || box.y0 >= box.y1) return GrRect{0, 0, 0, 0};
     return GrRect{static_cast<std::int32_t>(box.x0), static_cast<std::int32_t>(box.y0),
                   static_cast<std::int32_t>(box.x1 - box.x0), static_cast<std::int32_t>(box.y1 - box.y0)};
@@ -227,7 +239,7 @@ static GrRect onScreen(LstBox box) {
 
 static LstBox emptyBox(void) { return LstBox{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN}; }
 
-static inline void growBox(LstBox* box, const LstBox* other) {
+static inline __attribute__((always_inline)) void growBox(LstBox* box, const LstBox* other) {
     if (other->x0 >= other->x1 || other->y0 >= other->y1) return;
     if (other->x0 < box->x0) box->x0 = other->x0;
     if (other->y0 < box->y0) box->y0 = other->y0;
@@ -391,10 +403,6 @@ static void addDirty(ListView* view, const LstBox* box) {
     dirty[view->dirtyCount++] = *box;
 }
 
-static void composeRow(ListView* view, std::int32_t row) {
-    const GrRect* e = &view->extents[view->rows + row];
-    if (e->width > 0) lstComposeBox(view, LstBox{e->x, e->y, std::int64_t{e->x} + e->width, std::int64_t{e->y} + e->height});
-}
 
 // True when a row's corner no longer shows the pixel the view left there.
 static bool disturbed(const ListView* view) {

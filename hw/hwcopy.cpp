@@ -28,7 +28,7 @@ inline HwCopy copyOf(const std::uint16_t* to, const std::uint16_t* from, std::in
 }
 
 // Eight words a step, then the rest at once.
-inline void copyRunPaired(std::uint16_t* to, const std::uint16_t* from, HwCopy c) {
+__attribute__((always_inline)) inline void copyRunPaired(std::uint16_t* to, const std::uint16_t* from, HwCopy c) {
     if (c.head) *to++ = *from++;
     auto* q = reinterpret_cast<HwPair*>(to);
     if (c.whole) {
@@ -86,8 +86,11 @@ void hwShowRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32
     std::uint16_t* const* row = _vAddr + y;
     const HwCopy even = copyOf(row[0] + x, pixels, n);
     const HwCopy odd = rows > 1 ? copyOf(row[1] + x, pixels + stride, n) : even;
-    for (std::int32_t k = 0; k < rows; ++k, ++row, pixels += stride)
-        copyRunPaired(*row + x, pixels, (k & 1) != 0 ? odd : even);
+    for (std::int32_t k = rows >> 1; k != 0; --k, row += 2, pixels += 2 * stride) {
+        copyRunPaired(row[0] + x, pixels, even);
+        copyRunPaired(row[1] + x, pixels + stride, odd);
+    }
+    if ((rows & 1) != 0) copyRunPaired(row[0] + x, pixels, even);
 }
 
 void hwGrabRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32_t rows, std::uint16_t* pixels,
@@ -96,8 +99,11 @@ void hwGrabRectPaired(std::int32_t x, std::int32_t y, std::int32_t n, std::int32
     std::uint16_t* const* row = _vAddr + y;
     const HwCopy even = copyOf(pixels, row[0] + x, n);
     const HwCopy odd = rows > 1 ? copyOf(pixels + stride, row[1] + x, n) : even;
-    for (std::int32_t k = 0; k < rows; ++k, ++row, pixels += stride)
-        copyRunPaired(pixels, *row + x, (k & 1) != 0 ? odd : even);
+    for (std::int32_t k = rows >> 1; k != 0; --k, row += 2, pixels += 2 * stride) {
+        copyRunPaired(pixels, row[0] + x, even);
+        copyRunPaired(pixels + stride, row[1] + x, odd);
+    }
+    if ((rows & 1) != 0) copyRunPaired(pixels, row[0] + x, even);
 }
 
 // Rows in the order that reads each before it is written.
