@@ -3,9 +3,12 @@
 // the same wrapping for a text that is only measured, or cut to one line.
 //
 // A text is font codes, one byte each (what the fonts draw), and ends after
-// its given length or at its first zero byte. A line ends at '\n' or
-// TXB_LINE_BREAK (neither is drawn; a break at the very end of the text
-// starts no further line). A line wraps at a space, after a hyphen that
+// its given length or at its first zero byte. A line ends at
+// TXB_LINE_BREAK, '\n', the one code every code page leaves free (it is not
+// drawn; a break at the very end of the text starts no further line); every
+// other code is a character, 0x8A too, a letter in some pages. A broadcast
+// text's line breaks (CHR_LINE_BREAK of chrprim.h) end the lines
+// chrReadLine reads: join those with TXB_LINE_BREAK. A line wraps at a space, after a hyphen that
 // follows a letter, and, in a word wider than the box, before the
 // character that would cross its right edge; a line always holds at least
 // one character, so a box narrower than one glyph shows one glyph per
@@ -44,8 +47,8 @@
 
 #include <cstdint>
 
-// The line-break code of broadcast text, as the decoder of broadcast strings reports it.
-constexpr std::uint8_t TXB_LINE_BREAK = 0x8A;
+// The code that ends a line: '\n', free in every code page.
+constexpr std::uint8_t TXB_LINE_BREAK = 0x0A;
 // Bytes of an ellipsis, its terminator included: a longer one is cut.
 constexpr std::int32_t TXB_ELLIPSIS_SIZE = 8;
 // Where a line stands between the box's left and right edges.

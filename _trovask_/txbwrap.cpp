@@ -42,7 +42,6 @@ void txbWrapTable(TxbWrap* table, const Font* font, std::int32_t width, bool zer
     }
     table->limit = limit;
     table->zeroEnds = zeroEnds;
-    table->advance[0x0A] = TXB_WRAP_SPECIAL;  // '\n'
     table->advance[TXB_LINE_BREAK] = TXB_WRAP_SPECIAL;
     if (zeroEnds) table->advance[0] = TXB_WRAP_SPECIAL;
 }

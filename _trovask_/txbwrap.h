@@ -11,12 +11,12 @@
 // The widest line wrapping takes: advances are taken off the room left on
 // a line, each at most TXB_WRAP_SPECIAL, so 32 signed bits hold every step.
 constexpr std::int32_t TXB_WRAP_MAX_WIDTH = 1 << 30;
-// The advance of a break (and of a zero byte that ends the text): more than any room.
+// The advance of the line break (and of a zero byte that ends the text): more than any room.
 constexpr std::int32_t TXB_WRAP_SPECIAL = TXB_WRAP_MAX_WIDTH + 2;
 
 // What wrapping at one width in one font reads per character: its advance
 // (width + spacing; one below 0 or above the width counts as the width +
-// 1), and TXB_WRAP_SPECIAL for the two breaks, so that a subtraction and a
+// 1), and TXB_WRAP_SPECIAL for the line break, so that a subtraction and a
 // test of the sign per character find both a character that does not fit
 // and a break. Made for each operation, as the font's widths and spacing
 // may change between them.

@@ -47,7 +47,7 @@ std::string longText() {
     while (text.size() < 4095) {
         text += words[(k * 7 + k / 5) % 18];
         ++k;
-        text += k % 11 == 0 ? (k % 33 == 0 ? "." "\x8A" : ". ") : " ";
+        text += k % 11 == 0 ? (k % 33 == 0 ? ".\n" : ". ") : " ";
     }
     text.resize(4095);
     return text;

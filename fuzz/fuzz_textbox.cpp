@@ -19,7 +19,7 @@
 // Input: the font (transparency, spacing, then per glyph code of the
 // alphabet its width and advance), the box (position, size, line height,
 // alignment, ellipsis), the text (a length, then codes from a small
-// alphabet: letters, space, hyphen, both breaks), then keys.
+// alphabet: letters, space, hyphen, the line break, 0x8A), then keys.
 #include "displayparts.h"
 #include "fntprim.h"
 #include "fuzzkit.h"
@@ -41,8 +41,9 @@ constexpr std::int32_t kFill = 0x8000 | 0x0421;
 constexpr std::uint16_t kScreen = 0x5A5A;
 constexpr int kMaxKeys = 6;
 // The codes of the texts: letters, the two characters wrapping looks at,
-// both breaks, and one code without a glyph.
-constexpr std::uint8_t kAlphabet[] = {'a', 'b', 'c', 'd', 'e', 'W', ' ', '-', '\n', TXB_LINE_BREAK, 200};
+// the line break, 0x8A (a letter in some code pages, never a break), and
+// one code without a glyph.
+constexpr std::uint8_t kAlphabet[] = {'a', 'b', 'c', 'd', 'e', 'W', ' ', '-', TXB_LINE_BREAK, 0x8A, 200};
 constexpr std::uint32_t kKeys[] = {RKEY_UP, RKEY_DOWN, RKEY_CH_UP, RKEY_CH_DOWN, RKEY_OK};
 
 std::int32_t colourOf(std::uint8_t code) { return 0x8000 | ((code * 97 + 13) & 0x7FFF); }
@@ -92,7 +93,7 @@ std::int64_t advanceOf(const Font* font, const std::uint8_t* t, std::int32_t sta
     return w;
 }
 
-bool isBreak(std::uint8_t c) { return c == '\n' || c == TXB_LINE_BREAK; }
+bool isBreak(std::uint8_t c) { return c == TXB_LINE_BREAK; }
 
 // The line from start as the rules have it, character by character: a
 // break ends it; a run of spaces after something else, and the place after

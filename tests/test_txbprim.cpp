@@ -93,7 +93,7 @@ TEST_F(TxbTest, WrapsAsTheTableSays) {
         {"a hyphen after a space is a sign, not a place to wrap", "ab -cd", 12, {"ab", "-cd"}},
         {"a hyphen opening the line", "-abcdef", 12, {"-ab", "cde", "f"}},
         {"a line break", "ab\ncd", 100, {"ab", "cd"}},
-        {"the broadcast line break", "ab\x8A" "cd", 100, {"ab", "cd"}},
+        {"0x8A is a code, no break (a letter in some pages)", "ab\x8A" "cd", 100, {"ab\x8A" "cd"}},
         {"two breaks: an empty line", "ab\n\ncd", 100, {"ab", "", "cd"}},
         {"a break at the end starts no line", "ab\n", 100, {"ab"}},
         {"a break alone", "\n", 100, {""}},

@@ -61,7 +61,7 @@ BannerProgramme bannerNext(std::int32_t n, BannerProgramme p);
 void bannerTitle(std::int32_t n, std::int32_t k, char* title, std::int32_t size);
 // Writes programme k's description on channel n, at most size - 1
 // characters: sentences, some hyphenated words, paragraphs apart by the
-// broadcast line break.
+// line break.
 void bannerDescription(std::int32_t n, std::int32_t k, char* text, std::int32_t size);
 
 #endif

@@ -3,7 +3,7 @@
 // out from the channel's number and the programme's place in its day.
 //
 // Texts use only the characters of the disk's fonts (charset.h): letters,
-// digits and ". : - ! ?"; paragraphs are apart by the broadcast line break.
+// digits and ". : - ! ?"; paragraphs are apart by a line break.
 #include "banner.h"
 
 #include "txbprim.h"
