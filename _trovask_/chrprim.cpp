@@ -97,7 +97,7 @@ std::uint16_t chrBase(std::uint16_t ch) {
     const bool small = ch >= 0x0450 && ch <= 0x045F;
     const std::uint16_t capital = small ? static_cast<std::uint16_t>(ch - 0x50) : ch;
     for (const auto& pair : _cyrillicAccented)
-        if (pair[0] == capital) return small ? static_cast<std::uint16_t>(pair[1] + 0x20) : pair[1];
+        if (pair[0] == capital) return small ? chrLower(pair[1]) : pair[1];
     return ch;
 }
 
