@@ -49,7 +49,8 @@ inline std::string shown(const EditField* field) {
 }
 
 // The remote's key of a name in the scripts: "0" ... "9", "up", "down",
-// "left", "right", "ok", "red", "green", "yellow", "blue", "exit"; 0 for a
+// "left", "right", "ok", "red", "green", "yellow", "blue", "exit", "ch+",
+// "ch-"; 0 for a
 // pass without a key ("-"), -1 for an unknown name.
 inline std::int32_t keyOf(const std::string& name) {
     if (name.size() == 1 && name[0] >= '0' && name[0] <= '9') return RKEY_0 + (name[0] - '0');
@@ -58,7 +59,7 @@ inline std::int32_t keyOf(const std::string& name) {
         std::int32_t key;
     } keys[] = {{"-", 0}, {"up", RKEY_UP}, {"down", RKEY_DOWN}, {"left", RKEY_LEFT}, {"right", RKEY_RIGHT},
                 {"ok", RKEY_OK}, {"red", RKEY_RED}, {"green", RKEY_GREEN}, {"yellow", RKEY_YELLOW},
-                {"blue", RKEY_BLUE}, {"exit", RKEY_EXIT}};
+                {"blue", RKEY_BLUE}, {"exit", RKEY_EXIT}, {"ch+", RKEY_CH_UP}, {"ch-", RKEY_CH_DOWN}};
     for (const auto& k : keys)
         if (name == k.name) return k.key;
     return -1;
