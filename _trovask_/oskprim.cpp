@@ -34,7 +34,7 @@ static bool typesCapital(const Keyboard* kb, const EditField* field);
 static void drawPlace(Keyboard* kb, std::int32_t row, std::int32_t column);
 static void drawNamed(Keyboard* kb, std::int32_t slot);
 static void drawLetters(Keyboard* kb);
-static void drawCentred(Font* font, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text);
+static bool drawCentred(Font* font, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text);
 
 Keyboard* oskCreate(std::int32_t x, std::int32_t y, std::int32_t columns, std::int32_t rows, std::int32_t cellWidth,
                     std::int32_t cellHeight, Font* font, const KeyboardColours* colours) {
@@ -310,11 +310,13 @@ static void drawNamed(Keyboard* kb, std::int32_t slot) {
     const std::int32_t w = (slotStart(kb, slot + 1) - slotStart(kb, slot)) * kb->cellWidth;
     const bool hot = kb->row == kb->rows && slotAt(kb, kb->column) == slot;
     grPutImage(x, y, kb->named[n][hot ? 1 : 0]);
-    static const char* const labels[OSK_NAMED] = {"SPACE", "DEL", "Abc", "", "OK"};
+    // Each label in full, or short where the full one does not fit.
+    static const char* const labels[OSK_NAMED][2] = {{"SPACE", "SP"}, {"DEL", "DEL"}, {"", ""}, {"", ""}, {"OK", "OK"}};
     static const char* const cases[3] = {"Abc", "ABC", "abc"};
     const char page[4] = {static_cast<char>('1' + kb->page % 9), '/', static_cast<char>('0' + kb->pages % 10), 0};
-    const char* label = n == OSK_CASE ? cases[kb->caseMode] : (n == OSK_PAGE ? (kb->pages < 10 ? page : "") : labels[n]);
-    drawCentred(kb->font, x, y, w, kb->cellHeight - BAND_H, label);
+    const char* label = n == OSK_CASE ? cases[kb->caseMode] : (n == OSK_PAGE ? (kb->pages < 10 ? page : "") : labels[n][0]);
+    if (!drawCentred(kb->font, x, y, w, kb->cellHeight - BAND_H, label) && n != OSK_CASE && n != OSK_PAGE)
+        drawCentred(kb->font, x, y, w, kb->cellHeight - BAND_H, labels[n][1]);
 }
 
 // Draws the page's letters again, in the case they show now.
@@ -327,20 +329,21 @@ static void drawLetters(Keyboard* kb) {
 }
 
 // Draws text centred in the rectangle, when the font has every character
-// of it and it fits; else nothing.
-static void drawCentred(Font* font, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text) {
+// of it and it fits; else nothing, and yields false.
+static bool drawCentred(Font* font, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text) {
     std::int64_t width = 0, reach = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         const auto code = static_cast<std::uint8_t>(*p);
-        if (!chrFontHas(font, code)) return;
+        if (!chrFontHas(font, code)) return false;
         const Image* glyph = font->glyphs[code];
         const std::int64_t end = width + (glyph != nullptr ? glyph->width : 0);
         if (end > reach) reach = end;
         width += std::int64_t{font->widths[code]} + font->spacing;
-        if (width < 0) return;
+        if (width < 0) return false;
         if (font->transparent != 1 && width - font->spacing + font->spacingImage->width > reach)
             reach = width - font->spacing + font->spacingImage->width;
     }
-    if (reach == 0 || reach > w || font->height > h || font->height < 0 || width < 0) return;
+    if (reach == 0 || reach > w || font->height > h || font->height < 0) return false;
     fntDrawString(font, x + static_cast<std::int32_t>((w - reach) / 2), y + (h - font->height) / 2, text);
+    return true;
 }

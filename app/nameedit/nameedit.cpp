@@ -1,0 +1,184 @@
+// nameedit.cpp - entry point, key loop and event handler of the name editor.
+//
+// One field, typed into by multi-tap or by the keyboard; a label beside the
+// field tells which of the two has the keys and the case they type.
+#include "nameedit.h"
+
+#include "charset.h"
+#include "curprim.h"
+#include "edtprim.h"
+#include "fntprim.h"
+#include "grprim.h"
+#include "hw.h"
+#include "loadimage.h"
+#include "mtpprim.h"
+#include "oskprim.h"
+#include "remote_keys.h"
+#include "tap.h"
+#include "txbprim.h"
+
+static const std::int32_t MODE_X = 520;
+static const std::int32_t MODE_W = 180;
+static const char* const TITLE = "NAME";
+static const char* const HINTS[2] = {"GREEN Abc  YELLOW 123  RED DEL  OK",
+                                     "BLUE KEYBOARD  P+ P- PAGES  EXIT"};
+
+static Font* _font;
+static EditField* _field;
+static MultiTap* _tap;
+static Keyboard* _kb;
+static TextBox* _result;
+static Image* _modeBox;
+static bool _onKeyboard;
+
+static std::int32_t rgb(std::int32_t r, std::int32_t g, std::int32_t b) { return 0x8000 | (r << 10) | (g << 5) | b; }
+
+static Font* loadFont(const char* name) {
+    Image* picture = LoadImage(name, 0);
+    if (picture == nullptr) return nullptr;
+    Font* font = nullptr;
+    if (picture->width > 0 && picture->height > 0) {
+        font = fntConvertImage2Font(picture, APP_CHARSET);
+        if (font != nullptr) {
+            fntSetFontTransparency(font, 1, grGetPixelOnImage(picture, 0, 0));
+            if (font->spacing < 1) fntSetSpacing(font, 1);
+        }
+    }
+    grDeleteImage(picture);
+    return font;
+}
+
+// Appends text to the string in buffer (size bytes), cut to fit.
+static void append(char* buffer, std::int32_t size, const char* text) {
+    std::int32_t n = 0;
+    while (n < size - 1 && buffer[n] != '\0') ++n;
+    for (std::int32_t k = 0; n < size - 1 && text[k] != '\0'; ++k) buffer[n++] = text[k];
+    buffer[n] = '\0';
+}
+
+// Who has the keys, and the case (or digits) they type.
+static void showMode(void) {
+    const std::int32_t y = NAMEEDIT_FIELD_Y + 8;
+    if (_modeBox != nullptr) grPutImage(MODE_X, y, _modeBox);
+    if (_font == nullptr) return;
+    static const char* const cases[3] = {"Abc", "ABC", "abc"};
+    char text[24] = "";
+    if (_onKeyboard) {
+        append(text, sizeof text, "KEYS ");
+        if (_kb != nullptr) append(text, sizeof text, cases[_kb->caseMode]);
+    } else {
+        append(text, sizeof text, "TAP ");
+        if (_tap != nullptr) append(text, sizeof text, mtpGetDigits(_tap) != 0 ? "123" : cases[mtpGetCase(_tap)]);
+    }
+    fntDrawString(_font, MODE_X + 6, y + (28 - fntGetFontHeight(_font)) / 2, text);
+}
+
+// Shows the name in the result box.
+static void showResult(void) {
+    if (_result == nullptr) return;
+    char text[NAMEEDIT_MAX_LENGTH + 16] = "";
+    append(text, sizeof text, "NAME: ");
+    if (_field != nullptr) append(text, sizeof text, edtGetText(_field));
+    if (txbSetText(_result, text, -1) != -1) txbDraw(_result);
+}
+
+// A key while multi-tap has the keys.
+static void tapKey(std::int32_t key) {
+    if (_tap != nullptr && mtpDoKey(_tap, _field, key) != 0) {
+        if (key == RKEY_GREEN || key == RKEY_YELLOW) showMode();
+        return;
+    }
+    switch (key) {
+    case RKEY_LEFT: edtMoveLeft(_field); break;
+    case RKEY_RIGHT: edtMoveRight(_field); break;
+    case RKEY_RED: edtDeleteLeft(_field); break;
+    case RKEY_OK: showResult(); break;
+    case RKEY_BLUE:
+        if (_kb != nullptr) {
+            _onKeyboard = true;
+            showMode();
+        }
+        break;
+    default: break;
+    }
+    edtDraw(_field);
+}
+
+// A key while the keyboard has them.
+static void keyboardKey(std::int32_t key) {
+    const std::int32_t caseMode = _kb->caseMode;
+    if (oskDoKey(_kb, _field, key) == OSK_DONE) {
+        _onKeyboard = false;
+        showResult();
+        showMode();
+    } else if (_kb->caseMode != caseMode) {
+        showMode();
+    }
+}
+
+std::int32_t TAP_Main(void) {
+    TAP_ExitNormal();
+    grOpen(720, 576);
+    // A key that arrived before the editor was up is not for it.
+    curGetKey();
+    _onKeyboard = false;
+    _font = loadFont("label.fnt");
+    _field = nullptr;
+    _tap = nullptr;
+    _kb = nullptr;
+    _result = nullptr;
+    _modeBox = grCreateImage(MODE_W, 28, rgb(3, 4, 9));
+
+    grClearScreen(rgb(1, 2, 5));
+    if (_font != nullptr) {
+        const EditColours fieldColours = {rgb(2, 3, 8), rgb(14, 17, 26), rgb(31, 24, 4)};
+        _field = edtCreate(NAMEEDIT_FIELD_X, NAMEEDIT_FIELD_Y, NAMEEDIT_FIELD_W, NAMEEDIT_FIELD_H, _font,
+                           NAMEEDIT_MAX_LENGTH, &fieldColours);
+        _tap = mtpCreate(_font, MTP_ENGLISH, NAMEEDIT_PAUSE, RKEY_GREEN, RKEY_YELLOW);
+        const KeyboardColours keyColours = {rgb(1, 2, 5), rgb(5, 7, 13), rgb(31, 21, 5)};
+        _kb = oskCreate(NAMEEDIT_KB_X, NAMEEDIT_KB_Y, NAMEEDIT_KB_COLUMNS, NAMEEDIT_KB_ROWS, NAMEEDIT_CELL_W,
+                        NAMEEDIT_CELL_H, _font, &keyColours);
+        _result = txbCreate(NAMEEDIT_RESULT_X, NAMEEDIT_RESULT_Y, NAMEEDIT_RESULT_W, NAMEEDIT_RESULT_H, _font);
+        if (_result != nullptr) txbSetFill(_result, rgb(3, 4, 9));
+        fntDrawString(_font, NAMEEDIT_FIELD_X, NAMEEDIT_FIELD_Y - fntGetFontHeight(_font) - 12, TITLE);
+        for (std::int32_t k = 0; k < 2; ++k)
+            fntDrawString(_font, NAMEEDIT_FIELD_X, 478 + k * (fntGetFontHeight(_font) + 4), HINTS[k]);
+    }
+    if (_field != nullptr) edtDraw(_field);
+    if (_kb != nullptr) oskDraw(_kb);
+    showMode();
+    showResult();
+
+    for (;;) {
+        TAP_SystemProc();
+        const std::int32_t key = curGetKey();
+        if (key == RKEY_EXIT) break;
+        if (_field == nullptr) continue;
+        if (_onKeyboard)
+            keyboardKey(key);
+        else
+            tapKey(key);
+    }
+
+    TAP_EnterNormal();
+    txbFree(_result);
+    oskFree(_kb);
+    mtpFree(_tap);
+    edtFree(_field);
+    _result = nullptr;
+    _kb = nullptr;
+    _tap = nullptr;
+    _field = nullptr;
+    if (_modeBox != nullptr) grDeleteImage(_modeBox);
+    _modeBox = nullptr;
+    if (_font != nullptr) fntFreeFontMemory(_font);
+    _font = nullptr;
+    grClearScreen(0);
+    return 0;
+}
+
+std::uint32_t TAP_EventHandler(std::uint16_t event, std::uint32_t param1) {
+    if (event != TAP_EVENT_KEY) return param1;
+    _lastkey = static_cast<std::int32_t>(param1);
+    return 0;
+}
