@@ -2,11 +2,11 @@
 // built for a font, and the key steps over an edit field.
 //
 // Call tree:
-//   mtpCreate -> buildCycles -> addChar (the language's, the digit), addOthers -> chrKind, chrBase, chrFontHas
+//   mtpCreate -> buildCycles -> addChar (the language's, the digit), addOthers -> letKind, letBase, letFontHas
 //   mtpDoKey  -> press (a digit) -> edtInsert, edtReplaceLeft, edtSetMark; mtpEnd; edtDraw
 #include "mtpprim.h"
 
-#include "chrprim.h"
+#include "letprim.h"
 #include "remote_keys.h"
 #include "tap.h"
 
@@ -127,8 +127,8 @@ const std::uint8_t* mtpGetCycle(const MultiTap* tap, std::int32_t digit, std::in
 static std::int32_t press(MultiTap* tap, EditField* field, std::int32_t digit) {
     if (tap->digits != 0) {
         mtpEnd(tap, field);
-        const std::uint8_t code = chrCodeOf(static_cast<std::uint16_t>('0' + digit));
-        return chrFontHas(field->font, code) && edtInsert(field, code) ? 1 : 0;
+        const std::uint8_t code = letCodeOf(static_cast<std::uint16_t>('0' + digit));
+        return letFontHas(field->font, code) && edtInsert(field, code) ? 1 : 0;
     }
     // The cycle goes on only while the field still shows its character where
     // it was typed: anything that changed the field meanwhile ends it.
@@ -155,7 +155,7 @@ static std::int32_t press(MultiTap* tap, EditField* field, std::int32_t digit) {
 
 // The cursor is at the start of the text or after a space.
 static bool startsWord(const EditField* field) {
-    return field->cursor == 0 || chrKind(chrOfCode(field->text[field->cursor - 1])) == CHR_SPACE;
+    return field->cursor == 0 || letKind(letOfCode(field->text[field->cursor - 1])) == LET_SPACE;
 }
 
 // Every key's cycle in both cases: the language's characters the font has,
@@ -166,22 +166,22 @@ static void buildCycles(MultiTap* tap, const Font* font, const Language* languag
         tap->lengths[1][digit] = 0;
         for (const char16_t* p = language->keys[digit]; *p != 0; ++p) {
             // A font of capitals alone offers its capitals in both cases.
-            const std::uint8_t small = chrCodeOf(static_cast<std::uint16_t>(*p));
-            const std::uint8_t capital = chrCodeOf(chrUpper(static_cast<std::uint16_t>(*p)));
-            if (chrFontHas(font, small))
+            const std::uint8_t small = letCodeOf(static_cast<std::uint16_t>(*p));
+            const std::uint8_t capital = letCodeOf(letUpper(static_cast<std::uint16_t>(*p)));
+            if (letFontHas(font, small))
                 addCode(tap, digit, small);
-            else if (chrFontHas(font, capital))
+            else if (letFontHas(font, capital))
                 addCode(tap, digit, capital);
         }
-        const std::uint8_t code = chrCodeOf(static_cast<std::uint16_t>('0' + digit));
-        if (chrFontHas(font, code)) addCode(tap, digit, code);
+        const std::uint8_t code = letCodeOf(static_cast<std::uint16_t>('0' + digit));
+        if (letFontHas(font, code)) addCode(tap, digit, code);
         addOthers(tap, font, language, digit);
     }
     for (std::int32_t digit = 0; digit < 10; ++digit) {
         for (std::int32_t k = 0; k < tap->lengths[0][digit]; ++k) {
             const std::uint8_t small = tap->cycles[0][digit][k];
-            const std::uint8_t capital = chrCodeOf(chrUpper(chrOfCode(small)));
-            tap->cycles[1][digit][k] = chrFontHas(font, capital) ? capital : small;
+            const std::uint8_t capital = letCodeOf(letUpper(letOfCode(small)));
+            tap->cycles[1][digit][k] = letFontHas(font, capital) ? capital : small;
         }
         tap->lengths[1][digit] = tap->lengths[0][digit];
     }
@@ -204,16 +204,16 @@ static void addCode(MultiTap* tap, std::int32_t digit, std::uint8_t code) {
 static void addOthers(MultiTap* tap, const Font* font, const Language* language, std::int32_t digit) {
     for (std::int32_t code = 1; code < 256; ++code) {
         const auto c = static_cast<std::uint8_t>(code);
-        if (!chrFontHas(font, c)) continue;
-        const std::uint16_t ch = chrOfCode(c);
-        const std::int32_t kind = chrKind(ch);
-        if (kind == CHR_SYMBOL && digit == 1 && !onAnyKey(language, ch)) addCode(tap, digit, c);
-        if (kind != CHR_LETTER || digit == 1) continue;
+        if (!letFontHas(font, c)) continue;
+        const std::uint16_t ch = letOfCode(c);
+        const std::int32_t kind = letKind(ch);
+        if (kind == LET_SYMBOL && digit == 1 && !onAnyKey(language, ch)) addCode(tap, digit, c);
+        if (kind != LET_LETTER || digit == 1) continue;
         // A capital comes with its small letter, unless the font lacks that.
-        const std::uint16_t small = chrLower(ch);
-        if (small != ch && chrFontHas(font, chrCodeOf(small))) continue;
+        const std::uint16_t small = letLower(ch);
+        if (small != ch && letFontHas(font, letCodeOf(small))) continue;
         if (onAnyKey(language, small)) continue;
-        const std::uint16_t base = chrLower(chrBase(small));
+        const std::uint16_t base = letLower(letBase(small));
         if (base != small && onKey(language, digit, base)) addCode(tap, digit, c);
     }
 }

@@ -2,7 +2,7 @@
 // key steps, and what each step draws.
 //
 // Call tree:
-//   oskCreate -> layOut -> chrFontHas, chrKind, chrLower, chrUpper, chrBase; makeImages
+//   oskCreate -> layOut -> letFontHas, letKind, letLower, letUpper, letBase; makeImages
 //   oskDoKey  -> move, act (edtInsert, edtDeleteLeft), drawPlace, drawNamed, drawLetters, oskDraw; edtDraw
 //   oskDraw   -> drawPlace (every place of the page), drawNamed (every named cell)
 //
@@ -10,7 +10,7 @@
 // rows + rows - 1, the empty ones (a page's end) holding no cell.
 #include "oskprim.h"
 
-#include "chrprim.h"
+#include "letprim.h"
 #include "remote_keys.h"
 #include "tap.h"
 
@@ -160,10 +160,10 @@ static bool layOut(Keyboard* kb) {
                 kb->rowCells[rows++] = 0;
                 column = 0;
             }
-            const std::uint16_t ch = chrOfCode(code);
-            const std::uint8_t small = chrCodeOf(chrLower(ch)), capital = chrCodeOf(chrUpper(ch));
-            kb->small[kb->cells] = chrFontHas(kb->font, small) ? small : code;
-            kb->capital[kb->cells] = chrFontHas(kb->font, capital) ? capital : code;
+            const std::uint16_t ch = letOfCode(code);
+            const std::uint8_t small = letCodeOf(letLower(ch)), capital = letCodeOf(letUpper(ch));
+            kb->small[kb->cells] = letFontHas(kb->font, small) ? small : code;
+            kb->capital[kb->cells] = letFontHas(kb->font, capital) ? capital : code;
             ++kb->rowCells[rows - 1];
             ++kb->cells;
             ++column;
@@ -182,17 +182,17 @@ static bool layOut(Keyboard* kb) {
 // 3 accented letters), -1 for none: a code the font lacks, the space (a
 // named cell), a control code, or a capital whose small letter has the cell.
 static std::int32_t groupOf(const Font* font, std::uint8_t code) {
-    if (code == ' ' || !chrFontHas(font, code)) return -1;
-    const std::uint16_t ch = chrOfCode(code);
-    switch (chrKind(ch)) {
-    case CHR_DIGIT: return 1;
-    case CHR_SYMBOL: return 2;
-    case CHR_LETTER: break;
+    if (code == ' ' || !letFontHas(font, code)) return -1;
+    const std::uint16_t ch = letOfCode(code);
+    switch (letKind(ch)) {
+    case LET_DIGIT: return 1;
+    case LET_SYMBOL: return 2;
+    case LET_LETTER: break;
     default: return -1;
     }
-    const std::uint16_t small = chrLower(ch);
-    if (small != ch && chrFontHas(font, chrCodeOf(small))) return -1;
-    return chrBase(small) == small ? 0 : 3;
+    const std::uint16_t small = letLower(ch);
+    if (small != ch && letFontHas(font, letCodeOf(small))) return -1;
+    return letBase(small) == small ? 0 : 3;
 }
 
 // The cells' looks: cold, hot and empty places; per named cell a cold and
@@ -272,7 +272,7 @@ static void move(Keyboard* kb, std::int32_t rows, std::int32_t columns) {
 // What named cell named does; OSK_DONE for done, else OSK_TAKEN.
 static std::int32_t act(Keyboard* kb, EditField* field, std::int32_t named) {
     switch (named) {
-    case OSK_SPACE: edtInsert(field, chrCodeOf(' ')); break;
+    case OSK_SPACE: edtInsert(field, letCodeOf(' ')); break;
     case OSK_DELETE: edtDeleteLeft(field); break;
     case OSK_CASE: kb->caseMode = kb->caseMode == OSK_CASE_LOWER ? OSK_CASE_WORDS : kb->caseMode + 1; break;
     case OSK_PAGE: kb->page = (kb->page + 1) % kb->pages; break;
@@ -285,7 +285,7 @@ static std::int32_t act(Keyboard* kb, EditField* field, std::int32_t named) {
 // A letter typed now is a capital.
 static bool typesCapital(const Keyboard* kb, const EditField* field) {
     if (kb->caseMode != OSK_CASE_WORDS) return kb->caseMode == OSK_CASE_UPPER;
-    return field->cursor == 0 || chrKind(chrOfCode(field->text[field->cursor - 1])) == CHR_SPACE;
+    return field->cursor == 0 || letKind(letOfCode(field->text[field->cursor - 1])) == LET_SPACE;
 }
 
 // Draws the place at row, column of the page: its cell, hot when current,
@@ -334,7 +334,7 @@ static bool drawCentred(Font* font, std::int32_t x, std::int32_t y, std::int32_t
     std::int64_t width = 0, reach = 0;
     for (const char* p = text; *p != '\0'; ++p) {
         const auto code = static_cast<std::uint8_t>(*p);
-        if (!chrFontHas(font, code)) return false;
+        if (!letFontHas(font, code)) return false;
         const Image* glyph = font->glyphs[code];
         const std::int64_t end = width + (glyph != nullptr ? glyph->width : 0);
         if (end > reach) reach = end;

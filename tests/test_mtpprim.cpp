@@ -3,7 +3,7 @@
 // against the text, cursor and mark they leave: cycles round, ended by a
 // pause, by another key and by the right arrow, case and digit modes,
 // overwrite, a full field.
-#include "chrprim.h"
+#include "letprim.h"
 #include "edtprim.h"
 #include "entrykit.h"
 #include "mtpprim.h"
@@ -128,7 +128,7 @@ TEST_F(MultiTapTest, EveryLanguagesCyclesHoldOnlyTheFontsCodesOnceEach) {
             for (std::int32_t upper = 0; upper < 2; ++upper) {
                 const std::string codes = cycle(digit, upper);
                 for (std::size_t k = 0; k < codes.size(); ++k) {
-                    EXPECT_TRUE(chrFontHas(font, static_cast<std::uint8_t>(codes[k])));
+                    EXPECT_TRUE(letFontHas(font, static_cast<std::uint8_t>(codes[k])));
                     EXPECT_EQ(codes.find(codes[k]), k) << "twice on " << digit;
                 }
             }

@@ -1,7 +1,7 @@
 // The on-screen keyboard: exactly the font's characters on its pages, the
 // layout of the groups, a table of key sequences against the text typed
 // and the step's result, what a step draws, refused arguments and memory.
-#include "chrprim.h"
+#include "letprim.h"
 #include "edtprim.h"
 #include "entrykit.h"
 #include "oskprim.h"
@@ -67,7 +67,7 @@ protected:
     std::set<int> fontCharacters() const {
         std::set<int> codes;
         for (int c = 1; c < 256; ++c)
-            if (chrFontHas(font, static_cast<std::uint8_t>(c)) && chrKind(chrOfCode(static_cast<std::uint8_t>(c))) != CHR_NONE)
+            if (letFontHas(font, static_cast<std::uint8_t>(c)) && letKind(letOfCode(static_cast<std::uint8_t>(c))) != LET_NONE)
                 codes.insert(c);
         return codes;
     }

@@ -1,9 +1,9 @@
-// chrprim.cpp - what a character is, its other case and its base letter.
+// letprim.cpp - what a character is, its other case and its base letter.
 //
 // The Latin letters of U+00C0 ... U+017F carry their base letter in one
 // table of 192 bytes; capitals and small letters pair by fixed distances
 // (Latin-1, Greek, Cyrillic) or alternate code by code (Latin Extended-A).
-#include "chrprim.h"
+#include "letprim.h"
 
 // The base letter of U+00C0 + n; '*' for the two signs among them (x and
 // the division sign). Thorn counts as a T, the ligatures under their first
@@ -39,17 +39,17 @@ static const std::uint16_t _cyrillicAccented[][2] = {
 static bool isGreekLetter(std::uint16_t ch);
 static std::int32_t latinExtendedA(std::uint16_t ch);
 
-std::int32_t chrKind(std::uint16_t ch) {
-    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return CHR_NONE;
-    if (ch == ' ') return CHR_SPACE;
-    if (ch >= '0' && ch <= '9') return CHR_DIGIT;
-    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) return CHR_LETTER;
-    if (ch >= 0xC0 && ch <= 0x17F && ch != 0xD7 && ch != 0xF7) return CHR_LETTER;
-    if (isGreekLetter(ch) || (ch >= 0x0400 && ch <= 0x045F)) return CHR_LETTER;
-    return CHR_SYMBOL;
+std::int32_t letKind(std::uint16_t ch) {
+    if (ch < 0x20 || (ch >= 0x7F && ch < 0xA0)) return LET_NONE;
+    if (ch == ' ') return LET_SPACE;
+    if (ch >= '0' && ch <= '9') return LET_DIGIT;
+    if ((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')) return LET_LETTER;
+    if (ch >= 0xC0 && ch <= 0x17F && ch != 0xD7 && ch != 0xF7) return LET_LETTER;
+    if (isGreekLetter(ch) || (ch >= 0x0400 && ch <= 0x045F)) return LET_LETTER;
+    return LET_SYMBOL;
 }
 
-std::uint16_t chrUpper(std::uint16_t ch) {
+std::uint16_t letUpper(std::uint16_t ch) {
     if (ch >= 'a' && ch <= 'z') return static_cast<std::uint16_t>(ch - 0x20);
     if (ch >= 0xE0 && ch <= 0xFE && ch != 0xF7) return static_cast<std::uint16_t>(ch - 0x20);
     if (ch == 0xFF) return 0x0178;
@@ -68,7 +68,7 @@ std::uint16_t chrUpper(std::uint16_t ch) {
     return ch;
 }
 
-std::uint16_t chrLower(std::uint16_t ch) {
+std::uint16_t letLower(std::uint16_t ch) {
     if (ch >= 'A' && ch <= 'Z') return static_cast<std::uint16_t>(ch + 0x20);
     if (ch >= 0xC0 && ch <= 0xDE && ch != 0xD7) return static_cast<std::uint16_t>(ch + 0x20);
     if (ch == 0x0178) return 0xFF;
@@ -87,7 +87,7 @@ std::uint16_t chrLower(std::uint16_t ch) {
     return ch;
 }
 
-std::uint16_t chrBase(std::uint16_t ch) {
+std::uint16_t letBase(std::uint16_t ch) {
     if (ch >= 0xC0 && ch <= 0x17F) {
         const char base = _latinBase[ch - 0xC0];
         return base == '*' ? ch : static_cast<std::uint16_t>(base);
@@ -97,15 +97,15 @@ std::uint16_t chrBase(std::uint16_t ch) {
     const bool small = ch >= 0x0450 && ch <= 0x045F;
     const std::uint16_t capital = small ? static_cast<std::uint16_t>(ch - 0x50) : ch;
     for (const auto& pair : _cyrillicAccented)
-        if (pair[0] == capital) return small ? chrLower(pair[1]) : pair[1];
+        if (pair[0] == capital) return small ? letLower(pair[1]) : pair[1];
     return ch;
 }
 
-std::uint16_t chrOfCode(std::uint8_t code) { return code; }
+std::uint16_t letOfCode(std::uint8_t code) { return code; }
 
-std::uint8_t chrCodeOf(std::uint16_t ch) { return ch < 0x100 ? static_cast<std::uint8_t>(ch) : 0; }
+std::uint8_t letCodeOf(std::uint16_t ch) { return ch < 0x100 ? static_cast<std::uint8_t>(ch) : 0; }
 
-bool chrFontHas(const Font* font, std::uint8_t code) {
+bool letFontHas(const Font* font, std::uint8_t code) {
     return code != 0 && (code == ' ' || font->glyphs[code] != nullptr);
 }
 
