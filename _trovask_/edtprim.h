@@ -18,7 +18,7 @@
 //   edtMoveLeft(f);
 //   edtDeleteLeft(f);                   // "i", the cursor before it
 //   edtDraw(f);                         // the box, the text, the cursor
-//   const char* text = edtGetText(f);   // "i", in the field's own buffer
+//   bool one = std::strcmp(edtGetText(f), "i") == 0;  // true: the text, in the field's own buffer
 //   edtFree(f);
 #ifndef TROVASK_EDTPRIM_H
 #define TROVASK_EDTPRIM_H

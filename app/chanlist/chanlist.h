@@ -4,9 +4,9 @@
 //
 // Keys: up and down move by one channel (round from the last to the first),
 // channel up and down by a page, OK shows the details of the current
-// channel, exit ends the list. The texts need the disk's font picture
-// "label.fnt" (drawn transparent, as the menu demonstration draws it);
-// without it the list shows its bars and logos alone.
+// channel, red renames it (rename.h), exit ends the list. The texts need
+// the disk's font picture "label.fnt" (drawn transparent, as the menu
+// demonstration draws it); without it the list shows its bars and logos alone.
 #ifndef TROVASK_APP_CHANLIST_H
 #define TROVASK_APP_CHANLIST_H
 
