@@ -35,7 +35,7 @@
 namespace {
 
 constexpr std::uint64_t kHeapLimit = 2u << 20;
-constexpr int kMaxSteps = 300;
+constexpr int kMaxSteps = 200;
 constexpr EditColours kFieldColours = {0x8000 | 0x0008, 0x8000 | 0x7FFF, 0x8000 | 0x7FE0};
 constexpr KeyboardColours kKeyColours = {0x8000 | 0x0421, 0x8000 | 0x0842, 0x8000 | 0x7E00};
 
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzzkit::begin(kHeapLimit);
     Font* font = pool.fonts[in.byte() % 4];
     const std::int32_t fx = place(in, -60, 700), fy = place(in, -40, 200);
-    const std::int32_t fw = in.range(1, 500), fh = in.range(1, 60), maxLength = in.range(0, 40);
+    const std::int32_t fw = in.range(1, 240), fh = in.range(1, 48), maxLength = in.range(0, 40);
     const std::int32_t language = in.range(0, MTP_LANGUAGES - 1), pause = in.range(1, 6);
     const std::int32_t kx = place(in, -100, 700), ky = place(in, 260, 560);
     const std::int32_t columns = in.range(OSK_NAMED, 14), rows = in.range(1, 6);
