@@ -3,7 +3,7 @@
 //
 // Call tree:
 //   oskCreate -> layOut -> letFontHas, letKind, letLower, letUpper, letBase; makeImages
-//   oskDoKey  -> move, act (edtInsert, edtDeleteLeft), drawPlace, drawNamed, drawLetters, oskDraw; edtDraw
+//   oskDoKey  -> move, act (edtInsert, edtDeleteLeft), drawPlace, drawNamed; drawPending (key 0); edtDraw
 //   oskDraw   -> drawPlace (every place of the page), drawNamed (every named cell)
 //
 // Rows of all pages are laid out once: page p shows rows p * rows ... p *
@@ -33,7 +33,7 @@ static std::int32_t act(Keyboard* kb, EditField* field, std::int32_t named);
 static bool typesCapital(const Keyboard* kb, const EditField* field);
 static void drawPlace(Keyboard* kb, std::int32_t row, std::int32_t column);
 static void drawNamed(Keyboard* kb, std::int32_t slot);
-static void drawLetters(Keyboard* kb);
+static void drawPending(Keyboard* kb);
 static bool drawCentred(Font* font, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text);
 
 Keyboard* oskCreate(std::int32_t x, std::int32_t y, std::int32_t columns, std::int32_t rows, std::int32_t cellWidth,
@@ -60,6 +60,8 @@ Keyboard* oskCreate(std::int32_t x, std::int32_t y, std::int32_t columns, std::i
     kb->row = kb->rowCells[0] > 0 ? 0 : rows;
     kb->column = 0;
     kb->caseMode = OSK_CASE_WORDS;
+    kb->pending = -1;
+    kb->pendingLetters = 0;
     return kb;
 }
 
@@ -90,17 +92,25 @@ std::int32_t oskDoKey(Keyboard* kb, EditField* field, std::int32_t key) {
     case RKEY_BLUE: result = act(kb, field, OSK_DONE_CELL); break;
     case RKEY_CH_UP: kb->page = (kb->page + kb->pages - 1) % kb->pages; break;
     case RKEY_CH_DOWN: kb->page = (kb->page + 1) % kb->pages; break;
+    case 0: drawPending(kb); return OSK_NOT_MINE;
     default: return OSK_NOT_MINE;
     }
     if (kb->page != page) {
-        // The place stays where the new page has one.
+        // The place stays where the new page has one; the grid follows in
+        // the passes to come, the current place and the page cell now.
         if (kb->row < kb->rows && rowCellsOf(kb, kb->row) == 0) kb->row = kb->rows;
         if (kb->row < kb->rows && kb->column >= rowCellsOf(kb, kb->row)) kb->column = rowCellsOf(kb, kb->row) - 1;
-        oskDraw(kb);
+        kb->pending = 0;
+        kb->pendingLetters = 0;
+        if (kb->row < kb->rows) drawPlace(kb, kb->row, kb->column);
+        for (std::int32_t slot = 0; slot < namedCount(kb); ++slot) drawNamed(kb, slot);
     } else {
         if (kb->caseMode != caseMode) {
             // The letters show capitals in capitals mode alone.
-            if ((kb->caseMode == OSK_CASE_UPPER) != (caseMode == OSK_CASE_UPPER)) drawLetters(kb);
+            if ((kb->caseMode == OSK_CASE_UPPER) != (caseMode == OSK_CASE_UPPER)) {
+                if (kb->pending == -1) kb->pendingLetters = 1;
+                kb->pending = 0;
+            }
             drawNamed(kb, slotOf(kb, OSK_CASE));
         }
         if (kb->row != row || kb->column != column) {
@@ -119,6 +129,7 @@ std::int32_t oskDoKey(Keyboard* kb, EditField* field, std::int32_t key) {
 }
 
 void oskDraw(Keyboard* kb) {
+    kb->pending = -1;
     for (std::int32_t row = 0; row < kb->rows; ++row)
         for (std::int32_t column = 0; column < kb->columns; ++column) drawPlace(kb, row, column);
     for (std::int32_t slot = 0; slot < namedCount(kb); ++slot) drawNamed(kb, slot);
@@ -319,13 +330,24 @@ static void drawNamed(Keyboard* kb, std::int32_t slot) {
         drawCentred(kb->font, x, y, w, kb->cellHeight - BAND_H, labels[n][1]);
 }
 
-// Draws the page's letters again, in the case they show now.
-static void drawLetters(Keyboard* kb) {
-    for (std::int32_t row = 0; row < kb->rows; ++row)
-        for (std::int32_t column = 0; column < rowCellsOf(kb, row); ++column) {
+// Draws the next OSK_PLACES_PER_PASS places still to draw (of them only
+// the letters, after a case change), in the page's order.
+static void drawPending(Keyboard* kb) {
+    std::int32_t drawn = 0;
+    const std::int32_t places = kb->rows * kb->columns;
+    while (kb->pending != -1 && drawn < OSK_PLACES_PER_PASS) {
+        const std::int32_t row = kb->pending / kb->columns, column = kb->pending % kb->columns;
+        bool draw = kb->pendingLetters == 0;
+        if (!draw && column < rowCellsOf(kb, row)) {
             const std::int32_t n = kb->rowFirst[kb->page * kb->rows + row] + column;
-            if (kb->small[n] != kb->capital[n]) drawPlace(kb, row, column);
+            draw = kb->small[n] != kb->capital[n];
         }
+        if (draw) {
+            drawPlace(kb, row, column);
+            ++drawn;
+        }
+        kb->pending = kb->pending + 1 < places ? kb->pending + 1 : -1;
+    }
 }
 
 // Draws text centred in the rectangle, when the font has every character

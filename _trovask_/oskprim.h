@@ -12,8 +12,11 @@
 // letters show small), capitals and small letters, as multi-tap does.
 //
 // Arrows move round the rows and along them; a move draws the two cells
-// that changed, a case change the letters, a page the grid. The keyboard
-// owns its record and its cells' images, never the font or the field.
+// that changed. A case change draws the letters again and a page the grid,
+// OSK_PLACES_PER_PASS places in each following pass without a key (so that
+// no step draws more than a few cells): hand the keyboard every pass, key
+// 0 when there is none. The keyboard owns its record and its cells'
+// images, never the font or the field.
 //
 //   KeyboardColours colours = {0x8000 | 0x0421, 0x8000 | 0x0842, 0x8000 | 0x7E00};
 //   Keyboard* kb = oskCreate(40, 300, 10, 4, 36, 32, font, &colours);  // null: no memory
@@ -48,6 +51,9 @@ constexpr std::int32_t OSK_CASE_WORDS = 0;
 constexpr std::int32_t OSK_CASE_UPPER = 1;
 constexpr std::int32_t OSK_CASE_LOWER = 2;
 
+// Places of the grid a pass without a key draws of a case change or a page.
+constexpr std::int32_t OSK_PLACES_PER_PASS = 6;
+
 // Most character cells, and rows of them over all pages.
 constexpr std::int32_t OSK_MAX_CELLS = 256;
 constexpr std::int32_t OSK_MAX_ROWS = 128;
@@ -69,6 +75,8 @@ struct Keyboard {
     std::int32_t row;           // of the page; rows: the named row
     std::int32_t column;
     std::int32_t caseMode;
+    std::int32_t pending;       // the next place of the page (row * columns + column) still to draw; -1: none
+    std::int32_t pendingLetters;  // 1: of them only the letters
     std::int32_t x, y, columns, rows, cellWidth, cellHeight;
     Font* font;                 // not owned
     Image* cold;                // owned, as every image here
@@ -89,11 +97,11 @@ Keyboard* oskCreate(std::int32_t x, std::int32_t y, std::int32_t columns, std::i
 void oskFree(Keyboard* kb);
 // One key for field: arrows move, OK types the current cell (or does what
 // a named cell does), the colour keys and channel up and down as above;
-// draws what changed, of the keyboard and of the field. Yields OSK_DONE
-// when done was chosen, OSK_TAKEN for another of its keys, OSK_NOT_MINE
-// for a key that is not (0 among them).
+// draws what changed, of the keyboard and of the field (key 0: the next
+// places still to draw). Yields OSK_DONE when done was chosen, OSK_TAKEN
+// for another of its keys, OSK_NOT_MINE for a key that is not (0 among them).
 std::int32_t oskDoKey(Keyboard* kb, EditField* field, std::int32_t key);
-// Draws the whole keyboard: the page's cells, its empty places and the named row.
+// Draws the whole keyboard: the page's cells, its empty places and the named row; nothing is left pending.
 void oskDraw(Keyboard* kb);
 // Yields the code cell n types: in capitals (upper 1) or small letters (upper 0).
 std::uint8_t oskCellCode(const Keyboard* kb, std::int32_t n, std::int32_t upper);

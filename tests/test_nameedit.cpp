@@ -37,11 +37,13 @@ TEST_F(NameEditTest, TypesANameWithMultiTapAndShowsItDone) {
 }
 
 // "ZDF" on the keyboard: blue opens it, green to capitals, z is the last
-// letter of the third row, d and f in the first; blue is done.
+// letter of the third row, d and f in the first; blue is done. The passes
+// without a key after it draw the rest of the letters in capitals.
 TEST_F(NameEditTest, TypesANameOnTheKeyboardAndShowsItDone) {
-    const std::vector<std::uint32_t> keys = {RKEY_BLUE, RKEY_GREEN, RKEY_DOWN, RKEY_DOWN, RKEY_LEFT, RKEY_OK, RKEY_UP,
-                                             RKEY_UP,   RKEY_LEFT,  RKEY_LEFT, RKEY_OK,   RKEY_RIGHT, RKEY_RIGHT,
-                                             RKEY_OK,   RKEY_BLUE};
+    std::vector<std::uint32_t> keys = {RKEY_BLUE, RKEY_GREEN, RKEY_DOWN, RKEY_DOWN, RKEY_LEFT, RKEY_OK, RKEY_UP,
+                                       RKEY_UP,   RKEY_LEFT,  RKEY_LEFT, RKEY_OK,   RKEY_RIGHT, RKEY_RIGHT,
+                                       RKEY_OK,   RKEY_BLUE};
+    keys.insert(keys.end(), 6, 0);
     EXPECT_TRUE(shows(keys, keys.size() + 1, "nameedit_keyboard"));
 }
 

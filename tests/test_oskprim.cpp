@@ -187,6 +187,33 @@ TEST_F(KeyboardTest, AMoveDrawsTheTwoCellsThatChanged) {
     EXPECT_EQ(before, sim::displaySnapshot());
 }
 
+// A page, and a case change that shows capitals, are drawn over the passes
+// without a key that follow, at most OSK_PLACES_PER_PASS places each, and
+// end as the keyboard drawn whole.
+TEST_F(KeyboardTest, APageOrACaseIsDrawnAFewPlacesAPass) {
+    make();
+    oskDraw(kb);
+    edtDraw(field);
+    for (const char* key : {"ch-", "ch+", "green"}) {
+        SCOPED_TRACE(key);
+        std::vector<std::uint16_t> before = sim::displaySnapshot();
+        press(key);
+        const std::size_t first = changedCells(before, sim::displaySnapshot()).size();
+        EXPECT_LE(first, std::size_t(10));  // the named row (two cells a named one) and the current place
+        int passes = 0;
+        while (kb->pending != -1) {
+            before = sim::displaySnapshot();
+            EXPECT_EQ(oskDoKey(kb, field, 0), OSK_NOT_MINE);
+            EXPECT_LE(changedCells(before, sim::displaySnapshot()).size(), std::size_t(OSK_PLACES_PER_PASS));
+            ASSERT_LT(++passes, 20);
+        }
+        EXPECT_GT(passes, 1);
+        before = sim::displaySnapshot();
+        oskDraw(kb);
+        EXPECT_EQ(before, sim::displaySnapshot());
+    }
+}
+
 TEST_F(KeyboardTest, RefusesBadArgumentsAndEndsCleanWhenMemoryRunsOut) {
     EXPECT_EQ(oskCreate(0, 0, 4, 4, 10, 10, font, &kColours), nullptr);
     EXPECT_EQ(oskCreate(0, 0, 33, 4, 10, 10, font, &kColours), nullptr);

@@ -86,6 +86,8 @@ static void showResult(void) {
 static void tapKey(std::int32_t key) {
     if (_tap != nullptr && mtpDoKey(_tap, _field, key) != 0) {
         if (key == RKEY_GREEN || key == RKEY_YELLOW) showMode();
+        // What the keyboard still has to draw of a page or a case, in passes without a key.
+        if (key == 0 && _kb != nullptr) oskDoKey(_kb, _field, 0);
         return;
     }
     switch (key) {

@@ -33,6 +33,6 @@ constexpr std::int32_t NAMEEDIT_CELL_H = 40;
 constexpr std::int32_t NAMEEDIT_RESULT_X = 60;
 constexpr std::int32_t NAMEEDIT_RESULT_Y = 386;
 constexpr std::int32_t NAMEEDIT_RESULT_W = 600;
-constexpr std::int32_t NAMEEDIT_RESULT_H = 72;
+constexpr std::int32_t NAMEEDIT_RESULT_H = 40;
 
 #endif
