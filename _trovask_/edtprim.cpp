@@ -1,30 +1,17 @@
-// edtprim.cpp - a one-line edit field over a buffer of font codes.
+// edtprim.cpp - a one-line edit field over a buffer of font codes: making
+// it, editing, and the sideways scroll that keeps the cursor shown. Its
+// drawing is edtdraw.cpp's.
 //
 // Call tree:
-//   edtCreate  -> grCreateImage (box, cursor bar, underline column)
+//   edtCreate  -> grCreateImage (box, cursor bar, underline column, erasing strips)
 //   edtInsert, edtReplaceLeft, edtDeleteLeft, edtMove*, edtSet* -> changed -> keepCursorShown
-//   edtDraw    -> edtDrawAll -> grPutImage (box), drawCodes -> grPutImages, drawMark, grPutImage (bar)
-//
-// Widths are added in 64 bits: a font's widths and spacing may be anything
-// (a header block sets them), and no sum of them may wrap.
 #include "edtprim.h"
 
+#include "edtlayout.h"
 #include "tap.h"
 
-// The places of the images a drawing puts, a batch at a time; nothing is
-// kept in them between calls.
-static ImagePlace _places[GR_PUT_IMAGES_BATCH];
-
-static void changed(EditField* field);
+static void changed(EditField* field, std::int32_t from);
 static void keepCursorShown(EditField* field);
-static std::int64_t advanceOf(const EditField* field, std::int32_t k);
-static std::int64_t textLeft(const EditField* field);
-static std::int64_t textRight(const EditField* field);
-static std::int64_t textTop(const EditField* field);
-static bool textFits(const EditField* field);
-static std::int64_t drawCodes(EditField* field, std::int32_t* shownEnd);
-static std::int64_t penOf(const EditField* field, std::int32_t n);
-static void drawMark(EditField* field, std::int64_t x, std::int64_t w);
 static void releaseParts(EditField* field);
 
 EditField* edtCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font,
@@ -38,7 +25,10 @@ EditField* edtCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::in
     const std::int32_t h = font->height > 0 ? font->height : 0;
     field->bar = grCreateImage(EDT_CURSOR_W, h, colours->cursor);
     field->dot = grCreateImage(1, EDT_MARK_H, colours->cursor);
-    if (field->text == nullptr || field->box == nullptr || field->bar == nullptr || field->dot == nullptr) {
+    field->strip = grCreateImage(EDT_STRIP_W, h, colours->background);
+    field->column = grCreateImage(1, h, colours->background);
+    if (field->text == nullptr || field->box == nullptr || field->bar == nullptr || field->dot == nullptr ||
+        field->strip == nullptr || field->column == nullptr) {
         releaseParts(field);
         return nullptr;
     }
@@ -57,7 +47,11 @@ EditField* edtCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::in
     field->y = y;
     field->width = width;
     field->height = height;
-    field->changed = 1;
+    field->dirty = EDT_CLEAN;
+    field->shownFirst = -1;
+    field->shownCursor = 0;
+    field->shownMark = -1;
+    field->shownRight = 0;
     return field;
 }
 
@@ -77,14 +71,14 @@ bool edtInsert(EditField* field, std::uint8_t code) {
     }
     field->text[at] = code;
     field->cursor = at + 1;
-    changed(field);
+    changed(field, at);
     return true;
 }
 
 bool edtReplaceLeft(EditField* field, std::uint8_t code) {
     if (code == 0 || field->cursor == 0) return false;
     field->text[field->cursor - 1] = code;
-    changed(field);
+    changed(field, field->cursor - 1);
     return true;
 }
 
@@ -98,36 +92,34 @@ bool edtDeleteLeft(EditField* field) {
         field->mark = -1;
     else if (field->mark >= at)
         --field->mark;
-    changed(field);
+    changed(field, at - 1);
     return true;
 }
 
 bool edtMoveLeft(EditField* field) {
     if (field->cursor == 0) return false;
     --field->cursor;
-    changed(field);
+    changed(field, EDT_CLEAN);
     return true;
 }
 
 bool edtMoveRight(EditField* field) {
     if (field->cursor == field->length) return false;
     ++field->cursor;
-    changed(field);
+    changed(field, EDT_CLEAN);
     return true;
 }
 
 void edtSetCursor(EditField* field, std::int32_t n) {
     field->cursor = n < 0 ? 0 : (n > field->length ? field->length : n);
-    changed(field);
+    changed(field, EDT_CLEAN);
 }
 
 void edtSetOverwrite(EditField* field, std::uint8_t overwrite) { field->overwrite = overwrite != 0 ? 1 : 0; }
 
 void edtSetMark(EditField* field, std::int32_t n) {
     const std::int32_t mark = n >= 0 && n < field->length ? n : -1;
-    if (mark == field->mark) return;
     field->mark = mark;
-    changed(field);
 }
 
 void edtSetText(EditField* field, const char* text) {
@@ -138,36 +130,15 @@ void edtSetText(EditField* field, const char* text) {
     field->cursor = n;
     field->mark = -1;
     field->first = 0;
-    changed(field);
+    changed(field, 0);
 }
 
 const char* edtGetText(const EditField* field) { return reinterpret_cast<const char*>(field->text); }
 
-void edtDraw(EditField* field) {
-    if (field->changed != 0) edtDrawAll(field);
-}
-
-void edtDrawAll(EditField* field) {
-    field->changed = 0;
-    grPutImage(field->x, field->y, field->box);
-    if (!textFits(field)) return;
-    std::int32_t shownEnd = field->first;
-    drawCodes(field, &shownEnd);
-    if (field->mark >= field->first && field->mark < shownEnd) {
-        const std::int64_t at = penOf(field, field->mark);
-        const std::uint8_t code = field->text[field->mark];
-        drawMark(field, at, field->font->widths[code]);
-    }
-    const std::int64_t pen = penOf(field, field->cursor);
-    const std::int64_t barX = pen - EDT_CURSOR_W / 2;
-    if (field->cursor >= field->first && barX >= field->x + EDT_BORDER &&
-        barX + EDT_CURSOR_W <= field->x + field->width - EDT_BORDER)
-        grPutImage(static_cast<std::int32_t>(barX), static_cast<std::int32_t>(textTop(field)), field->bar);
-}
-
-// Notes a change to draw and scrolls the text so that the cursor shows.
-static void changed(EditField* field) {
-    field->changed = 1;
+// Notes that the codes from `from` on changed (EDT_CLEAN: none) and
+// scrolls the text so that the cursor shows.
+static void changed(EditField* field, std::int32_t from) {
+    if (from < field->dirty) field->dirty = from;
     keepCursorShown(field);
 }
 
@@ -175,82 +146,13 @@ static void changed(EditField* field) {
 // the whole rest of the text still fits, so a short text is never scrolled.
 static void keepCursorShown(EditField* field) {
     if (field->first > field->cursor) field->first = field->cursor;
-    const std::int64_t room = textRight(field) - textLeft(field);
+    const std::int64_t room = edtTextRight(field) - edtTextLeft(field);
     std::int64_t span = 0;
-    for (std::int32_t k = field->first; k < field->cursor; ++k) span += advanceOf(field, k);
-    while (field->first < field->cursor && span > room) span -= advanceOf(field, field->first++);
-    for (std::int32_t k = field->cursor; k < field->length; ++k) span += advanceOf(field, k);
-    while (field->first > 0 && span + advanceOf(field, field->first - 1) <= room)
-        span += advanceOf(field, --field->first);
-}
-
-// The pen advance of code k of the text, as fntGetFontWidth counts it.
-static std::int64_t advanceOf(const EditField* field, std::int32_t k) {
-    const std::uint8_t code = field->text[k];
-    return std::int64_t{field->font->widths[code]} + field->font->spacing;
-}
-
-static std::int64_t textLeft(const EditField* field) { return std::int64_t{field->x} + EDT_BORDER + EDT_MARGIN; }
-
-static std::int64_t textRight(const EditField* field) {
-    return std::int64_t{field->x} + field->width - EDT_BORDER - EDT_MARGIN;
-}
-
-static std::int64_t textTop(const EditField* field) {
-    return std::int64_t{field->y} + (std::int64_t{field->height} - field->font->height) / 2;
-}
-
-// The text's band lies inside the border.
-static bool textFits(const EditField* field) {
-    return field->font->height >= 0 && std::int64_t{field->font->height} <= std::int64_t{field->height} - 2 * EDT_BORDER;
-}
-
-// Puts the codes from the first shown on, each wholly between the margins,
-// up to the first that is not; *shownEnd gets the code after the last one
-// drawn. Yields the pen position after it.
-static std::int64_t drawCodes(EditField* field, std::int32_t* shownEnd) {
-    const Font* font = field->font;
-    const bool spacingImage = font->transparent != 1;
-    const std::int64_t left = textLeft(field), right = textRight(field);
-    const auto y = static_cast<std::int32_t>(textTop(field));
-    std::int32_t n = 0;
-    std::int64_t pen = left;
-    std::int32_t k = field->first;
-    for (; k < field->length; ++k) {
-        const std::uint8_t code = field->text[k];
-        Image* glyph = font->glyphs[code];
-        const std::int64_t after = pen + font->widths[code];
-        const bool glyphFits = glyph == nullptr || (pen >= left && pen + glyph->width <= right);
-        const bool gapFits = !spacingImage || (after >= left && after + font->spacingImage->width <= right);
-        if (!glyphFits || !gapFits || pen > right) break;
-        if (n + 2 > GR_PUT_IMAGES_BATCH) {
-            grPutImages(y, _places, n);
-            n = 0;
-        }
-        if (glyph != nullptr) _places[n++] = {static_cast<std::int32_t>(pen), glyph};
-        if (spacingImage) _places[n++] = {static_cast<std::int32_t>(after), font->spacingImage};
-        pen = after + font->spacing;
-    }
-    if (n > 0) grPutImages(y, _places, n);
-    *shownEnd = k;
-    return pen;
-}
-
-// The pen position of code n (first <= n): where it is drawn, or the cursor before it.
-static std::int64_t penOf(const EditField* field, std::int32_t n) {
-    std::int64_t pen = textLeft(field);
-    for (std::int32_t k = field->first; k < n; ++k) pen += advanceOf(field, k);
-    return pen;
-}
-
-// Underlines w columns from x in the text's bottom rows, within the margins.
-static void drawMark(EditField* field, std::int64_t x, std::int64_t w) {
-    const std::int64_t top = textTop(field) + field->font->height - EDT_MARK_H;
-    if (top < field->y + EDT_BORDER) return;
-    const std::int64_t left = textLeft(field), right = textRight(field);
-    for (std::int64_t column = x; column < x + w; ++column)
-        if (column >= left && column < right)
-            grPutImage(static_cast<std::int32_t>(column), static_cast<std::int32_t>(top), field->dot);
+    for (std::int32_t k = field->first; k < field->cursor; ++k) span += edtAdvanceOf(field, k);
+    while (field->first < field->cursor && span > room) span -= edtAdvanceOf(field, field->first++);
+    for (std::int32_t k = field->cursor; k < field->length; ++k) span += edtAdvanceOf(field, k);
+    while (field->first > 0 && span + edtAdvanceOf(field, field->first - 1) <= room)
+        span += edtAdvanceOf(field, --field->first);
 }
 
 // Returns whatever of the field there is.
@@ -259,5 +161,7 @@ static void releaseParts(EditField* field) {
     if (field->box != nullptr) grDeleteImage(field->box);
     if (field->bar != nullptr) grDeleteImage(field->bar);
     if (field->dot != nullptr) grDeleteImage(field->dot);
+    if (field->strip != nullptr) grDeleteImage(field->strip);
+    if (field->column != nullptr) grDeleteImage(field->column);
     TAP_MemFree(field);
 }

@@ -35,6 +35,10 @@ constexpr std::int32_t EDT_MARGIN = 4;
 constexpr std::int32_t EDT_CURSOR_W = 2;
 // Rows of the mark's underline, the text's bottom rows.
 constexpr std::int32_t EDT_MARK_H = 2;
+// Columns of the background a redraw erases with one put.
+constexpr std::int32_t EDT_STRIP_W = 8;
+// No code changed.
+constexpr std::int32_t EDT_CLEAN = 0x7FFFFFFF;
 
 struct EditColours {
     std::int32_t background;
@@ -55,7 +59,13 @@ struct EditField {
     Image* box;                 // background and border; owned
     Image* bar;                 // the cursor; owned
     Image* dot;                 // one column of the mark's underline; owned
-    std::uint8_t changed;       // 1: something to draw since the last edtDraw
+    Image* strip;               // EDT_STRIP_W columns of the background, the text's height: erases; owned
+    Image* column;              // one such column; owned
+    std::int32_t dirty;         // the first code changed since the last drawing; EDT_CLEAN: none
+    std::int32_t shownFirst;    // what the last drawing showed: the first code (-1: nothing drawn yet),
+    std::int32_t shownCursor;   // the cursor, the mark
+    std::int32_t shownMark;
+    std::int32_t shownRight;    // and the column after the rightmost pixel it drew of the text
 };
 
 // Yields a new empty field of at most maxLength codes in a box of width x
@@ -91,8 +101,9 @@ void edtSetMark(EditField* field, std::int32_t n);
 void edtSetText(EditField* field, const char* text);
 // Yields the text, zero-terminated, in the field's buffer: valid until the next change.
 const char* edtGetText(const EditField* field);
-// Draws what changed since the last drawing: the first time, or after
-// edtDrawAll was asked, everything.
+// Draws what changed since the last drawing: the codes from the first one
+// changed on, the places the cursor and the mark left and took; the whole
+// field the first time and when the text scrolled.
 void edtDraw(EditField* field);
 // Draws the whole field: the box, the codes shown, the mark and the cursor.
 void edtDrawAll(EditField* field);

@@ -5,7 +5,8 @@
 // step the field holds at most its maximum length, terminated, with the
 // cursor, the mark and the first code shown inside the text, and only codes
 // its font shows (nothing else can be typed); the keyboard's place is one of
-// its cells; an open cycle's step is in its cycle. Nothing is drawn outside
+// its cells; an open cycle's step is in its cycle; the field drawn step by
+// step is, whenever the input asks, the field drawn whole. Nothing is drawn outside
 // the field's box and the keyboard's rectangle (a shadow of the display
 // takes those two, and must be the display at the input's end), and no heap
 // block is written past its end or left live. Creating the three records
@@ -137,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::int32_t cellW = in.range(1, 24), cellH = in.range(1, 20);
 
     std::uint64_t requests = 0;
+    displayparts::Rect part;
     const auto create = [&](EditField** f, MultiTap** t, Keyboard** k) {
         *f = edtCreate(fx, fy, fw, fh, font, maxLength, &kFieldColours);
         *t = mtpCreate(font, language, pause, RKEY_GREEN, RKEY_YELLOW);
@@ -171,7 +173,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     create(&field, &tap, &kb);
     displayparts::shadowReset();
     std::vector<displayparts::Rect> parts;
-    displayparts::Rect part;
     if (displayparts::onDisplay(fx, fy, fw, fh, &part)) parts.push_back(part);
     if (displayparts::onDisplay(kx, ky, std::int64_t{columns} * cellW, std::int64_t{rows + 1} * cellH, &part))
         parts.push_back(part);
@@ -185,7 +186,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             if (b == 0xF0) edtSetOverwrite(field, field->overwrite == 0 ? 1 : 0);
             if (b == 0xF1) edtSetCursor(field, in.range(-2, 42));
             if (b == 0xF2) mtpEnd(tap, field);
-            if (b == 0xF3) edtDrawAll(field);
+            if (b == 0xF3) {
+                // What the field drew step by step is what drawing it whole draws.
+                std::vector<displayparts::Rect> box;
+                if (displayparts::onDisplay(fx, fy, fw, fh, &part)) box.push_back(part);
+                std::vector<std::uint16_t> drawn;
+                displayparts::save(box, drawn);
+                edtDrawAll(field);
+                fuzzkit::check(displayparts::holds(box, drawn), "a field drawn step by step is the field drawn whole");
+            }
             if (b == 0xF4) oskDraw(kb);
             if (b == 0xF5) mtpSetCase(tap, in.range(-1, 3));
             checkField(field);

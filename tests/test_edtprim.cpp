@@ -12,6 +12,7 @@
 
 #include "tap.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -61,6 +62,14 @@ protected:
             refused += ok ? 0 : 1;
         }
         return refused;
+    }
+
+    // The pixels of the field's box, row by row.
+    std::vector<std::uint16_t> boxPixels() const {
+        std::vector<std::uint16_t> pixels;
+        for (int y = field->y; y < field->y + field->height; ++y)
+            for (int x = field->x; x < field->x + field->width; ++x) pixels.push_back(sim::displayPixel(x, y));
+        return pixels;
     }
 
     Font* font = nullptr;
@@ -192,6 +201,62 @@ TEST_F(EditTest, DrawsTheBoxTheCodesShownAndTheCursor) {
     EXPECT_EQ(drawn, sim::displaySnapshot());
 }
 
+// Drawing what changed leaves the display drawing everything would: after
+// every step of edits, moves, marks and scrolls, for opaque and transparent
+// fonts, with spacing left as built, widened and cut to nothing.
+TEST_F(EditTest, DrawingWhatChangedLeavesWhatDrawingAllWould) {
+    for (std::int32_t spacing : {-1, 0, 3}) {
+        for (int transparent = 0; transparent < 2; ++transparent) {
+            SCOPED_TRACE(testing::Message() << "spacing " << spacing << ", transparent " << transparent);
+            fntFreeFontMemory(font);
+            font = entrykit::fontOf("abcdefghxyzABC", 10);
+            ASSERT_NE(font, nullptr);
+            if (spacing != -1) fntSetSpacing(font, spacing);
+            fntSetFontTransparency(font, static_cast<std::uint8_t>(transparent), fontkit::kBg);
+            ASSERT_NE(make(20, 70), nullptr);
+            std::uint32_t r = 12345;
+            for (int step = 0; step < 300; ++step) {
+                r = r * 1103515245u + 12345u;
+                const std::uint32_t op = (r >> 16) % 9;
+                if (op <= 2) edtInsert(field, static_cast<std::uint8_t>("abcdefghxyzABC"[(r >> 8) % 14]));
+                if (op == 3) edtDeleteLeft(field);
+                if (op == 4) edtMoveLeft(field);
+                if (op == 5) edtMoveRight(field);
+                if (op == 6) edtSetMark(field, field->cursor - 1);
+                if (op == 7) edtReplaceLeft(field, static_cast<std::uint8_t>("abcxyz"[(r >> 8) % 6]));
+                if (op == 8) edtSetOverwrite(field, static_cast<std::uint8_t>((r >> 9) & 1));
+                edtDraw(field);
+                if (step % 3 != 0) continue;
+                const std::vector<std::uint16_t> drawn = boxPixels();
+                edtDrawAll(field);
+                ASSERT_EQ(drawn, boxPixels()) << "step " << step << ", " << entrykit::shown(field);
+            }
+            edtFree(field);
+            field = nullptr;
+        }
+    }
+}
+
+// Typing at the end of a short text draws a few columns, not the box.
+TEST_F(EditTest, TypingAtTheEndDrawsOnlyWhereTheCodeGoes) {
+    ASSERT_NE(make(20, 300), nullptr);
+    apply("+a +b +c");
+    edtDraw(field);
+    const std::vector<std::uint16_t> before = sim::displaySnapshot();
+    apply("+d");
+    edtDraw(field);
+    const std::vector<std::uint16_t> after = sim::displaySnapshot();
+    int minX = 720, maxX = -1;
+    for (int y = 0; y < 576; ++y)
+        for (int x = 0; x < 720; ++x)
+            if (before[std::size_t(y) * 720 + x] != after[std::size_t(y) * 720 + x]) {
+                minX = std::min(minX, x);
+                maxX = std::max(maxX, x);
+            }
+    ASSERT_GE(maxX, 0);
+    EXPECT_LT(maxX - minX, 20);
+}
+
 // Fonts taller than the box, boxes narrower than a glyph, spacing that runs
 // backwards: whatever is typed, the drawing stays inside the box.
 TEST_F(EditTest, DrawingNeverLeavesTheBox) {
@@ -240,7 +305,7 @@ TEST_F(EditTest, RefusesBadArgumentsAndEndsCleanWhenMemoryRunsOut) {
         EditField* f = edtCreate(0, 0, 40, 20, font, 4, &kColours);
         if (f != nullptr) edtFree(f);
     });
-    EXPECT_EQ(n, 8u);  // the record, the buffer, three images of two blocks each
+    EXPECT_EQ(n, 12u);  // the record, the buffer, five images of two blocks each
 }
 
 }  // namespace
