@@ -29,21 +29,23 @@ protected:
 };
 
 // "Rai 1": R is 7 pressed three times, a word capital; a and i small; 0 a
-// space; yellow turns digits on; OK shows the name.
+// space; yellow turns digits on; OK shows the name in the pass without a
+// key that follows.
 TEST_F(NameEditTest, TypesANameWithMultiTapAndShowsItDone) {
-    const std::vector<std::uint32_t> keys = {RKEY_7, RKEY_7, RKEY_7, RKEY_2, RKEY_4, RKEY_4, RKEY_4, RKEY_0, RKEY_YELLOW,
-                                             RKEY_1, RKEY_OK};
+    std::vector<std::uint32_t> keys = {RKEY_7, RKEY_7, RKEY_7, RKEY_2, RKEY_4, RKEY_4, RKEY_4, RKEY_0, RKEY_YELLOW,
+                                       RKEY_1, RKEY_OK, 0};
     EXPECT_TRUE(shows(keys, keys.size() + 1, "nameedit_multitap"));
 }
 
 // "ZDF" on the keyboard: blue opens it, green to capitals, z is the last
 // letter of the third row, d and f in the first; blue is done. The passes
-// without a key after it draw the rest of the letters in capitals.
+// without a key after it show the name, the mode and the rest of the
+// letters in capitals.
 TEST_F(NameEditTest, TypesANameOnTheKeyboardAndShowsItDone) {
     std::vector<std::uint32_t> keys = {RKEY_BLUE, RKEY_GREEN, RKEY_DOWN, RKEY_DOWN, RKEY_LEFT, RKEY_OK, RKEY_UP,
                                        RKEY_UP,   RKEY_LEFT,  RKEY_LEFT, RKEY_OK,   RKEY_RIGHT, RKEY_RIGHT,
                                        RKEY_OK,   RKEY_BLUE};
-    keys.insert(keys.end(), 6, 0);
+    keys.insert(keys.end(), 8, 0);
     EXPECT_TRUE(shows(keys, keys.size() + 1, "nameedit_keyboard"));
 }
 

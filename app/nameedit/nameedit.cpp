@@ -17,9 +17,10 @@
 #include "tap.h"
 #include "txbprim.h"
 
-static const std::int32_t MODE_X = 520;
+static const std::int32_t MODE_X = NAMEEDIT_FIELD_X + NAMEEDIT_FIELD_W + 20;
 static const std::int32_t MODE_W = 180;
 static const char* const TITLE = "NAME";
+static const char* const DONE = "DONE";
 static const char* const HINTS[2] = {"GREEN Abc  YELLOW 123  RED DEL  OK",
                                      "BLUE KEYBOARD  P+ P- PAGES  EXIT"};
 
@@ -30,6 +31,8 @@ static Keyboard* _kb;
 static TextBox* _result;
 static Image* _modeBox;
 static bool _onKeyboard;
+static bool _resultStale;  // done was chosen: the result box is to show the name
+static bool _modeStale;    // the mode label is to be drawn again
 
 static std::int32_t rgb(std::int32_t r, std::int32_t g, std::int32_t b) { return 0x8000 | (r << 10) | (g << 5) | b; }
 
@@ -58,7 +61,7 @@ static void append(char* buffer, std::int32_t size, const char* text) {
 
 // Who has the keys, and the case (or digits) they type.
 static void showMode(void) {
-    const std::int32_t y = NAMEEDIT_FIELD_Y + 8;
+    const std::int32_t y = NAMEEDIT_FIELD_Y + (NAMEEDIT_FIELD_H - 28) / 2;
     if (_modeBox != nullptr) grPutImage(MODE_X, y, _modeBox);
     if (_font == nullptr) return;
     static const char* const cases[3] = {"Abc", "ABC", "abc"};
@@ -76,25 +79,36 @@ static void showMode(void) {
 // Shows the name in the result box.
 static void showResult(void) {
     if (_result == nullptr) return;
-    char text[NAMEEDIT_MAX_LENGTH + 16] = "";
-    append(text, sizeof text, "NAME: ");
-    if (_field != nullptr) append(text, sizeof text, edtGetText(_field));
-    if (txbSetText(_result, text, -1) != -1) txbDraw(_result);
+    if (txbSetText(_result, _field != nullptr ? edtGetText(_field) : "", -1) != -1) txbDraw(_result);
+}
+
+// A pass without a key: multi-tap counts it towards its pause; then one
+// piece of what is left to draw, the result, the mode or the keyboard's
+// page, so that no pass draws more than a key step does.
+static void idle(void) {
+    if (!_onKeyboard && _tap != nullptr) mtpDoKey(_tap, _field, 0);
+    if (_resultStale) {
+        _resultStale = false;
+        showResult();
+    } else if (_modeStale) {
+        _modeStale = false;
+        showMode();
+    } else if (_kb != nullptr) {
+        oskDoKey(_kb, _field, 0);
+    }
 }
 
 // A key while multi-tap has the keys.
 static void tapKey(std::int32_t key) {
     if (_tap != nullptr && mtpDoKey(_tap, _field, key) != 0) {
         if (key == RKEY_GREEN || key == RKEY_YELLOW) showMode();
-        // What the keyboard still has to draw of a page or a case, in passes without a key.
-        if (key == 0 && _kb != nullptr) oskDoKey(_kb, _field, 0);
         return;
     }
     switch (key) {
     case RKEY_LEFT: edtMoveLeft(_field); break;
     case RKEY_RIGHT: edtMoveRight(_field); break;
     case RKEY_RED: edtDeleteLeft(_field); break;
-    case RKEY_OK: showResult(); break;
+    case RKEY_OK: _resultStale = true; break;
     case RKEY_BLUE:
         if (_kb != nullptr) {
             _onKeyboard = true;
@@ -111,8 +125,8 @@ static void keyboardKey(std::int32_t key) {
     const std::int32_t caseMode = _kb->caseMode;
     if (oskDoKey(_kb, _field, key) == OSK_DONE) {
         _onKeyboard = false;
-        showResult();
-        showMode();
+        _resultStale = true;
+        _modeStale = true;
     } else if (_kb->caseMode != caseMode) {
         showMode();
     }
@@ -124,6 +138,8 @@ std::int32_t TAP_Main(void) {
     // A key that arrived before the editor was up is not for it.
     curGetKey();
     _onKeyboard = false;
+    _resultStale = false;
+    _modeStale = false;
     _font = loadFont("label.fnt");
     _field = nullptr;
     _tap = nullptr;
@@ -143,6 +159,7 @@ std::int32_t TAP_Main(void) {
         _result = txbCreate(NAMEEDIT_RESULT_X, NAMEEDIT_RESULT_Y, NAMEEDIT_RESULT_W, NAMEEDIT_RESULT_H, _font);
         if (_result != nullptr) txbSetFill(_result, rgb(3, 4, 9));
         fntDrawString(_font, NAMEEDIT_FIELD_X, NAMEEDIT_FIELD_Y - fntGetFontHeight(_font) - 12, TITLE);
+        fntDrawString(_font, NAMEEDIT_FIELD_X, NAMEEDIT_RESULT_Y + (NAMEEDIT_RESULT_H - fntGetFontHeight(_font)) / 2, DONE);
         for (std::int32_t k = 0; k < 2; ++k)
             fntDrawString(_font, NAMEEDIT_FIELD_X, 478 + k * (fntGetFontHeight(_font) + 4), HINTS[k]);
     }
@@ -156,7 +173,9 @@ std::int32_t TAP_Main(void) {
         const std::int32_t key = curGetKey();
         if (key == RKEY_EXIT) break;
         if (_field == nullptr) continue;
-        if (_onKeyboard)
+        if (key == 0)
+            idle();
+        else if (_onKeyboard)
             keyboardKey(key);
         else
             tapKey(key);

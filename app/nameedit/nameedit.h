@@ -1,7 +1,7 @@
 // nameedit.h - the name editor: a name of up to NAMEEDIT_MAX_LENGTH
 // characters typed into an edit field both ways the library offers, with
 // multi-tap on the digit keys and with the on-screen keyboard under it;
-// done shows the name in the result box.
+// done shows the name in the result box, in the next pass without a key.
 //
 // Multi-tap (the start): the digit keys type (a pause of NAMEEDIT_PAUSE
 // passes, another key or the right arrow ends a character's cycle), green
@@ -22,17 +22,17 @@ constexpr std::int32_t NAMEEDIT_PAUSE = 40;
 // The field's, the keyboard's and the result box's places on the display.
 constexpr std::int32_t NAMEEDIT_FIELD_X = 60;
 constexpr std::int32_t NAMEEDIT_FIELD_Y = 96;
-constexpr std::int32_t NAMEEDIT_FIELD_W = 440;
-constexpr std::int32_t NAMEEDIT_FIELD_H = 44;
+constexpr std::int32_t NAMEEDIT_FIELD_W = 300;
+constexpr std::int32_t NAMEEDIT_FIELD_H = 40;
 constexpr std::int32_t NAMEEDIT_KB_X = 60;
 constexpr std::int32_t NAMEEDIT_KB_Y = 170;
 constexpr std::int32_t NAMEEDIT_KB_COLUMNS = 10;
 constexpr std::int32_t NAMEEDIT_KB_ROWS = 4;
 constexpr std::int32_t NAMEEDIT_CELL_W = 44;
 constexpr std::int32_t NAMEEDIT_CELL_H = 40;
-constexpr std::int32_t NAMEEDIT_RESULT_X = 60;
+constexpr std::int32_t NAMEEDIT_RESULT_X = 160;
 constexpr std::int32_t NAMEEDIT_RESULT_Y = 386;
-constexpr std::int32_t NAMEEDIT_RESULT_W = 600;
+constexpr std::int32_t NAMEEDIT_RESULT_W = 300;
 constexpr std::int32_t NAMEEDIT_RESULT_H = 40;
 
 #endif
