@@ -1,18 +1,21 @@
 // edtdraw.cpp - drawing an edit field: whole, or only the spans of its text
-// that changed.
+// that changed, composed in the field's surface and shown from it.
 //
 // Call tree:
-//   edtDrawAll -> grPutImage (box), drawSpan (the whole text, on the box)
-//   edtDraw    -> edtDrawAll (first drawing, a scroll, a font whose glyphs reach past their advance)
-//              -> addSpan, drawSpan -> erase, drawCodes -> grPutImages, drawMark, drawBar
+//   edtDrawAll -> srfBegin, grFillRect (border, background), drawSpan (the whole text, on the background), srfShow
+//   edtDraw    -> edtDrawAll (first drawing, a scroll, a font whose glyphs reach past their advance,
+//                             a caller composing into its own surface)
+//              -> addSpan; srfBegin, drawSpan -> erase, drawCodes -> grPutImages, drawMark, grFillRect (bar);
+//                 srfEnd, srfShowRect per span
 //
-// Everything that changes lies in the text's band: codes, the mark's
-// underline in its bottom rows, the cursor's bar. A span of codes a ... z - 1
-// is erased to the background from its first code's pen position (from the
-// left margin when a is the first code shown: the cursor's bar there leans
-// into it) to its last code's end, and drawn again: the codes that fit, the
-// mark and the cursor where they are in it. A span of a change of the text
-// runs to the right end of what was drawn before, or of what is now.
+// The surface holds what the field shows, so a span is composed over the
+// rest as it is. Everything that changes lies in the text's band: codes, the
+// mark's underline in its bottom rows, the cursor's bar. A span of codes a
+// ... z - 1 is erased to the background from its first code's pen position
+// (from the left margin when a is the first code shown: the cursor's bar
+// there leans into it) to its last code's end, and drawn again: the codes
+// that fit, the mark and the cursor where they are in it. A span of a change
+// of the text runs to the right end of what was drawn before, or of what is now.
 #include "edtlayout.h"
 #include "edtprim.h"
 
@@ -34,25 +37,41 @@ static bool glyphsKeepToTheirAdvance(const EditField* field);
 static std::int64_t penOf(const EditField* field, std::int32_t n);
 static std::int32_t shownEnd(const EditField* field);
 static std::int32_t addSpan(Span* spans, std::int32_t n, std::int32_t a, std::int32_t z, std::int32_t first);
-static void drawSpan(EditField* field, std::int32_t a, std::int32_t z, std::int32_t end, bool onBackground);
+static void drawSpan(EditField* field, std::int32_t a, std::int32_t z, std::int32_t end, bool onBackground,
+                     std::int64_t* shownX0, std::int64_t* shownX1);
 static void erase(EditField* field, std::int64_t x0, std::int64_t x1);
+static void showColumns(const EditField* field, std::int64_t x0, std::int64_t x1);
 static std::int64_t drawCodes(EditField* field, std::int32_t a, std::int32_t z);
 static void drawMark(EditField* field, std::int64_t x, std::int64_t w);
 static void noteShown(EditField* field, std::int64_t right);
 
 void edtDrawAll(EditField* field) {
-    grPutImage(field->x, field->y, field->box);
+    // A caller composing into its own surface has the field drawn there.
+    const bool own = srfTarget() == nullptr;
+    if (own) srfBegin(field->surface);
+    grFillRect(field->x, field->y, field->width, field->height, field->colours.border);
+    grFillRect(field->x + EDT_BORDER, field->y + EDT_BORDER, field->width - 2 * EDT_BORDER,
+               field->height - 2 * EDT_BORDER, field->colours.background);
     field->shownRight = static_cast<std::int32_t>(edtTextLeft(field));
     field->dirty = EDT_CLEAN;
     if (textFits(field)) {
-        drawSpan(field, field->first, EDT_CLEAN, shownEnd(field), true);
+        std::int64_t x0 = 0, x1 = 0;
+        drawSpan(field, field->first, EDT_CLEAN, shownEnd(field), true, &x0, &x1);
     } else {
         noteShown(field, 0);
+    }
+    if (own) {
+        srfEnd();
+        srfShow(field->surface);
+    } else {
+        // The field's surface was not drawn into: the next drawing is whole.
+        field->shownFirst = -1;
     }
 }
 
 void edtDraw(EditField* field) {
-    if (field->shownFirst == -1 || field->first != field->shownFirst || !glyphsKeepToTheirAdvance(field)) {
+    if (field->shownFirst == -1 || field->first != field->shownFirst || !glyphsKeepToTheirAdvance(field) ||
+        srfTarget() != nullptr) {
         edtDrawAll(field);
         return;
     }
@@ -70,9 +89,16 @@ void edtDraw(EditField* field) {
         if (field->mark >= 0) n = addSpan(spans, n, field->mark, field->mark + 1, first);
     }
     field->dirty = EDT_CLEAN;
+    if (n == 0) {
+        noteShown(field, field->shownRight);
+        return;
+    }
     const std::int32_t end = shownEnd(field);
-    for (std::int32_t k = 0; k < n; ++k) drawSpan(field, spans[k].a, spans[k].z, end, false);
-    if (n == 0) noteShown(field, field->shownRight);
+    std::int64_t shown[SPANS][2];
+    srfBegin(field->surface);
+    for (std::int32_t k = 0; k < n; ++k) drawSpan(field, spans[k].a, spans[k].z, end, false, &shown[k][0], &shown[k][1]);
+    srfEnd();
+    for (std::int32_t k = 0; k < n; ++k) showColumns(field, shown[k][0], shown[k][1]);
 }
 
 static std::int64_t textTop(const EditField* field) {
@@ -154,10 +180,11 @@ static std::int32_t addSpan(Span* spans, std::int32_t n, std::int32_t a, std::in
 }
 
 // Erases codes a ... z - 1 of the text (z EDT_CLEAN, or past the codes
-// shown: to the right end of what was and is drawn), unless the box was
-// just put, and draws them again, with the mark and the cursor where they
-// lie in it.
-static void drawSpan(EditField* field, std::int32_t a, std::int32_t z, std::int32_t end, bool onBackground) {
+// shown: to the right end of what was and is drawn), unless they lie on the
+// background already, and draws them again, with the mark and the cursor
+// where they lie in it; *shownX0 and *shownX1 get the columns it changed.
+static void drawSpan(EditField* field, std::int32_t a, std::int32_t z, std::int32_t end, bool onBackground,
+                     std::int64_t* shownX0, std::int64_t* shownX1) {
     const bool toEnd = z == EDT_CLEAN || z >= end;
     if (toEnd) z = end;
     const std::int64_t x0 = a <= field->first ? edtTextLeft(field) - EDT_CURSOR_W / 2 : penOf(field, a);
@@ -175,31 +202,40 @@ static void drawSpan(EditField* field, std::int32_t a, std::int32_t z, std::int3
         drawMark(field, penOf(field, field->mark), field->font->widths[code]);
     }
     std::int64_t drawnRight = toEnd ? right : field->shownRight;
+    *shownX0 = x0;
+    *shownX1 = x1 > right ? x1 : right;
     if (field->cursor >= a && field->cursor <= z && field->cursor >= field->first && field->cursor <= end) {
         const std::int64_t barX = penOf(field, field->cursor) - EDT_CURSOR_W / 2;
         if (barX >= field->x + EDT_BORDER && barX + EDT_CURSOR_W <= field->x + field->width - EDT_BORDER) {
-            grPutImage(static_cast<std::int32_t>(barX), static_cast<std::int32_t>(textTop(field)), field->bar);
+            grFillRect(static_cast<std::int32_t>(barX), static_cast<std::int32_t>(textTop(field)), EDT_CURSOR_W,
+                       field->font->height, field->colours.cursor);
             if (toEnd && barX + EDT_CURSOR_W > drawnRight) drawnRight = barX + EDT_CURSOR_W;
+            if (barX + EDT_CURSOR_W > *shownX1) *shownX1 = barX + EDT_CURSOR_W;
         }
     }
     noteShown(field, drawnRight);
 }
 
-// Puts the background over columns x0 ... x1 - 1 of the text's band, within the border.
+// Fills columns x0 ... x1 - 1 of the text's band with the background, within the border.
 static void erase(EditField* field, std::int64_t x0, std::int64_t x1) {
     const std::int64_t inLeft = std::int64_t{field->x} + EDT_BORDER;
     const std::int64_t inRight = std::int64_t{field->x} + field->width - EDT_BORDER;
     if (x0 < inLeft) x0 = inLeft;
     if (x1 > inRight) x1 = inRight;
     if (x1 <= x0) return;
-    const auto y = static_cast<std::int32_t>(textTop(field));
-    if (x1 - x0 < EDT_STRIP_W) {
-        for (std::int64_t x = x0; x < x1; ++x) grPutImage(static_cast<std::int32_t>(x), y, field->column);
-        return;
-    }
-    std::int64_t x = x0;
-    for (; x + EDT_STRIP_W <= x1; x += EDT_STRIP_W) grPutImage(static_cast<std::int32_t>(x), y, field->strip);
-    if (x < x1) grPutImage(static_cast<std::int32_t>(x1 - EDT_STRIP_W), y, field->strip);
+    grFillRect(static_cast<std::int32_t>(x0), static_cast<std::int32_t>(textTop(field)), static_cast<std::int32_t>(x1 - x0),
+               field->font->height, field->colours.background);
+}
+
+// Shows columns x0 ... x1 - 1 of the text's band from the surface, within the border.
+static void showColumns(const EditField* field, std::int64_t x0, std::int64_t x1) {
+    const std::int64_t inLeft = std::int64_t{field->x} + EDT_BORDER;
+    const std::int64_t inRight = std::int64_t{field->x} + field->width - EDT_BORDER;
+    if (x0 < inLeft) x0 = inLeft;
+    if (x1 > inRight) x1 = inRight;
+    if (x1 <= x0) return;
+    srfShowRect(field->surface, static_cast<std::int32_t>(x0), static_cast<std::int32_t>(textTop(field)),
+                static_cast<std::int32_t>(x1 - x0), field->font->height);
 }
 
 // Puts codes a ... z - 1 (all of them shown) at their pen positions; yields
@@ -237,9 +273,12 @@ static void drawMark(EditField* field, std::int64_t x, std::int64_t w) {
     const std::int64_t top = textTop(field) + field->font->height - EDT_MARK_H;
     if (top < field->y + EDT_BORDER) return;
     const std::int64_t left = edtTextLeft(field), right = edtTextRight(field);
-    for (std::int64_t column = x; column < x + w; ++column)
-        if (column >= left && column < right)
-            grPutImage(static_cast<std::int32_t>(column), static_cast<std::int32_t>(top), field->dot);
+    std::int64_t x1 = x + w;
+    if (x < left) x = left;
+    if (x1 > right) x1 = right;
+    if (x1 <= x) return;
+    grFillRect(static_cast<std::int32_t>(x), static_cast<std::int32_t>(top), static_cast<std::int32_t>(x1 - x), EDT_MARK_H,
+               field->colours.cursor);
 }
 
 // What the drawing now shows.

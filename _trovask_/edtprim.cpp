@@ -3,7 +3,7 @@
 // drawing is edtdraw.cpp's.
 //
 // Call tree:
-//   edtCreate  -> grCreateImage (box, cursor bar, underline column, erasing strips)
+//   edtCreate  -> TAP_MemAlloc (the buffer), srfCreate (the box's surface)
 //   edtInsert, edtReplaceLeft, edtDeleteLeft, edtMove*, edtSet* -> changed -> keepCursorShown
 #include "edtprim.h"
 
@@ -21,20 +21,12 @@ EditField* edtCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::in
     auto* field = static_cast<EditField*>(TAP_MemAlloc(sizeof(EditField)));
     if (field == nullptr) return nullptr;
     field->text = static_cast<std::uint8_t*>(TAP_MemAlloc(static_cast<std::uint32_t>(maxLength) + 1));
-    field->box = grCreateImage(width, height, colours->border);
-    const std::int32_t h = font->height > 0 ? font->height : 0;
-    field->bar = grCreateImage(EDT_CURSOR_W, h, colours->cursor);
-    field->dot = grCreateImage(1, EDT_MARK_H, colours->cursor);
-    field->strip = grCreateImage(EDT_STRIP_W, h, colours->background);
-    field->column = grCreateImage(1, h, colours->background);
-    if (field->text == nullptr || field->box == nullptr || field->bar == nullptr || field->dot == nullptr ||
-        field->strip == nullptr || field->column == nullptr) {
+    field->surface = srfCreate(x, y, width, height);
+    if (field->text == nullptr || field->surface == nullptr) {
         releaseParts(field);
         return nullptr;
     }
-    for (std::int32_t row = EDT_BORDER; row < height - EDT_BORDER; ++row)
-        for (std::int32_t column = EDT_BORDER; column < width - EDT_BORDER; ++column)
-            grSetPixelOnImage(field->box, column, row, colours->background);
+    field->colours = *colours;
     field->text[0] = 0;
     field->length = 0;
     field->maxLength = maxLength;
@@ -158,10 +150,6 @@ static void keepCursorShown(EditField* field) {
 // Returns whatever of the field there is.
 static void releaseParts(EditField* field) {
     if (field->text != nullptr) TAP_MemFree(field->text);
-    if (field->box != nullptr) grDeleteImage(field->box);
-    if (field->bar != nullptr) grDeleteImage(field->bar);
-    if (field->dot != nullptr) grDeleteImage(field->dot);
-    if (field->strip != nullptr) grDeleteImage(field->strip);
-    if (field->column != nullptr) grDeleteImage(field->column);
+    srfFree(field->surface);
     TAP_MemFree(field);
 }

@@ -10,6 +10,10 @@
 // character that does not fit wholly between the box's margins is not drawn,
 // nor any after it, and nothing is drawn outside the box. One code may be
 // marked (a choice still open, as multi-tap's): it is drawn underlined.
+// The field draws in a surface of its own (the box's size) and shows what
+// changed from it, each display pixel written once: it never flickers.
+// Drawn while the caller composes into a surface of its own, it draws into
+// that one, whole.
 //
 //   EditColours colours = {0x8000, 0xFFFF, 0xFFE0};       // background, border, cursor
 //   EditField* f = edtCreate(100, 80, 300, 40, font, 16, &colours);  // null: no memory
@@ -25,6 +29,7 @@
 
 #include "fntprim.h"
 #include "grprim.h"
+#include "srfprim.h"
 
 #include <cstdint>
 
@@ -35,8 +40,6 @@ constexpr std::int32_t EDT_MARGIN = 4;
 constexpr std::int32_t EDT_CURSOR_W = 2;
 // Rows of the mark's underline, the text's bottom rows.
 constexpr std::int32_t EDT_MARK_H = 2;
-// Columns of the background a redraw erases with one put.
-constexpr std::int32_t EDT_STRIP_W = 8;
 // No code changed.
 constexpr std::int32_t EDT_CLEAN = 0x7FFFFFFF;
 
@@ -56,11 +59,8 @@ struct EditField {
     std::uint8_t overwrite;     // 1: a code typed replaces the one under the cursor
     Font* font;                 // not owned
     std::int32_t x, y, width, height;
-    Image* box;                 // background and border; owned
-    Image* bar;                 // the cursor; owned
-    Image* dot;                 // one column of the mark's underline; owned
-    Image* strip;               // EDT_STRIP_W columns of the background, the text's height: erases; owned
-    Image* column;              // one such column; owned
+    EditColours colours;
+    Surface* surface;           // the box, composed off the display and shown in one go; owned
     std::int32_t dirty;         // the first code changed since the last drawing; EDT_CLEAN: none
     std::int32_t shownFirst;    // what the last drawing showed: the first code (-1: nothing drawn yet),
     std::int32_t shownCursor;   // the cursor, the mark
@@ -75,7 +75,7 @@ struct EditField {
 // font or colours null. Draws nothing.
 EditField* edtCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height, Font* font,
                      std::int32_t maxLength, const EditColours* colours);
-// Releases the field, its buffer and its images; the field is dead afterwards. Null: nothing.
+// Releases the field, its buffer and its surface; the field is dead afterwards. Null: nothing.
 void edtFree(EditField* field);
 // Types code at the cursor, which moves past it: inserted, or in overwrite
 // mode replacing the code under the cursor (appended at the end). False, and

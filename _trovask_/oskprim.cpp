@@ -2,9 +2,10 @@
 // key steps, and what each step draws.
 //
 // Call tree:
-//   oskCreate -> layOut -> letFontHas, letKind, letLower, letUpper, letBase; makeImages
+//   oskCreate -> layOut -> letFontHas, letKind, letLower, letUpper, letBase; makeSurface
 //   oskDoKey  -> move, act (edtInsert, edtDeleteLeft), drawPlace, drawNamed; drawPending (key 0); edtDraw
 //   oskDraw   -> drawPlace (every place of the page), drawNamed (every named cell)
+//   drawPlace, drawNamed -> beginCell (srfMove, srfBegin), grFillRect, drawCentred, endCell (srfEnd, srfShowRect)
 //
 // Rows of all pages are laid out once: page p shows rows p * rows ... p *
 // rows + rows - 1, the empty ones (a page's end) holding no cell.
@@ -20,7 +21,7 @@ static constexpr std::int32_t BAND_H = 4;
 
 static bool layOut(Keyboard* kb);
 static std::int32_t groupOf(const Font* font, std::uint8_t code);
-static bool makeImages(Keyboard* kb, const KeyboardColours* colours);
+static bool makeSurface(Keyboard* kb);
 static void releaseParts(Keyboard* kb);
 static std::int32_t namedCount(const Keyboard* kb);
 static std::int32_t namedIndex(const Keyboard* kb, std::int32_t slot);
@@ -33,6 +34,8 @@ static std::int32_t act(Keyboard* kb, EditField* field, std::int32_t named);
 static bool typesCapital(const Keyboard* kb, const EditField* field);
 static void drawPlace(Keyboard* kb, std::int32_t row, std::int32_t column);
 static void drawNamed(Keyboard* kb, std::int32_t slot);
+static bool beginCell(Keyboard* kb, std::int32_t x, std::int32_t y);
+static void endCell(Keyboard* kb, bool own, std::int32_t x, std::int32_t y, std::int32_t w);
 static void drawPending(Keyboard* kb);
 static bool drawCentred(Font* font, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h, const char* text);
 
@@ -43,8 +46,7 @@ Keyboard* oskCreate(std::int32_t x, std::int32_t y, std::int32_t columns, std::i
         return nullptr;
     auto* kb = static_cast<Keyboard*>(TAP_MemAlloc(sizeof(Keyboard)));
     if (kb == nullptr) return nullptr;
-    kb->cold = kb->hot = kb->blank = nullptr;
-    for (auto& pair : kb->named) pair[0] = pair[1] = nullptr;
+    kb->surface = nullptr;
     kb->x = x;
     kb->y = y;
     kb->columns = columns;
@@ -52,7 +54,8 @@ Keyboard* oskCreate(std::int32_t x, std::int32_t y, std::int32_t columns, std::i
     kb->cellWidth = cellWidth;
     kb->cellHeight = cellHeight;
     kb->font = font;
-    if (!layOut(kb) || !makeImages(kb, colours)) {
+    kb->colours = *colours;
+    if (!layOut(kb) || !makeSurface(kb)) {
         releaseParts(kb);
         return nullptr;
     }
@@ -206,35 +209,19 @@ static std::int32_t groupOf(const Font* font, std::uint8_t code) {
     return letBase(small) == small ? 0 : 3;
 }
 
-// The cells' looks: cold, hot and empty places; per named cell a cold and
-// a hot look as wide as its part of the row, with its colour key's band.
-static bool makeImages(Keyboard* kb, const KeyboardColours* colours) {
-    kb->cold = grCreateImage(kb->cellWidth, kb->cellHeight, colours->cold);
-    kb->hot = grCreateImage(kb->cellWidth, kb->cellHeight, colours->hot);
-    kb->blank = grCreateImage(kb->cellWidth, kb->cellHeight, colours->background);
-    if (kb->cold == nullptr || kb->hot == nullptr || kb->blank == nullptr) return false;
+// The surface a cell is composed in: as wide as the widest named cell.
+static bool makeSurface(Keyboard* kb) {
+    std::int32_t widest = kb->cellWidth;
     for (std::int32_t slot = 0; slot < namedCount(kb); ++slot) {
-        const std::int32_t n = namedIndex(kb, slot);
         const std::int32_t w = (slotStart(kb, slot + 1) - slotStart(kb, slot)) * kb->cellWidth;
-        for (std::int32_t look = 0; look < 2; ++look) {
-            Image* image = grCreateImage(w, kb->cellHeight, look == 0 ? colours->cold : colours->hot);
-            kb->named[n][look] = image;
-            if (image == nullptr) return false;
-            if (_bands[n] == 0 || kb->cellHeight <= 2 * BAND_H) continue;
-            for (std::int32_t y = kb->cellHeight - BAND_H; y < kb->cellHeight; ++y)
-                for (std::int32_t x = 0; x < w; ++x) grSetPixelOnImage(image, x, y, _bands[n]);
-        }
+        if (w > widest) widest = w;
     }
-    return true;
+    kb->surface = srfCreate(kb->x, kb->y, widest, kb->cellHeight);
+    return kb->surface != nullptr;
 }
 
 static void releaseParts(Keyboard* kb) {
-    Image* images[3] = {kb->cold, kb->hot, kb->blank};
-    for (Image* image : images)
-        if (image != nullptr) grDeleteImage(image);
-    for (auto& pair : kb->named)
-        for (Image* image : pair)
-            if (image != nullptr) grDeleteImage(image);
+    srfFree(kb->surface);
     TAP_MemFree(kb);
 }
 
@@ -304,23 +291,27 @@ static bool typesCapital(const Keyboard* kb, const EditField* field) {
 static void drawPlace(Keyboard* kb, std::int32_t row, std::int32_t column) {
     const std::int32_t x = kb->x + column * kb->cellWidth, y = kb->y + row * kb->cellHeight;
     if (column >= rowCellsOf(kb, row)) {
-        grPutImage(x, y, kb->blank);
+        grFillRect(x, y, kb->cellWidth, kb->cellHeight, kb->colours.background);
         return;
     }
     const bool hot = row == kb->row && column == kb->column;
-    grPutImage(x, y, hot ? kb->hot : kb->cold);
     const std::int32_t n = kb->rowFirst[kb->page * kb->rows + row] + column;
     const char text[2] = {static_cast<char>(oskCellCode(kb, n, kb->caseMode == OSK_CASE_UPPER ? 1 : 0)), 0};
+    const bool own = beginCell(kb, x, y);
+    grFillRect(x, y, kb->cellWidth, kb->cellHeight, hot ? kb->colours.hot : kb->colours.cold);
     drawCentred(kb->font, x, y, kb->cellWidth, kb->cellHeight, text);
+    endCell(kb, own, x, y, kb->cellWidth);
 }
 
-// Draws a named cell: its look, hot when current, and its label.
+// Draws a named cell: its look, hot when current, its colour key's band and its label.
 static void drawNamed(Keyboard* kb, std::int32_t slot) {
     const std::int32_t n = namedIndex(kb, slot);
     const std::int32_t x = kb->x + slotStart(kb, slot) * kb->cellWidth, y = kb->y + kb->rows * kb->cellHeight;
     const std::int32_t w = (slotStart(kb, slot + 1) - slotStart(kb, slot)) * kb->cellWidth;
     const bool hot = kb->row == kb->rows && slotAt(kb, kb->column) == slot;
-    grPutImage(x, y, kb->named[n][hot ? 1 : 0]);
+    const bool own = beginCell(kb, x, y);
+    grFillRect(x, y, w, kb->cellHeight, hot ? kb->colours.hot : kb->colours.cold);
+    if (_bands[n] != 0 && kb->cellHeight > 2 * BAND_H) grFillRect(x, y + kb->cellHeight - BAND_H, w, BAND_H, _bands[n]);
     // Each label in full, or short where the full one does not fit.
     static const char* const labels[OSK_NAMED][2] = {{"SPACE", "SP"}, {"DEL", "DEL"}, {"", ""}, {"", ""}, {"OK", "OK"}};
     static const char* const cases[3] = {"Abc", "ABC", "abc"};
@@ -328,6 +319,23 @@ static void drawNamed(Keyboard* kb, std::int32_t slot) {
     const char* label = n == OSK_CASE ? cases[kb->caseMode] : (n == OSK_PAGE ? (kb->pages < 10 ? page : "") : labels[n][0]);
     if (!drawCentred(kb->font, x, y, w, kb->cellHeight - BAND_H, label) && n != OSK_CASE && n != OSK_PAGE)
         drawCentred(kb->font, x, y, w, kb->cellHeight - BAND_H, labels[n][1]);
+    endCell(kb, own, x, y, w);
+}
+
+// Starts composing the cell at (x, y) in the keyboard's surface; false when
+// the caller composes into a surface of its own, which the cell then goes to.
+static bool beginCell(Keyboard* kb, std::int32_t x, std::int32_t y) {
+    if (srfTarget() != nullptr) return false;
+    srfMove(kb->surface, x, y);
+    srfBegin(kb->surface);
+    return true;
+}
+
+// Shows the cell of width w composed at (x, y).
+static void endCell(Keyboard* kb, bool own, std::int32_t x, std::int32_t y, std::int32_t w) {
+    if (!own) return;
+    srfEnd();
+    srfShowRect(kb->surface, x, y, w, kb->cellHeight);
 }
 
 // Draws the next OSK_PLACES_PER_PASS places still to draw (of them only

@@ -15,8 +15,9 @@
 // that changed. A case change draws the letters again and a page the grid,
 // OSK_PLACES_PER_PASS places in each following pass without a key (so that
 // no step draws more than a few cells): hand the keyboard every pass, key
-// 0 when there is none. The keyboard owns its record and its cells'
-// images, never the font or the field.
+// 0 when there is none. Each cell is composed in a surface of the
+// keyboard's and shown in one go: nothing flickers. The keyboard owns its
+// record and that surface, never the font or the field.
 //
 //   KeyboardColours colours = {0x8000 | 0x0421, 0x8000 | 0x0842, 0x8000 | 0x7E00};
 //   Keyboard* kb = oskCreate(40, 300, 10, 4, 36, 32, font, &colours);  // null: no memory
@@ -30,6 +31,7 @@
 #include "edtprim.h"
 #include "fntprim.h"
 #include "grprim.h"
+#include "srfprim.h"
 
 #include <cstdint>
 
@@ -79,10 +81,8 @@ struct Keyboard {
     std::int32_t pendingLetters;  // 1: of them only the letters
     std::int32_t x, y, columns, rows, cellWidth, cellHeight;
     Font* font;                 // not owned
-    Image* cold;                // owned, as every image here
-    Image* hot;
-    Image* blank;
-    Image* named[OSK_NAMED][2]; // per named cell, cold and hot
+    KeyboardColours colours;
+    Surface* surface;           // a cell (or the widest named one), composed off the display; owned
 };
 
 // Yields a new keyboard at (x, y) of columns x rows character cells of
@@ -93,7 +93,7 @@ struct Keyboard {
 // or the characters need more than OSK_MAX_ROWS rows. Draws nothing.
 Keyboard* oskCreate(std::int32_t x, std::int32_t y, std::int32_t columns, std::int32_t rows, std::int32_t cellWidth,
                     std::int32_t cellHeight, Font* font, const KeyboardColours* colours);
-// Releases the keyboard and its images. Null: nothing.
+// Releases the keyboard and its surface. Null: nothing.
 void oskFree(Keyboard* kb);
 // One key for field: arrows move, OK types the current cell (or does what
 // a named cell does), the colour keys and channel up and down as above;

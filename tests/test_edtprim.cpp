@@ -180,7 +180,8 @@ TEST_F(EditTest, DrawsTheBoxTheCodesShownAndTheCursor) {
     edtDraw(field);
     const std::vector<std::uint16_t> drawn = sim::displaySnapshot();
     grClearScreen(0);
-    grPutImageLegacy(100, 50, field->box);
+    grFillRectLegacy(100, 50, 30, 20, kColours.border);
+    grFillRectLegacy(100 + EDT_BORDER, 50 + EDT_BORDER, 30 - 2 * EDT_BORDER, 20 - 2 * EDT_BORDER, kColours.background);
     const std::int32_t left = 100 + EDT_BORDER + EDT_MARGIN, top = 50 + (20 - font->height) / 2;
     std::string visible(edtGetText(field) + field->first);
     std::int32_t pen = left, cursorX = -1;
@@ -195,9 +196,7 @@ TEST_F(EditTest, DrawsTheBoxTheCodesShownAndTheCursor) {
     ASSERT_GT(field->first, 0);
     ASSERT_GE(cursorX, 0);
     testkit::drawByPuts(font, left, top, visible.substr(0, n).c_str(), false);
-    Image* bar = grCreateImage(EDT_CURSOR_W, font->height, kColours.cursor);
-    grPutImageLegacy(cursorX - EDT_CURSOR_W / 2, top, bar);
-    grDeleteImage(bar);
+    grFillRectLegacy(cursorX - EDT_CURSOR_W / 2, top, EDT_CURSOR_W, font->height, kColours.cursor);
     EXPECT_EQ(drawn, sim::displaySnapshot());
 }
 
@@ -305,7 +304,7 @@ TEST_F(EditTest, RefusesBadArgumentsAndEndsCleanWhenMemoryRunsOut) {
         EditField* f = edtCreate(0, 0, 40, 20, font, 4, &kColours);
         if (f != nullptr) edtFree(f);
     });
-    EXPECT_EQ(n, 12u);  // the record, the buffer, five images of two blocks each
+    EXPECT_EQ(n, 4u);  // the record, the buffer, the surface of two blocks
 }
 
 }  // namespace

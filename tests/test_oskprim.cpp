@@ -238,7 +238,7 @@ TEST_F(KeyboardTest, RefusesBadArgumentsAndEndsCleanWhenMemoryRunsOut) {
         Keyboard* k = oskCreate(0, 0, 10, 4, 10, 10, font, &kColours);
         if (k != nullptr) oskFree(k);
     });
-    EXPECT_EQ(n, 1u + 2 * 3 + 2 * 2 * 5);  // the record, three cell looks, two looks of five named cells
+    EXPECT_EQ(n, 3u);  // the record, the surface of two blocks
 }
 
 }  // namespace

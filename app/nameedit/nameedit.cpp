@@ -14,11 +14,14 @@
 #include "mtpprim.h"
 #include "oskprim.h"
 #include "remote_keys.h"
+#include "srfprim.h"
 #include "tap.h"
 #include "txbprim.h"
 
 static const std::int32_t MODE_X = NAMEEDIT_FIELD_X + NAMEEDIT_FIELD_W + 20;
 static const std::int32_t MODE_W = 180;
+static const std::int32_t MODE_H = 28;
+static const std::int32_t MODE_Y = NAMEEDIT_FIELD_Y + (NAMEEDIT_FIELD_H - MODE_H) / 2;
 static const char* const TITLE = "NAME";
 static const char* const DONE = "DONE";
 static const char* const HINTS[2] = {"GREEN Abc  YELLOW 123  RED DEL  OK",
@@ -29,7 +32,8 @@ static EditField* _field;
 static MultiTap* _tap;
 static Keyboard* _kb;
 static TextBox* _result;
-static Image* _modeBox;
+static Surface* _modeSurface;
+static Surface* _resultSurface;
 static bool _onKeyboard;
 static bool _resultStale;  // done was chosen: the result box is to show the name
 static bool _modeStale;    // the mode label is to be drawn again
@@ -59,11 +63,13 @@ static void append(char* buffer, std::int32_t size, const char* text) {
     buffer[n] = '\0';
 }
 
-// Who has the keys, and the case (or digits) they type.
+// Who has the keys, and the case (or digits) they type: composed in the
+// label's surface and shown in one go.
 static void showMode(void) {
-    const std::int32_t y = NAMEEDIT_FIELD_Y + (NAMEEDIT_FIELD_H - 28) / 2;
-    if (_modeBox != nullptr) grPutImage(MODE_X, y, _modeBox);
-    if (_font == nullptr) return;
+    if (_font == nullptr || _modeSurface == nullptr) return;
+    const std::int32_t y = MODE_Y;
+    srfBegin(_modeSurface);
+    grFillRect(MODE_X, y, MODE_W, MODE_H, rgb(3, 4, 9));
     static const char* const cases[3] = {"Abc", "ABC", "abc"};
     char text[24] = "";
     if (_onKeyboard) {
@@ -73,13 +79,32 @@ static void showMode(void) {
         append(text, sizeof text, "TAP ");
         if (_tap != nullptr) append(text, sizeof text, mtpGetDigits(_tap) != 0 ? "123" : cases[mtpGetCase(_tap)]);
     }
-    fntDrawString(_font, MODE_X + 6, y + (28 - fntGetFontHeight(_font)) / 2, text);
+    fntDrawString(_font, MODE_X + 6, y + (MODE_H - fntGetFontHeight(_font)) / 2, text);
+    srfEnd();
+    srfShow(_modeSurface);
 }
 
-// Shows the name in the result box.
+// Shows the name in the result box, composed in its surface where it has one.
 static void showResult(void) {
-    if (_result == nullptr) return;
-    if (txbSetText(_result, _field != nullptr ? edtGetText(_field) : "", -1) != -1) txbDraw(_result);
+    if (_result == nullptr || txbSetText(_result, _field != nullptr ? edtGetText(_field) : "", -1) == -1) return;
+    srfBegin(_resultSurface);
+    txbDraw(_result);
+    srfEnd();
+    if (_resultSurface != nullptr) srfShow(_resultSurface);
+}
+
+// Everything but the background, over the screen cleared in the pass before.
+static void drawScreen(void) {
+    if (_font != nullptr) {
+        fntDrawString(_font, NAMEEDIT_FIELD_X, NAMEEDIT_FIELD_Y - fntGetFontHeight(_font) - 12, TITLE);
+        fntDrawString(_font, NAMEEDIT_FIELD_X, NAMEEDIT_RESULT_Y + (NAMEEDIT_RESULT_H - fntGetFontHeight(_font)) / 2, DONE);
+        for (std::int32_t k = 0; k < 2; ++k)
+            fntDrawString(_font, NAMEEDIT_FIELD_X, 478 + k * (fntGetFontHeight(_font) + 4), HINTS[k]);
+    }
+    if (_field != nullptr) edtDraw(_field);
+    if (_kb != nullptr) oskDraw(_kb);
+    showMode();
+    showResult();
 }
 
 // A pass without a key: multi-tap counts it towards its pause; then one
@@ -145,9 +170,8 @@ std::int32_t TAP_Main(void) {
     _tap = nullptr;
     _kb = nullptr;
     _result = nullptr;
-    _modeBox = grCreateImage(MODE_W, 28, rgb(3, 4, 9));
-
-    grClearScreen(rgb(1, 2, 5));
+    _modeSurface = srfCreate(MODE_X, MODE_Y, MODE_W, MODE_H);
+    _resultSurface = srfCreate(NAMEEDIT_RESULT_X, NAMEEDIT_RESULT_Y, NAMEEDIT_RESULT_W, NAMEEDIT_RESULT_H);
     if (_font != nullptr) {
         const EditColours fieldColours = {rgb(2, 3, 8), rgb(14, 17, 26), rgb(31, 24, 4)};
         _field = edtCreate(NAMEEDIT_FIELD_X, NAMEEDIT_FIELD_Y, NAMEEDIT_FIELD_W, NAMEEDIT_FIELD_H, _font,
@@ -158,27 +182,25 @@ std::int32_t TAP_Main(void) {
                         NAMEEDIT_CELL_H, _font, &keyColours);
         _result = txbCreate(NAMEEDIT_RESULT_X, NAMEEDIT_RESULT_Y, NAMEEDIT_RESULT_W, NAMEEDIT_RESULT_H, _font);
         if (_result != nullptr) txbSetFill(_result, rgb(3, 4, 9));
-        fntDrawString(_font, NAMEEDIT_FIELD_X, NAMEEDIT_FIELD_Y - fntGetFontHeight(_font) - 12, TITLE);
-        fntDrawString(_font, NAMEEDIT_FIELD_X, NAMEEDIT_RESULT_Y + (NAMEEDIT_RESULT_H - fntGetFontHeight(_font)) / 2, DONE);
-        for (std::int32_t k = 0; k < 2; ++k)
-            fntDrawString(_font, NAMEEDIT_FIELD_X, 478 + k * (fntGetFontHeight(_font) + 4), HINTS[k]);
     }
-    if (_field != nullptr) edtDraw(_field);
-    if (_kb != nullptr) oskDraw(_kb);
-    showMode();
-    showResult();
-
+    // The first pass shows the cleared screen alone, the second everything
+    // over it, its key's work included: each pixel is written once a pass.
+    grClearScreen(rgb(1, 2, 5));
+    bool drawn = false;
     for (;;) {
         TAP_SystemProc();
         const std::int32_t key = curGetKey();
         if (key == RKEY_EXIT) break;
-        if (_field == nullptr) continue;
-        if (key == 0)
-            idle();
-        else if (_onKeyboard)
-            keyboardKey(key);
-        else
-            tapKey(key);
+        if (_field != nullptr) {
+            if (key == 0)
+                idle();
+            else if (_onKeyboard)
+                keyboardKey(key);
+            else
+                tapKey(key);
+        }
+        if (!drawn) drawScreen();
+        drawn = true;
     }
 
     TAP_EnterNormal();
@@ -190,8 +212,10 @@ std::int32_t TAP_Main(void) {
     _kb = nullptr;
     _tap = nullptr;
     _field = nullptr;
-    if (_modeBox != nullptr) grDeleteImage(_modeBox);
-    _modeBox = nullptr;
+    srfFree(_modeSurface);
+    srfFree(_resultSurface);
+    _modeSurface = nullptr;
+    _resultSurface = nullptr;
     if (_font != nullptr) fntFreeFontMemory(_font);
     _font = nullptr;
     grClearScreen(0);
