@@ -47,15 +47,16 @@ const std::int32_t kKeys[] = {RKEY_0,    RKEY_1,     RKEY_2,      RKEY_3,    RKE
 constexpr int kKeyCount = static_cast<int>(sizeof kKeys / sizeof kKeys[0]);
 
 // A font of charset's bytes, glyph k widths[k % n] columns wide and height
-// rows high, each glyph a checker of ink on the background.
+// rows high, each glyph a checker of ink on the background, after a blank
+// column (the scan takes the picture's first pixel for the background).
 Font* fontOf(const std::string& charset, const std::vector<int>& widths, int height, bool transparent,
              std::int32_t spacing) {
-    std::int32_t columns = 0;
+    std::int32_t columns = 1;
     for (std::size_t k = 0; k < charset.size(); ++k) columns += widths[k % widths.size()] + 1;
     const std::int32_t background = 0x8000 | 0x0010;
     Image* picture = grCreateImage(columns, height, background);
     fuzzkit::check(picture != nullptr, "a font picture");
-    std::int32_t x = 0;
+    std::int32_t x = 1;
     for (std::size_t k = 0; k < charset.size(); ++k) {
         const int w = widths[k % widths.size()];
         for (int c = 0; c < w; ++c, ++x)
@@ -191,6 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::vector<displayparts::Rect> box;
                 if (displayparts::onDisplay(fx, fy, fw, fh, &part)) box.push_back(part);
                 std::vector<std::uint16_t> drawn;
+                edtDraw(field);
                 displayparts::save(box, drawn);
                 edtDrawAll(field);
                 fuzzkit::check(displayparts::holds(box, drawn), "a field drawn step by step is the field drawn whole");
