@@ -21,7 +21,8 @@
 # script of keys, one a pass, in labelled groups (multi-tap, the keyboard,
 # the passes without a key that end a cycle or draw a page), and per group
 # the passes that handle its keys: their number, mean and most instructions
-# of the image. 0x0 is a pass without a key.
+# of the image. 0x0 is a pass without a key; the first, pass 2, draws the
+# screen over the one pass 1 cleared.
 #
 # mips-cost.sh --lists [BUILD-DIR] counts instead the operations of a menu of
 # N entries and of a list view over N entries (trovask_bench_count's list
@@ -85,6 +86,7 @@ if [ "$entry" = 1 ]; then
   # label|keys: each key handled in the pass after the one it arrives in.
   nokey() { local k out=""; for ((k = 0; k < $1; k++)); do out+="${out:+,}0x0"; done; echo "$out"; }
   groups=(
+    "the screen drawn over the one cleared in pass 1|0x0"
     "multi-tap: a digit, a new cycle|2,3,4,5"
     "multi-tap: the same digit again|5,5,5"
     "multi-tap: a pass without a key, the pause ending the cycle|$(nokey 40)"
@@ -98,15 +100,15 @@ if [ "$entry" = 1 ]; then
     "keyboard: the named row|down,right,right,left"
     "keyboard: case (green)|green"
     "keyboard: a pass without a key, drawing the letters|$(nokey 6)"
-    "keyboard: a page (channel down and up)|ch-"
+    "keyboard: a page (channel down)|ch-"
     "keyboard: a pass without a key, drawing the page|$(nokey 8)"
     "keyboard: the page back|ch+"
     "keyboard: a pass without a key, drawing it|$(nokey 8)"
     "keyboard: space (yellow) and delete (red)|yellow,red,red"
-    "keyboard: done (blue), the name shown|blue"
+    "keyboard: done (blue)|blue"
     "multi-tap: typing on past the box (the text scrolls)|$(for k in $(seq 18); do printf '9,right,'; done)9"
     "multi-tap: the cursor back over the scrolled text|$(for k in $(seq 20); do printf 'left,'; done)left"
-    "multi-tap: OK with a cycle open, the name shown|7,ok"
+    "multi-tap: OK (done) with a cycle open|7,ok"
     "multi-tap: a pass without a key, the name shown|0x0"
   )
   keys="" labels=()
@@ -120,11 +122,12 @@ if [ "$entry" = 1 ]; then
     | sed -n '2,$p' >"$work/entry.passes"
   echo "== text entry's key steps ($dir/app/nameedit/nameedit.tap, trovask-cost: instructions of the image in the pass that handles the key)"
   printf '%s\n' "${labels[@]}" | paste -d'|' - <(head -n "${#labels[@]}" "$work/entry.passes") | awk -F'|' '
-    { if (!($1 in n)) order[++groups] = $1; n[$1]++; sum[$1] += $2; if ($2 > most[$1]) most[$1] = $2; if ($2 > all) all = $2 }
+    { if (!($1 in n)) order[++groups] = $1; n[$1]++; sum[$1] += $2; if ($2 > most[$1]) most[$1] = $2
+      if (NR > 1 && $2 > all) all = $2 }
     END {
       printf "%-64s %6s %10s %10s\n", "key step", "passes", "mean", "most"
       for (g = 1; g <= groups; g++) { k = order[g]; printf "%-64s %6d %10d %10d\n", k, n[k], sum[k] / n[k], most[k] }
-      printf "the most of any pass after the first: %d\n", all
+      printf "the most of any pass after the screen was drawn: %d\n", all
     }'
   exit 0
 fi
