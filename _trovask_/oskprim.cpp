@@ -100,13 +100,18 @@ std::int32_t oskDoKey(Keyboard* kb, EditField* field, std::int32_t key) {
     }
     if (kb->page != page) {
         // The place stays where the new page has one; the grid follows in
-        // the passes to come, the current place and the page cell now.
+        // the passes to come.
         if (kb->row < kb->rows && rowCellsOf(kb, kb->row) == 0) kb->row = kb->rows;
         if (kb->row < kb->rows && kb->column >= rowCellsOf(kb, kb->row)) kb->column = rowCellsOf(kb, kb->row) - 1;
         kb->pending = 0;
         kb->pendingLetters = 0;
-        if (kb->row < kb->rows) drawPlace(kb, kb->row, kb->column);
-        for (std::int32_t slot = 0; slot < namedCount(kb); ++slot) drawNamed(kb, slot);
+        // Of the named row only the page cell changes, and the current cell
+        // where the place went there.
+        drawNamed(kb, slotOf(kb, OSK_PAGE));
+        if (kb->row < kb->rows)
+            drawPlace(kb, kb->row, kb->column);
+        else if (slotAt(kb, kb->column) != slotOf(kb, OSK_PAGE))
+            drawNamed(kb, slotAt(kb, kb->column));
     } else {
         if (kb->caseMode != caseMode) {
             // The letters show capitals in capitals mode alone.
