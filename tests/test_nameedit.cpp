@@ -49,6 +49,22 @@ TEST_F(NameEditTest, TypesANameOnTheKeyboardAndShowsItDone) {
     EXPECT_TRUE(shows(keys, keys.size() + 1, "nameedit_keyboard"));
 }
 
+// Until done, the result box shows nothing but its fill, also when a key
+// came with the pass that draws the screen.
+TEST_F(NameEditTest, TheResultBoxStaysEmptyUntilDone) {
+    bool empty = false;
+    EXPECT_EQ(run({RKEY_2, RKEY_2, RKEY_3, 0}, 0, [&](std::uint64_t call) {
+                  if (call != 5) return;
+                  const std::uint16_t fill = sim::displayPixel(NAMEEDIT_RESULT_X, NAMEEDIT_RESULT_Y);
+                  empty = true;
+                  for (int y = NAMEEDIT_RESULT_Y; y < NAMEEDIT_RESULT_Y + NAMEEDIT_RESULT_H; ++y)
+                      for (int x = NAMEEDIT_RESULT_X; x < NAMEEDIT_RESULT_X + NAMEEDIT_RESULT_W; ++x)
+                          empty = empty && sim::displayPixel(x, y) == fill;
+              }),
+              0);
+    EXPECT_TRUE(empty);
+}
+
 TEST_F(NameEditTest, EndsCleanWhicheverAllocationFails) {
     std::uint64_t requests = 0;
     EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_2, RKEY_2, RKEY_BLUE, RKEY_OK, RKEY_BLUE, RKEY_OK}, &requests));

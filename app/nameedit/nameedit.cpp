@@ -84,9 +84,9 @@ static void showMode(void) {
     srfShow(_modeSurface);
 }
 
-// Shows the name in the result box, composed in its surface where it has one.
-static void showResult(void) {
-    if (_result == nullptr || txbSetText(_result, _field != nullptr ? edtGetText(_field) : "", -1) == -1) return;
+// Shows text in the result box, composed in its surface where it has one.
+static void showResult(const char* text) {
+    if (_result == nullptr || txbSetText(_result, text, -1) == -1) return;
     srfBegin(_resultSurface);
     txbDraw(_result);
     srfEnd();
@@ -104,7 +104,7 @@ static void drawScreen(void) {
     if (_field != nullptr) edtDraw(_field);
     if (_kb != nullptr) oskDraw(_kb);
     showMode();
-    showResult();
+    showResult("");
 }
 
 // A pass without a key: multi-tap counts it towards its pause; then one
@@ -114,7 +114,7 @@ static void idle(void) {
     if (!_onKeyboard && _tap != nullptr) mtpDoKey(_tap, _field, 0);
     if (_resultStale) {
         _resultStale = false;
-        showResult();
+        showResult(edtGetText(_field));
     } else if (_modeStale) {
         _modeStale = false;
         showMode();
