@@ -18,6 +18,14 @@
 # programme guide in each table) are counted per input byte, decoded and
 # decoded into a code page's font codes (trovask_bench_count's chr_ cases).
 #
+# mips-cost.sh --entry [BUILD-DIR] counts instead the key steps of text
+# entry: the name editor's image (app/nameedit) under trovask-cost with a
+# script of keys, one a pass, in labelled groups (multi-tap, the keyboard,
+# the passes without a key that end a cycle or draw a page), and per group
+# the passes that handle its keys: their number, mean and most instructions
+# of the image. 0x0 is a pass without a key; the first, pass 2, draws the
+# screen over the one pass 1 cleared.
+#
 # mips-cost.sh --lists [BUILD-DIR] counts instead the operations of a menu of
 # N entries and of a list view over N entries (trovask_bench_count's list
 # cases, N = 100 ... 10,000), per operation. Building a menu is counted up to
@@ -36,11 +44,12 @@
 # (sim/trovask-cost, its keys every 5 passes).
 set -euo pipefail
 source "$(dirname "$0")/common.sh"
-lists=0 screens=0
+lists=0 screens=0 entry=0
 if [ "${1:-}" = "--lists" ]; then lists=1; shift; fi
 epg=0
 if [ "${1:-}" = "--epg" ]; then epg=1; lists=1; shift; fi
 if [ "${1:-}" = "--screens" ]; then screens=1; shift; fi
+if [ "${1:-}" = "--entry" ]; then entry=1; shift; fi
 dir="${1:-$ROOT/build-cross}"
 count="$dir/bench/trovask_bench_count"
 taprun="$dir/sim/taprun"
@@ -48,6 +57,7 @@ image="$dir/app/quilmaro.tap"
 needed=("$count")
 [ "$screens" = 1 ] && image="$dir/app/banner/banner.tap"
 [ "$lists" = 1 ] || needed+=("$taprun" "$image")
+[ "$entry" = 1 ] && needed=("$taprun" "$dir/app/nameedit/nameedit.tap")
 for f in "${needed[@]}"; do
   [ -e "$f" ] || { echo "mips-cost: $f is missing: build the cross build first (./scripts/cross.sh)" >&2; exit 1; }
 done
@@ -107,6 +117,56 @@ if [ "$epg" = 1 ]; then
     for c in "${columns[@]}"; do printf '%16s' "$(cat "$work/epg_${o%%:*}_$c")"; done
     echo
   done
+  exit 0
+fi
+
+if [ "$entry" = 1 ]; then
+  # label|keys: each key handled in the pass after the one it arrives in.
+  nokey() { local k out=""; for ((k = 0; k < $1; k++)); do out+="${out:+,}0x0"; done; echo "$out"; }
+  groups=(
+    "the screen drawn over the one cleared in pass 1|0x0"
+    "multi-tap: a digit, a new cycle|2,3,4,5"
+    "multi-tap: the same digit again|5,5,5"
+    "multi-tap: a pass without a key, the pause ending the cycle|$(nokey 40)"
+    "multi-tap: case (green) and digits (yellow)|green,yellow,yellow"
+    "multi-tap: a digit in digit mode|yellow,1,2,yellow"
+    "multi-tap: the cursor left and right|left,left,right,right"
+    "multi-tap: delete (red)|red"
+    "keyboard: blue, the keyboard takes the keys|blue"
+    "keyboard: a move|right,down,left,up,down,down,down"
+    "keyboard: OK types|ok,ok"
+    "keyboard: the named row|down,right,right,left"
+    "keyboard: case (green)|green"
+    "keyboard: a pass without a key, drawing the letters|$(nokey 6)"
+    "keyboard: a page (channel down)|ch-"
+    "keyboard: a pass without a key, drawing the page|$(nokey 8)"
+    "keyboard: the page back|ch+"
+    "keyboard: a pass without a key, drawing it|$(nokey 8)"
+    "keyboard: space (yellow) and delete (red)|yellow,red,red"
+    "keyboard: done (blue)|blue"
+    "multi-tap: typing on past the box (the text scrolls)|$(for k in $(seq 18); do printf '9,right,'; done)9"
+    "multi-tap: the cursor back over the scrolled text|$(for k in $(seq 20); do printf 'left,'; done)left"
+    "multi-tap: OK (done) with a cycle open|7,ok"
+    "multi-tap: a pass without a key, the name shown|0x0"
+  )
+  keys="" labels=()
+  for g in "${groups[@]}"; do
+    IFS=',' read -r -a ks <<<"${g#*|}"
+    for k in "${ks[@]}"; do keys+="${keys:+,}$k"; labels+=("${g%%|*}"); done
+  done
+  "$ROOT/sim/trovask-cost" --taprun "$taprun" --json "$work/entry.json" "$dir/app/nameedit/nameedit.tap" --disk "$ROOT/data" \
+    --keys "$keys" >"$work/entry.txt"
+  grep -o '"pass_image_instructions": \[[^]]*\]' "$work/entry.json" | tr -d '[]"a-z_:' | tr ',' '\n' | sed 's/ //g' \
+    | sed -n '2,$p' >"$work/entry.passes"
+  echo "== text entry's key steps ($dir/app/nameedit/nameedit.tap, trovask-cost: instructions of the image in the pass that handles the key)"
+  printf '%s\n' "${labels[@]}" | paste -d'|' - <(head -n "${#labels[@]}" "$work/entry.passes") | awk -F'|' '
+    { if (!($1 in n)) order[++groups] = $1; n[$1]++; sum[$1] += $2; if ($2 > most[$1]) most[$1] = $2
+      if (NR > 1 && $2 > all) all = $2 }
+    END {
+      printf "%-64s %6s %10s %10s\n", "key step", "passes", "mean", "most"
+      for (g = 1; g <= groups; g++) { k = order[g]; printf "%-64s %6d %10d %10d\n", k, n[k], sum[k] / n[k], most[k] }
+      printf "the most of any pass after the screen was drawn: %d\n", all
+    }'
   exit 0
 fi
 

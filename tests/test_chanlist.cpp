@@ -111,6 +111,26 @@ TEST_F(ChanlistTest, NamesSentInTheirTablesShowAsSent) {
     }
 }
 
+// Red on channel 2 opens its name; five deletes leave "TEL", multi-tap
+// types "V C" in capitals, OK keeps it: the row and the details show it.
+TEST_F(ChanlistTest, RenamesAChannelWithMultiTap) {
+    ::testing::AssertionResult shown = ::testing::AssertionFailure() << "the call never began";
+    const std::vector<std::uint32_t> keys = {RKEY_DOWN, RKEY_RED, RKEY_RED, RKEY_RED, RKEY_RED, RKEY_RED, RKEY_RED,
+                                             RKEY_8,    RKEY_8,   RKEY_8,   RKEY_0,   RKEY_2,   RKEY_2,   RKEY_2,
+                                             RKEY_OK,   RKEY_OK};
+    const std::int32_t result = run(keys, 0, [&](std::uint64_t call) {
+        if (call == keys.size() + 1) shown = testkit::matchesReference("chanlist_renamed", kX, kY, kW, kH);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(shown);
+    // Exit in the field leaves the name as it was, and the list goes on.
+    EXPECT_EQ(after({RKEY_RED, RKEY_RED, RKEY_EXIT, RKEY_OK}, 5), after({RKEY_OK}, 2));
+}
+
+TEST_F(ChanlistTest, EndsCleanWhicheverAllocationFailsWhileRenaming) {
+    EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_RED, RKEY_RED, RKEY_2, RKEY_OK, RKEY_OK}));
+}
+
 TEST_F(ChanlistTest, EndsCleanWhicheverAllocationFails) {
     std::uint64_t requests = 0;
     EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_CH_DOWN, RKEY_DOWN, RKEY_OK}, &requests));

@@ -16,6 +16,7 @@
 #include "lstprim.h"
 #include "remote_keys.h"
 #include "srfprim.h"
+#include "rename.h"
 #include "tap.h"
 
 static const std::int32_t LOGOS = 12;
@@ -114,7 +115,7 @@ static Image* channelEntry(void*, std::int32_t n, std::int32_t column, char* tex
     if (column == 1) return _logos[logoOf(n)];
     if (column == 0)
         appendNumber(text, LST_TEXT_SIZE, n + 1);
-    else
+    else if (!renameLookup(n, text, LST_TEXT_SIZE))
         chanlistName(n, text, LST_TEXT_SIZE);
     return nullptr;
 }
@@ -179,7 +180,7 @@ static void drawDetails(std::int32_t n) {
     append(text, sizeof text, "CH ");
     appendNumber(text, sizeof text, n + 1);
     fntDrawString(_font, x + 12, y + 12, text);
-    chanlistName(n, text, sizeof text);
+    if (!renameLookup(n, text, sizeof text)) chanlistName(n, text, sizeof text);
     fntDrawString(_font, x + 12, y + 12 + line, text);
     text[0] = '\0';
     append(text, sizeof text, "SENT IN ");
@@ -223,6 +224,7 @@ std::int32_t TAP_Main(void) {
     _hot = makeBar(CHANLIST_ROW_W, CHANLIST_ROW_H, rgb(31, 21, 5), rgb(26, 11, 0), rgb(31, 31, 28));
     _box = makeBar(CHANLIST_DETAILS_W, CHANLIST_DETAILS_H, rgb(5, 7, 13), rgb(2, 3, 7), rgb(11, 13, 21));
     for (std::int32_t k = 0; k < LOGOS; ++k) _logos[k] = makeLogo(k);
+    renameOpen(_font, rgb(1, 2, 5));
 
     _details = srfCreate(CHANLIST_DETAILS_X, CHANLIST_DETAILS_Y, CHANLIST_DETAILS_W, CHANLIST_DETAILS_H);
     // The first screen is composed off-screen and shown whole (drawn on the
@@ -249,14 +251,31 @@ std::int32_t TAP_Main(void) {
     for (;;) {
         TAP_SystemProc();
         const std::int32_t key = curGetKey();
+        if (renameActive()) {
+            const std::int32_t renamed = renameKey(key);
+            if (renamed != -1) {
+                lstSetCount(_view, CHANLIST_CHANNELS);
+                lstDoList(_view, 0);
+                showDetails(renamed);
+            }
+            continue;
+        }
         if (key == 0) continue;
         if (key == RKEY_EXIT) break;
         if (_view == nullptr) continue;
+        if (key == RKEY_RED) {
+            char name[LST_TEXT_SIZE];
+            const std::int32_t n = lstGetCurrent(_view);
+            if (!renameLookup(n, name, sizeof name)) chanlistName(n, name, sizeof name);
+            renameStart(n, name);
+            continue;
+        }
         const std::int32_t chosen = lstDoList(_view, key);
         if (chosen != -1) showDetails(chosen);
     }
 
     TAP_EnterNormal();
+    renameClose();
     lstFreeList(_view);
     _view = nullptr;
     srfFree(_details);

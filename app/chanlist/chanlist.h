@@ -4,11 +4,12 @@
 //
 // Keys: up and down move by one channel (round from the last to the first),
 // channel up and down by a page, OK shows the details of the current
-// channel, exit ends the list. The first CHANLIST_SENT_NAMES channels' names
-// come as broadcasters send them, in the tables of several countries, and
-// are shown in the codes of the project's code page "europe" (chrprim.h).
-// The texts need the disk's font picture "europe.fnt", every code of that
-// page, drawn transparent; without it the list shows its bars and logos alone.
+// channel, red renames it (rename.h), exit ends the list. The first
+// CHANLIST_SENT_NAMES channels' names come as broadcasters send them, in the
+// tables of several countries, and are shown in the codes of the project's
+// code page "europe" (chrprim.h). The texts need the disk's font picture
+// "europe.fnt", every code of that page, drawn transparent; without it the
+// list shows its bars and logos alone.
 #ifndef TROVASK_APP_CHANLIST_H
 #define TROVASK_APP_CHANLIST_H
 
