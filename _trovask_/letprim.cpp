@@ -101,9 +101,22 @@ std::uint16_t letBase(std::uint16_t ch) {
     return ch;
 }
 
-std::uint16_t letOfCode(std::uint8_t code) { return code; }
+// The code page of the fonts in use; null: Latin-1, whose codes are their characters.
+static const ChrPage* _letPage;
 
-std::uint8_t letCodeOf(std::uint16_t ch) { return ch < 0x100 ? static_cast<std::uint8_t>(ch) : 0; }
+void letSetPage(const ChrPage* page) { _letPage = page; }
+
+std::uint16_t letOfCode(std::uint8_t code) {
+    if (_letPage == nullptr) return code;
+    const std::int32_t ch = chrPageCharacter(_letPage, code);
+    return ch > 0 && ch <= 0xFFFF ? static_cast<std::uint16_t>(ch) : 0;
+}
+
+std::uint8_t letCodeOf(std::uint16_t ch) {
+    if (_letPage == nullptr) return ch < 0x100 ? static_cast<std::uint8_t>(ch) : 0;
+    const std::int32_t code = chrPageCode(_letPage, ch);
+    return code > 0 && code < 0x100 ? static_cast<std::uint8_t>(code) : 0;
+}
 
 bool letFontHas(const Font* font, std::uint8_t code) {
     return code != 0 && (code == ' ' || font->glyphs[code] != nullptr);

@@ -6,7 +6,8 @@
 // for the Latin letters of U+0000 ... U+017F, the Greek and the Cyrillic ones
 // (U+0386 ... U+03CE, U+0400 ... U+045F): the letters of Europe's broadcast
 // languages. A font's codes are those of the Latin-1 code page (code n shows
-// U+00nn), as trovask-font strip draws them. No state, no heap.
+// U+00nn), as trovask-font strip draws them, until letSetPage names the code
+// page of the fonts in use (chrprim.h). No heap.
 //
 //   std::int32_t kind = letKind(0x00E9);          // LET_LETTER: 'é'
 //   std::uint16_t capital = letUpper(0x00E9);     // 0x00C9: 'É'
@@ -16,6 +17,7 @@
 #ifndef TROVASK_LETPRIM_H
 #define TROVASK_LETPRIM_H
 
+#include "chrprim.h"
 #include "fntprim.h"
 
 #include <cstdint>
@@ -36,6 +38,10 @@ std::uint16_t letLower(std::uint16_t ch);
 // Yields the letter without its accent ('e' for 'é', 's' for 'ß'); ch for
 // every other character, plain letters included.
 std::uint16_t letBase(std::uint16_t ch);
+// Makes page (not owned; a page of chrprim.h) the code page of font codes
+// for letOfCode and letCodeOf, and so for multi-tap and the keyboard; null:
+// Latin-1. Set it before creating them, and back to null when done.
+void letSetPage(const ChrPage* page);
 // Yields the character font code shows.
 std::uint16_t letOfCode(std::uint8_t code);
 // Yields the font code that shows ch; 0 when none does.

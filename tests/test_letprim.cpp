@@ -94,6 +94,27 @@ TEST(LetTest, FontCodesAreLatin1) {
     EXPECT_EQ(letCodeOf(0x20AC), 0);
 }
 
+// With a code page set, codes are that page's: a letter Latin-1 lacks has a
+// code, and every code of the page comes back as the character it shows.
+TEST(LetTest, FontCodesFollowTheCodePageSet) {
+    const ChrPage* europe = chrFindPage("europe");
+    ASSERT_NE(europe, nullptr);
+    letSetPage(europe);
+    for (const std::uint16_t ch : {std::uint16_t{'a'}, std::uint16_t{0x0105}, std::uint16_t{0x010C}, std::uint16_t{0x00E9}}) {
+        const std::uint8_t code = letCodeOf(ch);
+        EXPECT_NE(code, 0) << std::hex << ch;
+        EXPECT_EQ(code, chrPageCode(europe, ch)) << std::hex << ch;
+        EXPECT_EQ(letOfCode(code), ch) << std::hex << ch;
+    }
+    for (std::int32_t code = 1; code < 256; ++code) {
+        const std::int32_t ch = chrPageCharacter(europe, static_cast<std::uint8_t>(code));
+        if (ch != 0) EXPECT_EQ(letCodeOf(letOfCode(static_cast<std::uint8_t>(code))), code) << code;
+    }
+    letSetPage(nullptr);
+    EXPECT_EQ(letCodeOf(0x0105), 0);
+    EXPECT_EQ(letOfCode(0xE9), 0xE9);
+}
+
 class LetFontTest : public testkit::SimTest {};
 
 TEST_F(LetFontTest, AFontHasItsGlyphsAndTheSpace) {

@@ -4,6 +4,7 @@
 #include "chanlist.h"
 #include "edtprim.h"
 #include "grprim.h"
+#include "letprim.h"
 #include "mtpprim.h"
 #include "remote_keys.h"
 #include "tap.h"
@@ -34,6 +35,8 @@ void renameOpen(Font* font, std::int32_t background) {
     _channel = -1;
     _next = 0;
     if (font == nullptr) return;
+    // The list's font is drawn for the code page "europe": multi-tap offers its letters.
+    letSetPage(chrFindPage("europe"));
     const EditColours colours = {0x8000 | (2 << 10) | (3 << 5) | 8, 0x8000 | (14 << 10) | (17 << 5) | 26,
                                  0x8000 | (31 << 10) | (24 << 5) | 4};
     _renamed = static_cast<Renamed*>(TAP_MemAlloc(sizeof(Renamed) * RENAME_KEPT));
@@ -57,6 +60,7 @@ void renameClose(void) {
     _tap = nullptr;
     _erase = nullptr;
     _channel = -1;
+    letSetPage(nullptr);
 }
 
 void renameStart(std::int32_t n, const char* name) {
