@@ -421,9 +421,11 @@ TEST_P(PortMoves, MatchRowsReadBeforeWritten) {
     for (std::int32_t x : {0, 1, 2, 3, 700, 701}) {
         for (std::int32_t n : {-1, 0, 1, 2, 3, 15, 16, 17, 19, 33, 718}) {
             if (x + n > 720) continue;
-            for (const auto& [y, rows, toY] : std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{
+            for (const auto& move : std::vector<std::tuple<std::int32_t, std::int32_t, std::int32_t>>{
                      {10, 5, 9}, {10, 5, 11}, {10, 5, 8}, {10, 5, 12}, {100, 30, 70}, {70, 30, 100}, {0, 1, 575},
                      {575, 1, 0}, {300, 0, 200}, {1, 574, 2}, {2, 574, 0}}) {
+                // Named copies, not structured bindings, which C++17 lambdas cannot capture.
+                const std::int32_t y = std::get<0>(move), rows = std::get<1>(move), toY = std::get<2>(move);
                 const std::int32_t top = std::min(y, toY), count = std::max(y, toY) + rows - top;
                 const auto moved = rowsAfter(top, count, [&] { code.move(x, y, n, rows, toY); });
                 const auto reference = rowsAfter(top, count, [&] {
