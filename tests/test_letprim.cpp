@@ -108,7 +108,9 @@ TEST(LetTest, FontCodesFollowTheCodePageSet) {
     }
     for (std::int32_t code = 1; code < 256; ++code) {
         const std::int32_t ch = chrPageCharacter(europe, static_cast<std::uint8_t>(code));
-        if (ch != 0) EXPECT_EQ(letCodeOf(letOfCode(static_cast<std::uint8_t>(code))), code) << code;
+        if (ch != 0) {
+            EXPECT_EQ(letCodeOf(letOfCode(static_cast<std::uint8_t>(code))), code) << code;
+        }
     }
     letSetPage(nullptr);
     EXPECT_EQ(letCodeOf(0x0105), 0);
