@@ -15,6 +15,7 @@ namespace fonttool {
 
 using toolkit::kFailed;
 using toolkit::kUsage;
+using toolkit::utf8Of;
 
 namespace {
 

@@ -10,6 +10,8 @@
 
 namespace fonttool {
 
+using toolkit::utf8Of;
+
 const std::string kDefaultCharset = APP_CHARSET;
 
 bool colourOption(const Args& args, const std::string& name, glyphfx::Rgb fallback, glyphfx::Rgb& colour,
@@ -71,20 +73,6 @@ bool readPage(const Args& args, std::string& error) {
 const ChrPage* pageOf() { return _page; }
 
 std::int32_t characterOf(std::uint8_t code) { return _page != nullptr ? chrPageCharacter(_page, code) : code; }
-
-std::string utf8Of(std::int32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else if (c < 0x800) {
-        s += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
-    } else if (c < 0x10000) {
-        s += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
-    } else {
-        s += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
-    }
-    return s;
-}
 
 namespace {
 

@@ -30,8 +30,6 @@ bool readPage(const Args& args, std::string& error);
 const ChrPage* pageOf();
 // The character of a code: in the page of --codepage, else U+00nn; 0 for none.
 std::int32_t characterOf(std::uint8_t code);
-// A character as UTF-8.
-std::string utf8Of(std::int32_t character);
 // A code of the set as a person reads it: its character in UTF-8 where it
 // prints (with its number beyond ASCII), its code otherwise.
 std::string shown(std::uint8_t code);

@@ -139,6 +139,8 @@ std::string toolHelp(const Tool& tool);
 // prints toolHelp for --help on a command line without an error. A failure
 // is printed as "tool: reason" on stderr. Yields the exit status.
 int runTool(const Tool& tool, int argc, char** argv);
+// A character (a Unicode code point) as UTF-8.
+std::string utf8Of(std::int32_t character);
 
 }  // namespace toolkit
 

@@ -15,6 +15,7 @@ namespace {
 using toolkit::Args;
 using toolkit::kFailed;
 using toolkit::kUsage;
+using toolkit::utf8Of;
 
 // A broadcast string has at most a few hundred bytes; a file of text more.
 constexpr std::size_t kMostBytes = 1 << 20;
@@ -28,20 +29,6 @@ std::string hex(unsigned v, int digits) {
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", digits, v);
     return text;
-}
-
-std::string utf8Of(std::int32_t c) {
-    std::string s;
-    if (c < 0x80) {
-        s += char(c);
-    } else if (c < 0x800) {
-        s += {char(0xC0 | c >> 6), char(0x80 | (c & 0x3F))};
-    } else if (c < 0x10000) {
-        s += {char(0xE0 | c >> 12), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
-    } else {
-        s += {char(0xF0 | c >> 18), char(0x80 | (c >> 12 & 0x3F)), char(0x80 | (c >> 6 & 0x3F)), char(0x80 | (c & 0x3F))};
-    }
-    return s;
 }
 
 // A character as a person reads it: U+XXXX and the character itself, or
