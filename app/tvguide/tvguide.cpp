@@ -16,6 +16,7 @@
 #include "grprim.h"
 #include "hw.h"
 #include "loadimage.h"
+#include "numprim.h"
 #include "remote_keys.h"
 #include "srfprim.h"
 #include "tap.h"
@@ -95,20 +96,13 @@ static void append(char* buffer, std::int32_t size, const char* text) {
 }
 
 static void appendNumber(char* buffer, std::int32_t size, std::int32_t value) {
-    char digits[12];
-    std::int32_t n = 11;
-    digits[n] = '\0';
-    do {
-        digits[--n] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    append(buffer, size, digits + n);
+    char digits[NUM_MAX_WIDTH + 1];
+    if (numPadded(digits, sizeof digits, value, 0, ' ') > 0) append(buffer, size, digits);
 }
 
 static void appendClock(char* buffer, std::int32_t size, std::int32_t minute) {
-    const char text[6] = {static_cast<char>('0' + minute / 600), static_cast<char>('0' + minute / 60 % 10), ':',
-                          static_cast<char>('0' + minute % 60 / 10), static_cast<char>('0' + minute % 10), '\0'};
-    append(buffer, size, text);
+    char text[6];
+    if (numClock(text, sizeof text, minute) > 0) append(buffer, size, text);
 }
 
 bool tvguideProgramme(void*, std::int32_t channel, std::int32_t time, EpgProgramme* programme) {
