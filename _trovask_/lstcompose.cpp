@@ -23,7 +23,8 @@ static bool coveredRows(const MenuItem* item, const GrRect* tile, std::int64_t* 
 static bool solidFont(const Font* font, std::int64_t* height);
 static std::int32_t reaching(ListView* view, const GrRect* tile);
 static const MenuItem* itemAt(const ListView* view, std::int32_t index);
-static void drawItem(const MenuItem* item);
+static void drawItem(const MenuItem* item, const GrRect* tile);
+static void drawText(const MenuItem* item, std::int32_t left);
 
 void lstComposeStart(void) { _solidCount = 0; }
 
@@ -47,7 +48,7 @@ void lstComposeBox(ListView* view, LstBox box) {
         const std::int32_t n = reaching(view, &tile);
         if (!covered(view, &tile, n)) srfGrab(s);
         srfBegin(s);
-        for (std::int32_t k = 0; k < n; ++k) drawItem(itemAt(view, view->reach[k]));
+        for (std::int32_t k = 0; k < n; ++k) drawItem(itemAt(view, view->reach[k]), &tile);
         srfEnd();
         srfShow(s);
     }
@@ -168,13 +169,37 @@ static const MenuItem* itemAt(const ListView* view, std::int32_t index) {
     return k == 0 ? view->bars[r] : k == 1 ? view->bars[r]->next : view->cells[r * view->columns + k - 2];
 }
 
-// As menuDrawMenu draws one item.
-static void drawItem(const MenuItem* item) {
+// As menuDrawMenu draws one item, into the tile.
+static void drawItem(const MenuItem* item, const GrRect* tile) {
     if (item->state == 0 || item->content == nullptr) return;
     if (item->contentKind == MENU_CONTENT_IMAGE) {
         auto* image = static_cast<Image*>(item->content);
         if (grImageShows(item->x, item->y, image)) grPutImage(item->x, item->y, image);
     } else if (item->contentKind == MENU_CONTENT_TEXT && item->text != nullptr) {
-        fntDrawString(static_cast<Font*>(item->content), item->x, item->y, item->text);
+        drawText(item, tile->x);
     }
+}
+
+// As fntDrawString draws the item's text, from its first character with
+// an image reaching past column left (>= 0): the images of those before it
+// end left of the tile, which clips them away whole, so that a changed last
+// digit is not walked to through the whole text once more per tile. The pen
+// moves as fntDrawString's does, with 32-bit wrap-around; an image ending
+// at or before left starts before it, so left - width cannot overflow.
+static void drawText(const MenuItem* item, std::int32_t left) {
+    auto* font = static_cast<Font*>(item->content);
+    const Image* spacing = font->transparent != 1 ? font->spacingImage : nullptr;
+    // The last pen a spacing image ends left of the tile at.
+    const std::int32_t spacingLast = spacing != nullptr && spacing->width > 0 ? left - spacing->width : INT32_MAX;
+    auto pen = static_cast<std::uint32_t>(item->x);
+    const char* p = item->text;
+    for (; *p != '\0'; ++p) {
+        const auto c = static_cast<std::uint8_t>(*p);
+        const Image* glyph = font->glyphs[c];
+        if (glyph != nullptr && glyph->width > 0 && static_cast<std::int32_t>(pen) > left - glyph->width) break;
+        const std::uint32_t after = pen + static_cast<std::uint32_t>(font->widths[c]);
+        if (static_cast<std::int32_t>(after) > spacingLast) break;
+        pen = after + static_cast<std::uint32_t>(font->spacing);
+    }
+    fntDrawString(font, static_cast<std::int32_t>(pen), item->y, p);
 }

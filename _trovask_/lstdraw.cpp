@@ -342,13 +342,7 @@ static bool movable(const ListView* view, std::int32_t row, std::int32_t from) {
     if (bar->content == nullptr || bar->content != view->shownBars[from]) return false;
     const auto* image = static_cast<const Image*>(bar->content);
     if (image->transparent != 0) return false;
-    for (std::int32_t c = 0; c < view->columns; ++c) {
-        const MenuItem* cell = view->cells[row * view->columns + c];
-        const ListShownCell* was = &view->shownCells[from * view->columns + c];
-        if (cell->content != was->content) return false;
-        if (cell->contentKind == MENU_CONTENT_TEXT && cell->text != nullptr && !textEqual(cell->text, was->text))
-            return false;
-    }
+    // The places first: where the bars do not hold the rows, no texts are compared.
     const std::int64_t sx = grGetScreenX(), sy = grGetScreenY();
     const MenuItem* fromBar = view->bars[from];
     const LstBox to{bar->x, bar->y, std::int64_t{bar->x} + image->width, std::int64_t{bar->y} + image->height};
@@ -357,6 +351,13 @@ static bool movable(const ListView* view, std::int32_t row, std::int32_t from) {
     if (fromBar->x != bar->x || to.x0 < 0 || to.y0 < 0 || to.x1 > sx || to.y1 > sy || source.y0 < 0 || source.y1 > sy)
         return false;
     if (!within(&view->extents[view->rows + row], &to) || !within(&view->extents[from], &source)) return false;
+    for (std::int32_t c = 0; c < view->columns; ++c) {
+        const MenuItem* cell = view->cells[row * view->columns + c];
+        const ListShownCell* was = &view->shownCells[from * view->columns + c];
+        if (cell->content != was->content) return false;
+        if (cell->contentKind == MENU_CONTENT_TEXT && cell->text != nullptr && !textEqual(cell->text, was->text))
+            return false;
+    }
     for (std::int32_t r = 0; r < view->rows; ++r) {
         const GrRect* now = &view->extents[view->rows + r];
         const GrRect* before = &view->extents[r];
