@@ -24,13 +24,16 @@ static bool solidFont(const Font* font, std::int64_t* height);
 static std::int32_t reaching(ListView* view, const GrRect* tile);
 static const MenuItem* itemAt(const ListView* view, std::int32_t index);
 static void drawItem(const MenuItem* item, const GrRect* tile);
+static void showChanged(ListView* view, const GrRect* tile, std::int32_t n);
+static bool settled(const ListView* view, std::int32_t index, const GrRect* tile, LstBox* band);
+static bool laterMeets(const ListView* view, std::int32_t row, std::int32_t column, const GrRect* band);
 static void drawText(const MenuItem* item, std::int32_t left);
 
 void lstComposeStart(void) { _solidCount = 0; }
 
 // Composes the box (clipped to the screen) from the extents measured, in
 // tiles as tall as the surface's memory holds at the box's width.
-void lstComposeBox(ListView* view, LstBox box) {
+void lstComposeBox(ListView* view, LstBox box, bool step) {
     if (box.x0 < 0) box.x0 = 0;
     if (box.y0 < 0) box.y0 = 0;
     if (box.x1 > grGetScreenX()) box.x1 = grGetScreenX();
@@ -50,7 +53,10 @@ void lstComposeBox(ListView* view, LstBox box) {
         srfBegin(s);
         for (std::int32_t k = 0; k < n; ++k) drawItem(itemAt(view, view->reach[k]), &tile);
         srfEnd();
-        srfShow(s);
+        if (step)
+            showChanged(view, &tile, n);
+        else
+            srfShow(s);
     }
 }
 
@@ -167,6 +173,68 @@ static std::int32_t reaching(ListView* view, const GrRect* tile) {
 static const MenuItem* itemAt(const ListView* view, std::int32_t index) {
     const std::int32_t perRow = 2 + view->columns, r = index / perRow, k = index % perRow;
     return k == 0 ? view->bars[r] : k == 1 ? view->bars[r]->next : view->cells[r * view->columns + k - 2];
+}
+
+// Shows the tile but the bands of its rows an unchanged opaque image cell
+// covers with nothing drawn after it, now or when last drawn: the display
+// still shows those pixels as the view left them. The bands do not overlap
+// (one after another would meet it), and are shown around in order of their tops.
+static void showChanged(ListView* view, const GrRect* tile, std::int32_t n) {
+    auto* bands = static_cast<LstBox*>(view->spans);
+    std::int32_t count = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+        LstBox band;
+        if (!settled(view, view->reach[k], tile, &band)) continue;
+        std::int32_t at = count++;
+        for (; at > 0 && bands[at - 1].y0 > band.y0; --at) bands[at] = bands[at - 1];
+        bands[at] = band;
+    }
+    std::int64_t y = tile->y;
+    for (std::int32_t k = 0; k < count; ++k) {
+        if (bands[k].y0 > y)
+            srfShowRect(&view->surface, tile->x, static_cast<std::int32_t>(y), tile->width, static_cast<std::int32_t>(bands[k].y0 - y));
+        y = bands[k].y1;
+    }
+    const std::int64_t bottom = std::int64_t{tile->y} + tile->height;
+    if (bottom > y) srfShowRect(&view->surface, tile->x, static_cast<std::int32_t>(y), tile->width, static_cast<std::int32_t>(bottom - y));
+}
+
+// True when the item of index row * (2 + columns) + item is an image cell
+// drawn as last drawn, not moved in this step, opaque over the tile's
+// columns, and no cell after it reaches the rows of the tile it covers
+// (*band, x0 and x1 unused), now or as last drawn: its pixels there are what
+// the display shows.
+static bool settled(const ListView* view, std::int32_t index, const GrRect* tile, LstBox* band) {
+    const std::int32_t perRow = 2 + view->columns, row = index / perRow, column = index % perRow - 2;
+    if (column < 0 || view->moved[row] != 0) return false;
+    const MenuItem* cell = view->cells[row * view->columns + column];
+    if (cell->state == 0 || cell->contentKind != MENU_CONTENT_IMAGE || cell->content == nullptr ||
+        cell->content != view->shownCells[row * view->columns + column].content)
+        return false;
+    const auto* image = static_cast<const Image*>(cell->content);
+    if (image->transparent != 0 || cell->x > tile->x || std::int64_t{cell->x} + image->width < std::int64_t{tile->x} + tile->width)
+        return false;
+    const std::int64_t top = cell->y > tile->y ? cell->y : tile->y;
+    const std::int64_t end = std::int64_t{cell->y} + image->height, tileEnd = std::int64_t{tile->y} + tile->height;
+    const std::int64_t bottom = end < tileEnd ? end : tileEnd;
+    if (top >= bottom) return false;
+    const GrRect rows{tile->x, static_cast<std::int32_t>(top), tile->width, static_cast<std::int32_t>(bottom - top)};
+    if (laterMeets(view, row, column, &rows)) return false;
+    *band = LstBox{0, top, 0, bottom};
+    return true;
+}
+
+// True when a cell drawn after the given one (later in its row, or in a
+// later row) reaches the band as it covers now or covered when last drawn.
+static bool laterMeets(const ListView* view, std::int32_t row, std::int32_t column, const GrRect* band) {
+    const std::int32_t perRow = 2 + view->columns;
+    for (std::int32_t r = row; r < view->rows; ++r) {
+        if (!lstMeets(&view->extents[r], band) && !lstMeets(&view->extents[view->rows + r], band)) continue;
+        for (std::int32_t c = r == row ? column + 1 : 0; c < view->columns; ++c)
+            if (lstMeets(&view->rects[r * perRow + 2 + c], band) || lstMeets(&view->shownCells[r * view->columns + c].rect, band))
+                return true;
+    }
+    return false;
 }
 
 // As menuDrawMenu draws one item, into the tile.

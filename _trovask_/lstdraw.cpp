@@ -128,7 +128,7 @@ void lstDrawList(ListView* view) {
         const LstBox row = boxOf(&view->extents[view->rows + r]);
         growBox(&all, &row);
     }
-    lstComposeBox(view, all);
+    lstComposeBox(view, all, false);
     noteDrawn(view);
 }
 
@@ -146,7 +146,7 @@ void lstDrawStep(ListView* view) {
     for (std::int32_t r = 0; r < view->rows; ++r)
         if (view->moved[r] == 0) collectChanges(view, r);
     const auto* dirty = static_cast<const LstBox*>(view->dirty);
-    for (std::int32_t k = 0; k < view->dirtyCount; ++k) lstComposeBox(view, dirty[k]);
+    for (std::int32_t k = 0; k < view->dirtyCount; ++k) lstComposeBox(view, dirty[k], true);
     noteDrawn(view);
 }
 
