@@ -24,7 +24,9 @@ static bool solidFont(const Font* font, std::int64_t* height);
 static std::int32_t reaching(ListView* view, const GrRect* tile);
 static const MenuItem* itemAt(const ListView* view, std::int32_t index);
 static void drawItem(const MenuItem* item, const GrRect* tile);
-static void showChanged(ListView* view, const GrRect* tile, std::int32_t n);
+static std::int32_t settle(ListView* view, const GrRect* tile, std::int32_t n);
+static bool inBand(const ListView* view, const GrRect* rect, const GrRect* tile, std::int32_t count);
+static void showAround(ListView* view, const GrRect* tile, std::int32_t count);
 static bool settled(const ListView* view, std::int32_t index, const GrRect* tile, LstBox* band);
 static bool laterMeets(const ListView* view, std::int32_t row, std::int32_t column, const GrRect* band);
 static void drawText(const MenuItem* item, std::int32_t left);
@@ -50,13 +52,16 @@ void lstComposeBox(ListView* view, LstBox box, bool step) {
         srfInit(s, tile.x, tile.y, tile.width, tile.height, view->composeMemory);
         const std::int32_t n = reaching(view, &tile);
         if (!covered(view, &tile, n)) srfGrab(s);
+        const std::int32_t bands = step ? settle(view, &tile, n) : 0;
         srfBegin(s);
-        for (std::int32_t k = 0; k < n; ++k) drawItem(itemAt(view, view->reach[k]), &tile);
+        for (std::int32_t k = 0; k < n; ++k)
+            if (bands == 0 || !inBand(view, &view->rects[view->reach[k]], &tile, bands))
+                drawItem(itemAt(view, view->reach[k]), &tile);
         srfEnd();
-        if (step)
-            showChanged(view, &tile, n);
-        else
+        if (bands == 0)
             srfShow(s);
+        else
+            showAround(view, &tile, bands);
     }
 }
 
@@ -175,11 +180,12 @@ static const MenuItem* itemAt(const ListView* view, std::int32_t index) {
     return k == 0 ? view->bars[r] : k == 1 ? view->bars[r]->next : view->cells[r * view->columns + k - 2];
 }
 
-// Shows the tile but the bands of its rows an unchanged opaque image cell
-// covers with nothing drawn after it, now or when last drawn: the display
-// still shows those pixels as the view left them. The bands do not overlap
-// (one after another would meet it), and are shown around in order of their tops.
-static void showChanged(ListView* view, const GrRect* tile, std::int32_t n) {
+// Notes in view->spans the bands of the tile's rows an unchanged opaque
+// image cell covers with nothing drawn after it, now or when last drawn (x0
+// and x1 unused), in order of their tops: the display still shows those
+// pixels as the view left them, so they are neither drawn nor shown again.
+// They do not overlap (one after another would meet it). Yields their number.
+static std::int32_t settle(ListView* view, const GrRect* tile, std::int32_t n) {
     auto* bands = static_cast<LstBox*>(view->spans);
     std::int32_t count = 0;
     for (std::int32_t k = 0; k < n; ++k) {
@@ -189,6 +195,24 @@ static void showChanged(ListView* view, const GrRect* tile, std::int32_t n) {
         for (; at > 0 && bands[at - 1].y0 > band.y0; --at) bands[at] = bands[at - 1];
         bands[at] = band;
     }
+    return count;
+}
+
+// True when what the item covers (rect) lies, within the tile, in one of
+// the settled bands: it draws nothing that shows.
+static bool inBand(const ListView* view, const GrRect* rect, const GrRect* tile, std::int32_t count) {
+    const auto* bands = static_cast<const LstBox*>(view->spans);
+    const std::int64_t top = rect->y > tile->y ? rect->y : tile->y;
+    const std::int64_t end = std::int64_t{rect->y} + rect->height, tileEnd = std::int64_t{tile->y} + tile->height;
+    const std::int64_t bottom = end < tileEnd ? end : tileEnd;
+    for (std::int32_t k = 0; k < count; ++k)
+        if (bands[k].y0 <= top && bottom <= bands[k].y1) return true;
+    return false;
+}
+
+// Shows the tile but its settled bands.
+static void showAround(ListView* view, const GrRect* tile, std::int32_t count) {
+    const auto* bands = static_cast<const LstBox*>(view->spans);
     std::int64_t y = tile->y;
     for (std::int32_t k = 0; k < count; ++k) {
         if (bands[k].y0 > y)
