@@ -17,6 +17,9 @@
 static const Font* _solid[LST_MAX_COLUMNS];
 static std::int64_t _solidHeight[LST_MAX_COLUMNS];
 static std::int32_t _solidCount;
+// The rows near the tile being composed, after view->reach's items: as
+// 2 * row + 1 when their items reach it now, 2 * row when only as last drawn.
+static std::int32_t _nearCount;
 
 static bool covered(const ListView* view, const GrRect* tile, std::int32_t n);
 static bool coveredRows(const MenuItem* item, const GrRect* tile, std::int64_t* top, std::int64_t* bottom);
@@ -158,15 +161,23 @@ static bool coveredRows(const MenuItem* item, const GrRect* tile, std::int64_t* 
 static std::int32_t reaching(ListView* view, const GrRect* tile) {
     const GrRect* now = view->extents + view->rows;
     const std::int32_t perRow = 2 + view->columns;
-    std::int32_t n = 0;
+    std::int32_t* near = view->reach + view->rows * perRow;
+    _nearCount = 0;
     for (std::int32_t r = 0; r < view->rows; ++r) {
-        if (!lstMeets(&now[r], tile)) continue;
+        const bool reaches = lstMeets(&now[r], tile);
+        if (reaches || lstMeets(&view->extents[r], tile)) near[_nearCount++] = 2 * r + (reaches ? 1 : 0);
+    }
+    std::int32_t n = 0;
+    for (std::int32_t k = 0; k < _nearCount; ++k) {
+        if ((near[k] & 1) == 0) continue;
+        const std::int32_t r = near[k] >> 1;
         const GrRect* rects = &view->rects[r * perRow];
         if (lstMeets(&rects[0], tile)) view->reach[n++] = r * perRow;
         if (lstMeets(&rects[1], tile)) view->reach[n++] = r * perRow + 1;
     }
-    for (std::int32_t r = 0; r < view->rows; ++r) {
-        if (!lstMeets(&now[r], tile)) continue;
+    for (std::int32_t k = 0; k < _nearCount; ++k) {
+        if ((near[k] & 1) == 0) continue;
+        const std::int32_t r = near[k] >> 1;
         const GrRect* rects = &view->rects[r * perRow];
         for (std::int32_t c = 0; c < view->columns; ++c)
             if (lstMeets(&rects[2 + c], tile)) view->reach[n++] = r * perRow + 2 + c;
@@ -252,7 +263,11 @@ static bool settled(const ListView* view, std::int32_t index, const GrRect* tile
 // later row) reaches the band as it covers now or covered when last drawn.
 static bool laterMeets(const ListView* view, std::int32_t row, std::int32_t column, const GrRect* band) {
     const std::int32_t perRow = 2 + view->columns;
-    for (std::int32_t r = row; r < view->rows; ++r) {
+    const std::int32_t* near = view->reach + view->rows * perRow;
+    // Only the rows near the tile can reach the band within it.
+    for (std::int32_t k = 0; k < _nearCount; ++k) {
+        const std::int32_t r = near[k] >> 1;
+        if (r < row) continue;
         if (!lstMeets(&view->extents[r], band) && !lstMeets(&view->extents[view->rows + r], band)) continue;
         for (std::int32_t c = r == row ? column + 1 : 0; c < view->columns; ++c)
             if (lstMeets(&view->rects[r * perRow + 2 + c], band) || lstMeets(&view->shownCells[r * view->columns + c].rect, band))

@@ -47,6 +47,7 @@ static const MenuItem* shownBar(const ListView* view, std::int32_t row);
 static void measureRows(ListView* view);
 static GrRect onScreen(LstBox box);
 static LstBox boxOf(const GrRect* e);
+static LstBox unionOf(const GrRect* rects, std::int32_t n);
 static bool textEqual(const char* a, const char* b);
 static void suffixBoxes(const MenuItem* item, const Font* font, const char* was, const char* now, std::int32_t from,
                         LstBox* wasBox, LstBox* nowBox);
@@ -67,7 +68,7 @@ static bool within(const GrRect* inner, const LstBox* outer);
 std::uint64_t lstDrawBytes(std::int32_t rows, std::int32_t columns, std::int32_t rowHeight) {
     const std::uint64_t n = static_cast<std::uint32_t>(rows);
     const std::uint64_t perRow =
-        2 * sizeof(MenuItem*) + 3 * sizeof(LstBox) + 4 * sizeof(GrRect) + 3 * sizeof(std::int32_t) + 1;
+        2 * sizeof(MenuItem*) + 3 * sizeof(LstBox) + 4 * sizeof(GrRect) + 4 * sizeof(std::int32_t) + 1;
     const std::uint64_t perCell = sizeof(ListShownCell) + 4 * sizeof(LstBox) + sizeof(GrRect) + sizeof(std::int32_t);
     return n * perRow + n * static_cast<std::uint32_t>(columns) * perCell + srfBytes(TAP_SCREEN_WIDTH, tileRows(rowHeight));
 }
@@ -101,7 +102,7 @@ void lstDrawInit(ListView* view, std::int32_t rowHeight, void* memory) {
     view->samples = reinterpret_cast<std::int32_t*>(bytes);
     bytes += rows * sizeof(std::int32_t);
     view->reach = reinterpret_cast<std::int32_t*>(bytes);
-    bytes += rows * (2 + static_cast<std::uint32_t>(view->columns)) * sizeof(std::int32_t);
+    bytes += rows * (3 + static_cast<std::uint32_t>(view->columns)) * sizeof(std::int32_t);
     view->moved = bytes;
     view->drawn = 0;
     view->drawnTop = 0;
@@ -211,13 +212,25 @@ static void measureRows(ListView* view) {
             growBox(&grown, &now);
             rects[2 + c] = onScreen(grown);
         }
-        LstBox row = emptyBox();
-        for (std::int32_t k = 0; k < perRow; ++k) {
-            const LstBox box = boxOf(&rects[k]);
-            growBox(&row, &box);
-        }
-        view->extents[view->rows + r] = onScreen(row);
+        view->extents[view->rows + r] = onScreen(unionOf(rects, perRow));
     }
+}
+
+// The box that holds the rectangles, each empty (width 0) or, as every
+// rectangle onScreen made, within 0 ... INT32_MAX: in 32 bits, as a row's
+// items are counted each step.
+static LstBox unionOf(const GrRect* rects, std::int32_t n) {
+    std::int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = 0, y1 = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+        const GrRect* e = &rects[k];
+        if (e->width == 0) continue;
+        if (e->x < x0) x0 = e->x;
+        if (e->y < y0) y0 = e->y;
+        if (e->x + e->width > x1) x1 = e->x + e->width;
+        if (e->y + e->height > y1) y1 = e->y + e->height;
+    }
+    if (x0 >= x1) return emptyBox();
+    return LstBox{x0, y0, x1, y1};
 }
 
 // The box of a rectangle; empty for one of width 0.
