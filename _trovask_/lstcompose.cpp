@@ -1,10 +1,14 @@
 // lstcompose.cpp - the list view's composing of a box: the display's
 // pixels grabbed where no opaque item covers them, the items that reach it
-// drawn into the view's surface in the menu's order, and the box shown.
+// drawn into the view's surface in the menu's order, and the box shown. In
+// a step, rows that an unchanged opaque image cell settles (nothing drawn
+// after it there, now or before) are neither drawn nor shown again.
 //
 // Call tree:
-//   lstComposeBox -> srfInit, covered -> coveredRows -> solidFont, srfGrab, srfBegin,
-//                    reaching, drawItem -> grImageShows, grPutImage | fntDrawString, srfEnd, srfShow
+//   lstComposeBox -> srfInit, reaching, covered -> coveredRows -> solidFont, srfGrab,
+//                    settle -> settled -> laterMeets (a step), srfBegin,
+//                    drawItem -> grImageShows, grPutImage | drawText -> fntDrawString, srfEnd,
+//                    srfShow | showAround -> srfShowRect (a step)
 #include "lstdraw.h"
 
 #include "fntprim.h"
@@ -227,11 +231,13 @@ static void showAround(ListView* view, const GrRect* tile, std::int32_t count) {
     std::int64_t y = tile->y;
     for (std::int32_t k = 0; k < count; ++k) {
         if (bands[k].y0 > y)
-            srfShowRect(&view->surface, tile->x, static_cast<std::int32_t>(y), tile->width, static_cast<std::int32_t>(bands[k].y0 - y));
+            srfShowRect(&view->surface, tile->x, static_cast<std::int32_t>(y), tile->width,
+                        static_cast<std::int32_t>(bands[k].y0 - y));
         y = bands[k].y1;
     }
     const std::int64_t bottom = std::int64_t{tile->y} + tile->height;
-    if (bottom > y) srfShowRect(&view->surface, tile->x, static_cast<std::int32_t>(y), tile->width, static_cast<std::int32_t>(bottom - y));
+    if (bottom > y)
+        srfShowRect(&view->surface, tile->x, static_cast<std::int32_t>(y), tile->width, static_cast<std::int32_t>(bottom - y));
 }
 
 // True when the item of index row * (2 + columns) + item is an image cell
@@ -247,7 +253,8 @@ static bool settled(const ListView* view, std::int32_t index, const GrRect* tile
         cell->content != view->shownCells[row * view->columns + column].content)
         return false;
     const auto* image = static_cast<const Image*>(cell->content);
-    if (image->transparent != 0 || cell->x > tile->x || std::int64_t{cell->x} + image->width < std::int64_t{tile->x} + tile->width)
+    if (image->transparent != 0 || cell->x > tile->x ||
+        std::int64_t{cell->x} + image->width < std::int64_t{tile->x} + tile->width)
         return false;
     const std::int64_t top = cell->y > tile->y ? cell->y : tile->y;
     const std::int64_t end = std::int64_t{cell->y} + image->height, tileEnd = std::int64_t{tile->y} + tile->height;
@@ -270,7 +277,8 @@ static bool laterMeets(const ListView* view, std::int32_t row, std::int32_t colu
         if (r < row) continue;
         if (!lstMeets(&view->extents[r], band) && !lstMeets(&view->extents[view->rows + r], band)) continue;
         for (std::int32_t c = r == row ? column + 1 : 0; c < view->columns; ++c)
-            if (lstMeets(&view->rects[r * perRow + 2 + c], band) || lstMeets(&view->shownCells[r * view->columns + c].rect, band))
+            if (lstMeets(&view->rects[r * perRow + 2 + c], band) ||
+                lstMeets(&view->shownCells[r * view->columns + c].rect, band))
                 return true;
     }
     return false;
