@@ -47,6 +47,7 @@ static const MenuItem* shownBar(const ListView* view, std::int32_t row);
 static void measureRows(ListView* view);
 static GrRect onScreen(LstBox box);
 static LstBox boxOf(const GrRect* e);
+static LstBox unionOf(const GrRect* rects, std::int32_t n);
 static bool textEqual(const char* a, const char* b);
 static void suffixBoxes(const MenuItem* item, const Font* font, const char* was, const char* now, std::int32_t from,
                         LstBox* wasBox, LstBox* nowBox);
@@ -67,7 +68,7 @@ static bool within(const GrRect* inner, const LstBox* outer);
 std::uint64_t lstDrawBytes(std::int32_t rows, std::int32_t columns, std::int32_t rowHeight) {
     const std::uint64_t n = static_cast<std::uint32_t>(rows);
     const std::uint64_t perRow =
-        2 * sizeof(MenuItem*) + 3 * sizeof(LstBox) + 4 * sizeof(GrRect) + 3 * sizeof(std::int32_t) + 1;
+        2 * sizeof(MenuItem*) + 3 * sizeof(LstBox) + 4 * sizeof(GrRect) + 4 * sizeof(std::int32_t) + 1;
     const std::uint64_t perCell = sizeof(ListShownCell) + 4 * sizeof(LstBox) + sizeof(GrRect) + sizeof(std::int32_t);
     return n * perRow + n * static_cast<std::uint32_t>(columns) * perCell + srfBytes(TAP_SCREEN_WIDTH, tileRows(rowHeight));
 }
@@ -101,7 +102,7 @@ void lstDrawInit(ListView* view, std::int32_t rowHeight, void* memory) {
     view->samples = reinterpret_cast<std::int32_t*>(bytes);
     bytes += rows * sizeof(std::int32_t);
     view->reach = reinterpret_cast<std::int32_t*>(bytes);
-    bytes += rows * (2 + static_cast<std::uint32_t>(view->columns)) * sizeof(std::int32_t);
+    bytes += rows * (3 + static_cast<std::uint32_t>(view->columns)) * sizeof(std::int32_t);
     view->moved = bytes;
     view->drawn = 0;
     view->drawnTop = 0;
@@ -128,7 +129,7 @@ void lstDrawList(ListView* view) {
         const LstBox row = boxOf(&view->extents[view->rows + r]);
         growBox(&all, &row);
     }
-    lstComposeBox(view, all);
+    lstComposeBox(view, all, false);
     noteDrawn(view);
 }
 
@@ -146,7 +147,7 @@ void lstDrawStep(ListView* view) {
     for (std::int32_t r = 0; r < view->rows; ++r)
         if (view->moved[r] == 0) collectChanges(view, r);
     const auto* dirty = static_cast<const LstBox*>(view->dirty);
-    for (std::int32_t k = 0; k < view->dirtyCount; ++k) lstComposeBox(view, dirty[k]);
+    for (std::int32_t k = 0; k < view->dirtyCount; ++k) lstComposeBox(view, dirty[k], true);
     noteDrawn(view);
 }
 
@@ -211,13 +212,25 @@ static void measureRows(ListView* view) {
             growBox(&grown, &now);
             rects[2 + c] = onScreen(grown);
         }
-        LstBox row = emptyBox();
-        for (std::int32_t k = 0; k < perRow; ++k) {
-            const LstBox box = boxOf(&rects[k]);
-            growBox(&row, &box);
-        }
-        view->extents[view->rows + r] = onScreen(row);
+        view->extents[view->rows + r] = onScreen(unionOf(rects, perRow));
     }
+}
+
+// The box that holds the rectangles, each empty (width 0) or, as every
+// rectangle onScreen made, within 0 ... INT32_MAX: in 32 bits, as a row's
+// items are counted each step.
+static LstBox unionOf(const GrRect* rects, std::int32_t n) {
+    std::int32_t x0 = INT32_MAX, y0 = INT32_MAX, x1 = 0, y1 = 0;
+    for (std::int32_t k = 0; k < n; ++k) {
+        const GrRect* e = &rects[k];
+        if (e->width == 0) continue;
+        if (e->x < x0) x0 = e->x;
+        if (e->y < y0) y0 = e->y;
+        if (e->x + e->width > x1) x1 = e->x + e->width;
+        if (e->y + e->height > y1) y1 = e->y + e->height;
+    }
+    if (x0 >= x1) return emptyBox();
+    return LstBox{x0, y0, x1, y1};
 }
 
 // The box of a rectangle; empty for one of width 0.
@@ -342,13 +355,7 @@ static bool movable(const ListView* view, std::int32_t row, std::int32_t from) {
     if (bar->content == nullptr || bar->content != view->shownBars[from]) return false;
     const auto* image = static_cast<const Image*>(bar->content);
     if (image->transparent != 0) return false;
-    for (std::int32_t c = 0; c < view->columns; ++c) {
-        const MenuItem* cell = view->cells[row * view->columns + c];
-        const ListShownCell* was = &view->shownCells[from * view->columns + c];
-        if (cell->content != was->content) return false;
-        if (cell->contentKind == MENU_CONTENT_TEXT && cell->text != nullptr && !textEqual(cell->text, was->text))
-            return false;
-    }
+    // The places first: where the bars do not hold the rows, no texts are compared.
     const std::int64_t sx = grGetScreenX(), sy = grGetScreenY();
     const MenuItem* fromBar = view->bars[from];
     const LstBox to{bar->x, bar->y, std::int64_t{bar->x} + image->width, std::int64_t{bar->y} + image->height};
@@ -357,6 +364,13 @@ static bool movable(const ListView* view, std::int32_t row, std::int32_t from) {
     if (fromBar->x != bar->x || to.x0 < 0 || to.y0 < 0 || to.x1 > sx || to.y1 > sy || source.y0 < 0 || source.y1 > sy)
         return false;
     if (!within(&view->extents[view->rows + row], &to) || !within(&view->extents[from], &source)) return false;
+    for (std::int32_t c = 0; c < view->columns; ++c) {
+        const MenuItem* cell = view->cells[row * view->columns + c];
+        const ListShownCell* was = &view->shownCells[from * view->columns + c];
+        if (cell->content != was->content) return false;
+        if (cell->contentKind == MENU_CONTENT_TEXT && cell->text != nullptr && !textEqual(cell->text, was->text))
+            return false;
+    }
     for (std::int32_t r = 0; r < view->rows; ++r) {
         const GrRect* now = &view->extents[view->rows + r];
         const GrRect* before = &view->extents[r];

@@ -30,8 +30,10 @@ struct LstBox {
 // Starts a step's composing: what it learnt of fonts is forgotten.
 void lstComposeStart(void);
 // Composes the box (clipped to the screen) as a whole drawing of the view
-// leaves it, from the items' rectangles measured in view->rects.
-void lstComposeBox(ListView* view, LstBox box);
+// leaves it, from the items' rectangles measured in view->rects. In a step
+// (the display showing what the view last drew, its moved rows in
+// view->moved), the rows an unchanged image cell settles are not shown again.
+void lstComposeBox(ListView* view, LstBox box, bool step);
 // True when the two rectangles share a pixel; never for an empty one.
 inline bool lstMeets(const GrRect* a, const GrRect* b) {
     return a->width > 0 && b->width > 0 && a->x < b->x + b->width && b->x < a->x + a->width && a->y < b->y + b->height &&

@@ -90,7 +90,7 @@ struct ListView {
     GrRect* extents;            // per row what its items cover on the screen as last drawn, then as now
     GrRect* rects;              // per row and item (cold bar, hot bar, cells) what it covers now
     std::int32_t* samples;      // per row the pixel left at its corner, -1 off the screen
-    std::int32_t* reach;        // rows x (2 + columns): the items a composed tile draws
+    std::int32_t* reach;        // rows x (2 + columns): the items a composed tile draws; then per row: the rows near it
     std::uint8_t* moved;        // per row: moved into place by the step being drawn
     std::int32_t drawnTop;      // top and current entry as last drawn
     std::int32_t drawnCurrent;
