@@ -22,7 +22,8 @@ static std::int64_t maxOf(std::int64_t a, std::int64_t b, std::int64_t c);
 static std::int64_t minOf(std::int64_t a, std::int64_t b, std::int64_t c);
 
 std::uint32_t srfBytes(std::int32_t width, std::int32_t height) {
-    if (width < 0 || height < 0) return 0;
+    // The stride is the width rounded up to even, which must stay a 32-bit count.
+    if (width < 0 || height < 0 || width == INT32_MAX) return 0;
     const std::uint64_t stride = (std::uint64_t{static_cast<std::uint32_t>(width)} + 1u) & ~std::uint64_t{1};
     // The row table first: its entries are as aligned as the block, and
     // pixels after it start on a 4-byte boundary.

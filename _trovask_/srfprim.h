@@ -47,7 +47,8 @@ Surface* srfCreate(std::int32_t x, std::int32_t y, std::int32_t width, std::int3
 // Returns the surface to the heap (ending its drawing if it is the target); null: nothing.
 void srfFree(Surface* surface);
 // Yields the bytes srfInit needs for a surface of width x height; 0 when it
-// refuses that size (negative, or past a 32-bit request).
+// refuses that size (negative, a width of 2^31 - 1 whose even stride would
+// not fit in 32 bits, or past a 32-bit request).
 std::uint32_t srfBytes(std::int32_t width, std::int32_t height);
 // Makes *surface a surface covering (x, y, width, height) in memory, a
 // block of srfBytes(width, height) bytes aligned as TAP_MemAlloc's are, for

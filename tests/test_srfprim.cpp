@@ -71,7 +71,7 @@ std::string rectName(const GrRect& r) {
 
 TEST_F(SrfTest, CreationRefusesWhatItCannotHoldAndKeepsNothing) {
     const std::int32_t big = std::numeric_limits<std::int32_t>::max();
-    const GrRect refused[] = {{0, 0, -1, 10}, {0, 0, 10, -1}, {0, 0, 70000, 70000}, {0, 0, big, 2},
+    const GrRect refused[] = {{0, 0, -1, 10}, {0, 0, 10, -1}, {0, 0, 70000, 70000}, {0, 0, big, 2}, {0, 0, big, 0},
                               {big - 5, 0, 10, 10}, {0, big - 5, 10, 10}, {big, 0, 1, 1}};
     const std::uint64_t requests = sim::heapRequests();
     for (const GrRect& r : refused) EXPECT_EQ(srfCreate(r.x, r.y, r.width, r.height), nullptr) << rectName(r);
