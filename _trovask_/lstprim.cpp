@@ -121,7 +121,8 @@ Image* lstArrayEntry(void* context, std::int32_t n, std::int32_t column, char* t
     (void)column;
     const char* source = static_cast<const char* const*>(context)[n];
     std::int32_t k = 0;
-    for (; k < LST_TEXT_SIZE - 1 && source[k] != '\0'; ++k) text[k] = source[k];
+    if (source != nullptr)
+        for (; k < LST_TEXT_SIZE - 1 && source[k] != '\0'; ++k) text[k] = source[k];
     text[k] = '\0';
     return nullptr;
 }

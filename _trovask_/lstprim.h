@@ -130,7 +130,8 @@ void lstSetCount(ListView* view, std::int32_t count);
 // go; into a surface the menu draws directly.
 void lstDrawList(ListView* view);
 // An entry function over an array of texts (context: an array of const
-// char*, one per entry): every text column shows entry n's text, image columns nothing.
+// char*, one per entry): every text column shows entry n's text (a null
+// text as an empty one), image columns nothing.
 Image* lstArrayEntry(void* context, std::int32_t n, std::int32_t column, char* text);
 
 #endif

@@ -221,14 +221,47 @@ TEST_F(ListTest, AChangedListIsAskedAgainAndCutToItsLength) {
 }
 
 TEST_F(ListTest, TextsFromArraysAndCutTexts) {
-    static const char* names[] = {"Zero", "One", "a text far longer than a cell holds, which the view cuts to its size, no more"};
+    static const char* names[] = {"Zero", "One", "a text far longer than a cell holds, which the view cuts to its size, no more",
+                                  nullptr, "Four"};
     const ListColumn twice[] = {{MENU_CONTENT_TEXT, 0, 0, font}, {MENU_CONTENT_TEXT, 90, 0, nullptr}};
-    view = lstCreateList(0, 0, 4, 10, nullptr, nullptr, twice, 2, lstArrayEntry, names, 3);
+    view = lstCreateList(0, 0, 5, 10, nullptr, nullptr, twice, 2, lstArrayEntry, names, 5);
     ASSERT_NE(view, nullptr);
     EXPECT_STREQ(view->cells[2]->text, "One");
     EXPECT_STREQ(view->cells[3]->text, "One");
     EXPECT_EQ(std::string(view->cells[4]->text), std::string(names[2]).substr(0, LST_TEXT_SIZE - 1));
     EXPECT_EQ(view->cells[2]->width, fntGetFontWidth(font, "One"));
+    EXPECT_STREQ(view->cells[6]->text, "") << "a null text shows as an empty one";
+    EXPECT_EQ(view->cells[6]->width, 0);
+    EXPECT_STREQ(view->cells[8]->text, "Four");
+    lstDrawList(view);
+    EXPECT_EQ(lstDoList(view, RKEY_DOWN), -1);
+}
+
+// An entry function may fill the whole text it is given, its last byte
+// included: the cell holds the first LST_TEXT_SIZE - 1 characters, measured
+// and drawn as those, whatever lies after the cell's bytes.
+Image* fillsEveryByte(void* context, std::int32_t n, std::int32_t column, char* text) {
+    (void)context;
+    (void)column;
+    for (std::int32_t k = 0; k < LST_TEXT_SIZE; ++k) text[k] = static_cast<char>('0' + (n + k) % 10);
+    return nullptr;
+}
+
+TEST_F(ListTest, ATextFilledToItsLastByteIsCutToTheCell) {
+    const ListColumn one[] = {{MENU_CONTENT_TEXT, 0, 0, font}};
+    view = lstCreateList(0, 0, 3, 10, nullptr, nullptr, one, 1, fillsEveryByte, nullptr, 5);
+    ASSERT_NE(view, nullptr);
+    for (std::int32_t r = 0; r < 3; ++r) {
+        std::string want;
+        for (std::int32_t k = 0; k < LST_TEXT_SIZE - 1; ++k) want += static_cast<char>('0' + (r + k) % 10);
+        EXPECT_EQ(std::string(view->cells[r]->text), want) << "row " << r;
+        EXPECT_EQ(view->cells[r]->width, fntGetFontWidth(font, want.c_str())) << "row " << r;
+    }
+    lstDrawList(view);
+    const std::vector<std::uint16_t> drawn = sim::displaySnapshot();
+    EXPECT_EQ(lstDoList(view, RKEY_DOWN), -1);
+    EXPECT_EQ(lstDoList(view, RKEY_UP), -1);
+    EXPECT_EQ(sim::displaySnapshot(), drawn) << "a step and its way back draw the same rows";
 }
 
 TEST_F(ListTest, RefusedArgumentsTakeNothing) {
