@@ -1,4 +1,4 @@
-// loadimage.cpp - pictures of the receiver's disk turned into images.
+// loadimage.cpp - pictures and font strips of the receiver's disk turned into images and fonts.
 //
 // One read per size byte, then one read per row into a single row buffer that
 // every row reuses; the only per-pixel work is the conversion and one store.
@@ -64,4 +64,21 @@ Image* LoadImage(const char* fileName, std::uint8_t transparency) {
     TAP_Hdd_Fclose(file);
     TAP_MemFree(row);
     return image;
+}
+
+Font* LoadFontStrip(const char* fileName, const char* charset) {
+    Image* picture = LoadImage(fileName, 0);
+    if (picture == nullptr) return nullptr;
+    Font* font = nullptr;
+    // An empty picture has no pixel (0, 0) to take the background from.
+    if (picture->width > 0 && picture->height > 0) {
+        font = fntConvertImage2Font(picture, charset);
+        if (font != nullptr) {
+            fntSetFontTransparency(font, 1, grGetPixelOnImage(picture, 0, 0));
+            // Letters of a strip drawn without gaps would touch.
+            if (font->spacing < 1) fntSetSpacing(font, 1);
+        }
+    }
+    grDeleteImage(picture);
+    return font;
 }

@@ -1,6 +1,7 @@
 // Image file loading: the colour conversion with its near-black rule, the size
 // header, short and empty files under every result the host's read may yield,
-// running out of memory, and the exact host calls of a load.
+// running out of memory, the exact host calls of a load, and font strips.
+#include "fntprim.h"
 #include "loadimage.h"
 #include "testkit.h"
 
@@ -299,6 +300,62 @@ TEST_F(LoadImageTest, MakesExactlyTheHostCallsOfItsAlgorithm) {
     EXPECT_EQ(hostCalls, expected);
     EXPECT_EQ(grGetPixelOnImage(img, 2, 1), 0x8000 | (18 << 10) | (18 << 5) | 18);
     grDeleteImage(img);
+}
+
+// ---- font strips ----------------------------------------------------------------
+
+// A strip of "AB" on a blue-grey background: A in columns 1-2, B in 4-6.
+Bytes stripFile() {
+    return testkit::imageFileOf(8, 3, [](int x, int) { return (x >= 1 && x <= 2) || (x >= 4 && x <= 6) ? 0xF0F0F0u : 0x4080C0u; });
+}
+constexpr std::int32_t kStripBackground = 0x8000 | (0x40 >> 3) << 10 | (0x80 >> 3) << 5 | (0xC0 >> 3);
+
+TEST_F(LoadImageTest, AFontStripIsCutWithItsBackgroundClearAndItsLettersApart) {
+    disk.write("ab.fnt", stripFile());
+    Font* font = LoadFontStrip("ab.fnt", "AB");
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->height, 3);
+    EXPECT_EQ(font->widths['A'], 2);
+    EXPECT_EQ(font->widths['B'], 3);
+    EXPECT_EQ(font->transparent, 1);
+    ASSERT_NE(font->glyphs['A'], nullptr);
+    EXPECT_EQ(font->glyphs['A']->transparent, 1);
+    EXPECT_EQ(font->glyphs['A']->transparentColor, kStripBackground);
+    EXPECT_GE(font->spacing, 1) << "the strip has no gap of its own: letters would touch";
+    // Drawn, the background stays what the display held.
+    grOpen(720, 576);
+    sim::displayFill(0x1234);
+    fntDrawString(font, 10, 10, "AB");
+    EXPECT_EQ(sim::displayPixel(10, 10), 0x8000 | 0x7BDE);
+    EXPECT_EQ(sim::displayPixel(12, 10), 0x1234);
+    fntFreeFontMemory(font);
+    EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+    EXPECT_EQ(sim::diskOpenFiles(), 0);
+}
+
+TEST_F(LoadImageTest, AFontStripThatCannotBeHadGivesNullAndKeepsNothing) {
+    EXPECT_EQ(LoadFontStrip("absent.fnt", "AB"), nullptr);
+    for (auto [w, h] : {std::pair{0, 3}, std::pair{8, 0}}) {
+        disk.write("empty.fnt", imageFile(w, h, {}));
+        EXPECT_EQ(LoadFontStrip("empty.fnt", "AB"), nullptr) << w << " x " << h;
+    }
+    EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+    EXPECT_EQ(sim::diskOpenFiles(), 0);
+    disk.write("ab.fnt", stripFile());
+    EXPECT_GT(testkit::sweepAllocations("loading a font strip", [](std::uint64_t k, std::uint64_t) {
+                  // A refused request of no bytes (the strip's spacing image is 0
+                  // columns wide) may still give the whole font.
+                  Font* font = LoadFontStrip("ab.fnt", "AB");
+                  if (k == 0) EXPECT_NE(font, nullptr);
+                  if (font != nullptr) {
+                      EXPECT_EQ(font->widths['B'], 3);
+                      EXPECT_GE(font->spacing, 1);
+                      fntFreeFontMemory(font);
+                  }
+                  EXPECT_EQ(sim::heapStats().liveBlocks, 0u);
+                  EXPECT_EQ(sim::diskOpenFiles(), 0);
+              }),
+              3u);
 }
 
 }  // namespace

@@ -279,18 +279,7 @@ std::int32_t TAP_Main(void) {
     // A key that arrived before the banner was up is not for it.
     curGetKey();
 
-    _font = nullptr;
-    Image* strip = LoadImage("label.fnt", 0);
-    if (strip != nullptr) {
-        if (strip->width > 0 && strip->height > 0) {
-            _font = fntConvertImage2Font(strip, APP_CHARSET);
-            if (_font != nullptr) {
-                fntSetFontTransparency(_font, 1, grGetPixelOnImage(strip, 0, 0));
-                if (_font->spacing < 1) fntSetSpacing(_font, 1);
-            }
-        }
-        grDeleteImage(strip);
-    }
+    _font = LoadFontStrip("label.fnt", APP_CHARSET);
     _picture = LoadImage("rockhouse.img", 0);
     _panel = makePanel();
     _panelSurface = srfCreate(BANNER_X, BANNER_Y, BANNER_W, BANNER_H);

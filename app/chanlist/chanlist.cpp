@@ -205,21 +205,10 @@ std::int32_t TAP_Main(void) {
     // A key that arrived before the list was up is not for it.
     curGetKey();
 
-    _font = nullptr;
     // Every code of the project's page, in order, as trovask-font strip drew them.
     char charset[256];
     chrPageCharset(chrFindPage("europe"), charset, sizeof charset);
-    Image* picture = LoadImage("europe.fnt", 0);
-    if (picture != nullptr) {
-        if (picture->width > 0 && picture->height > 0) {
-            _font = fntConvertImage2Font(picture, charset);
-            if (_font != nullptr) {
-                fntSetFontTransparency(_font, 1, grGetPixelOnImage(picture, 0, 0));
-                if (_font->spacing < 1) fntSetSpacing(_font, 1);
-            }
-        }
-        grDeleteImage(picture);
-    }
+    _font = LoadFontStrip("europe.fnt", charset);
     _cold = makeBar(CHANLIST_ROW_W, CHANLIST_ROW_H, rgb(5, 7, 13), rgb(2, 3, 7), rgb(3, 4, 8));
     _hot = makeBar(CHANLIST_ROW_W, CHANLIST_ROW_H, rgb(31, 21, 5), rgb(26, 11, 0), rgb(31, 31, 28));
     _box = makeBar(CHANLIST_DETAILS_W, CHANLIST_DETAILS_H, rgb(5, 7, 13), rgb(2, 3, 7), rgb(11, 13, 21));

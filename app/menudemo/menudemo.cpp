@@ -250,19 +250,7 @@ std::int32_t TAP_Main(void) {
     curGetKey();
     _chosen = -1;
 
-    _font = nullptr;
-    Image* picture = LoadImage("label.fnt", 0);
-    if (picture != nullptr) {
-        if (picture->width > 0 && picture->height > 0) {
-            _font = fntConvertImage2Font(picture, APP_CHARSET);
-            if (_font != nullptr) {
-                fntSetFontTransparency(_font, 1, grGetPixelOnImage(picture, 0, 0));
-                // Letters of a font built without spacing would touch.
-                if (_font->spacing < 1) fntSetSpacing(_font, 1);
-            }
-        }
-        grDeleteImage(picture);
-    }
+    _font = LoadFontStrip("label.fnt", APP_CHARSET);
 
     layOut();
     _cold = roundedBox(_tileW, _tileH, 8, rgb(7, 10, 17), rgb(3, 5, 10), rgb(12, 16, 24), true);

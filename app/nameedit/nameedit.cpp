@@ -40,21 +40,6 @@ static bool _modeStale;    // the mode label is to be drawn again
 
 static std::int32_t rgb(std::int32_t r, std::int32_t g, std::int32_t b) { return 0x8000 | (r << 10) | (g << 5) | b; }
 
-static Font* loadFont(const char* name) {
-    Image* picture = LoadImage(name, 0);
-    if (picture == nullptr) return nullptr;
-    Font* font = nullptr;
-    if (picture->width > 0 && picture->height > 0) {
-        font = fntConvertImage2Font(picture, APP_CHARSET);
-        if (font != nullptr) {
-            fntSetFontTransparency(font, 1, grGetPixelOnImage(picture, 0, 0));
-            if (font->spacing < 1) fntSetSpacing(font, 1);
-        }
-    }
-    grDeleteImage(picture);
-    return font;
-}
-
 // Appends text to the string in buffer (size bytes), cut to fit.
 static void append(char* buffer, std::int32_t size, const char* text) {
     std::int32_t n = 0;
@@ -165,7 +150,7 @@ std::int32_t TAP_Main(void) {
     _onKeyboard = false;
     _resultStale = false;
     _modeStale = false;
-    _font = loadFont("label.fnt");
+    _font = LoadFontStrip("label.fnt", APP_CHARSET);
     _field = nullptr;
     _tap = nullptr;
     _kb = nullptr;

@@ -223,28 +223,13 @@ static void drawFrame(std::int32_t background) {
 
 // ---- entry points ----------------------------------------------------------------
 
-static Font* loadFont(void) {
-    Image* picture = LoadImage("label.fnt", 0);
-    if (picture == nullptr) return nullptr;
-    Font* font = nullptr;
-    if (picture->width > 0 && picture->height > 0) {
-        font = fntConvertImage2Font(picture, APP_CHARSET);
-        if (font != nullptr) {
-            fntSetFontTransparency(font, 1, grGetPixelOnImage(picture, 0, 0));
-            if (font->spacing < 1) fntSetSpacing(font, 1);
-        }
-    }
-    grDeleteImage(picture);
-    return font;
-}
-
 std::int32_t TAP_Main(void) {
     TAP_ExitNormal();
     grOpen(720, 576);
     // A key that arrived before the guide was up is not for it.
     curGetKey();
     _passes = 0;
-    _font = loadFont();
+    _font = LoadFontStrip("label.fnt", APP_CHARSET);
     _flag = makeFlag();
 
     _frame = srfCreate(0, TVGUIDE_BOX_Y, 720, TVGUIDE_BOX_H);
