@@ -346,7 +346,9 @@ TEST_F(LoadImageTest, AFontStripThatCannotBeHadGivesNullAndKeepsNothing) {
                   // A refused request of no bytes (the strip's spacing image is 0
                   // columns wide) may still give the whole font.
                   Font* font = LoadFontStrip("ab.fnt", "AB");
-                  if (k == 0) EXPECT_NE(font, nullptr);
+                  if (k == 0) {
+                      EXPECT_NE(font, nullptr);
+                  }
                   if (font != nullptr) {
                       EXPECT_EQ(font->widths['B'], 3);
                       EXPECT_GE(font->spacing, 1);
