@@ -1,7 +1,10 @@
 # cmake --install: the kit for applications built outside this repository.
 #
 #   PREFIX/include/trovask/           every header an application or its tests include
-#   PREFIX/lib/                       the static libraries
+#   PREFIX/lib/                       the static libraries; the receiver's (trovask,
+#                                     trovask_port, trovask_loadimage) also as
+#                                     LIBRARY-debug.a, unoptimised, for a Debug build
+#                                     (TrovaskKitDebug.cmake)
 #   PREFIX/lib/cmake/Trovask/         find_package(Trovask): targets Trovask::trovask,
 #                                     ::port, ::host, ::loadimage, ::sim, ::stb (the
 #                                     simulator's picture codecs), ::simload, ::testkit,
@@ -15,6 +18,7 @@
 #                                     libraries' sources, for the debugger);
 #                                     in a build for the receiver's CPU stack-usage/,
 #                                     the frame sizes of the library's functions
+#   PREFIX/share/doc/trovask/         the guide and the references (docs/), in the desk's half
 #   PREFIX/bin/                       the desk tools, trovask-new, trovask-debug and
 #                                     trovask-cost; taprun in a build for the receiver's CPU
 #
@@ -162,6 +166,13 @@ if(NOT CMAKE_CROSSCOMPILING)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/kit/template/ DESTINATION ${TROVASK_INSTALL_DATADIR}/template)
   install(PROGRAMS ${PROJECT_SOURCE_DIR}/kit/trovask-new DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
+# The guide and the references with the pictures and files they link to, in
+# the desk's half: PREFIX/share/doc/trovask/guide.md, where a new project's
+# README links (docs/ but its scripts and a failed test's pictures).
+if(NOT CMAKE_CROSSCOMPILING)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${CMAKE_INSTALL_DOCDIR}
+    PATTERN "*.sh" EXCLUDE PATTERN ".gitignore" EXCLUDE PATTERN "*_err.png" EXCLUDE)
+endif()
 # The desk's tools run on the desk; what a build for the receiver's CPU adds
 # is what runs under qemu-mips: taprun.
 set(_trovask_kit_programs)
@@ -192,6 +203,8 @@ endif()
 # cmake --build DIR --target trovask_kit: everything the install takes, nothing else.
 add_custom_target(trovask_kit)
 add_dependencies(trovask_kit ${_trovask_kit} ${_trovask_kit_programs} ${_trovask_kit_gtest})
+# The receiver's libraries again without optimisation, for a project's Debug build.
+include(TrovaskKitDebug)
 # gdb and the cost profile on an image: desk scripts that drive taprun under
 # qemu-mips. The receiver's half gives the frame sizes of its code for the profile.
 if(NOT CMAKE_CROSSCOMPILING)

@@ -27,13 +27,25 @@
 #             trovask-debug (gdb: a step into the library's source; a failing batch
 #             file fails), trovask-cost (the library's frames, --plot), the template's
 #             cost test and a budget it passes
+#   debug     the build type picks the flavour of the receiver's libraries: Debug the
+#             unoptimised LIBRARY-debug.a, Release, RelWithDebInfo, MinSizeRel and none
+#             the Release ones; the image built Debug (build-mips-flavour/) under
+#             trovask-debug: a function of each library shows its arguments' values
+#   docs      the guide and the references installed in share/doc/trovask/; every
+#             link of theirs and of the project's README resolves (file and heading),
+#             the README's into the installed documentation
+#   editor    the project's .vscode/ and compile_commands.json: valid JSON; the build
+#             task builds build-debug/, whose compile commands compile app.cpp; the run
+#             task runs the runner (in the window under Xvfb); the launch settings'
+#             programs exist, gdb on the runner's stops at a breakpoint in the library
+#             with its arguments, gdb-multiarch on the image's through its qemu task too
 #   web       built with the installed WebAssembly toolchain file (build-web/): its
 #             tests under node, the template's page test (headless Chromium: the
 #             page shows what the desk runner shows, pass for pass), skipped with one
 #             line without a desk build to compare with
 # Exit status 0 passed, 1 failed, 77 skipped.
 set -euo pipefail
-step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|receiver|web}"
+step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|receiver|debug|docs|editor|web}"
 : "${KIT_PREFIX:?}" "${KIT_WORK:?}" "${KIT_SOURCE:?}" "${KIT_BUILD:?}"
 JOBS="${TROVASK_JOBS:-2}"
 EMU=(qemu-mips -L /usr/mips-linux-gnu)
@@ -69,6 +81,67 @@ desk() {
   ok "built with $cxx; its tests pass: $(ctest --test-dir "$dir" -N | tail -n 1)"
 }
 runner_args=(--frames 4 --event 2:0x100:0x10103)
+# json FILE [MEMBER...]: the value at MEMBER... of the JSON file (an array's
+# strings one a line); fails the step when FILE is not valid JSON.
+json() {
+  local file="$1" out
+  shift
+  local path
+  path="$(IFS=';'; echo "$*")"
+  out="$(cmake -DFILE="$file" ${path:+-DGET="$path"} -P "$KIT_SOURCE/kit/json_get.cmake" 2>&1)" || fail "$(tr -s ' \n' '  ' <<<"$out")"
+  printf '%s\n' "$out"
+}
+# task LABEL: the index of the task LABEL in the project's .vscode/tasks.json.
+task() {
+  local count i
+  count="$(cmake -DFILE="$project/.vscode/tasks.json" -DGET=tasks -DLENGTH=ON -P "$KIT_SOURCE/kit/json_get.cmake")"
+  for (( i = 0; i < count; i++ )); do
+    [[ "$(json "$project/.vscode/tasks.json" tasks "$i" label)" != "$1" ]] || { echo "$i"; return; }
+  done
+  fail "no task labelled '$1' in .vscode/tasks.json"
+}
+# setup INDEX: gdb's -ex options, one a line, for the setup commands of the
+# launch configuration INDEX (an MI command through interpreter-exec).
+setup() {
+  local launch="$project/.vscode/launch.json" count i text
+  count="$(cmake -DFILE="$launch" -DGET="configurations;$1;setupCommands" -DLENGTH=ON -P "$KIT_SOURCE/kit/json_get.cmake")"
+  for (( i = 0; i < count; i++ )); do
+    text="$(json "$launch" configurations "$1" setupCommands "$i" text | sed -e "s|\${workspaceFolder}|$project|g")"
+    echo "-ex"
+    if [[ "$text" == -* ]]; then echo "interpreter-exec mi \"$text\""; else echo "$text"; fi
+  done
+}
+# from_kit OUT: true when gdb's output OUT shows the line of grprim.cpp it
+# stopped at, from the kit's sources.
+from_kit() {
+  local line
+  line="$(sed -nE 's|^.*grPutImageRows \(.*\) at /trovask/_trovask_/grprim.cpp:([0-9]+)$|\1|p' <<<"$1" | head -n 1)"
+  [[ -n "$line" ]] && grep -qF "$(printf '%s\t%s' "$line" "$(sed -n "${line}p" "$prefix/share/trovask/source/_trovask_/grprim.cpp")")" <<<"$1"
+}
+# links FILE: the target of each Markdown link of FILE, outside code blocks and code spans.
+links() {
+  awk '/^[[:space:]]*```/ { fenced = !fenced; next }
+    fenced { next }
+    { line = $0; gsub(/`[^`]*`/, "", line)
+      while (match(line, /\]\([^) ]+\)/)) { print substr(line, RSTART + 2, RLENGTH - 3); line = substr(line, RSTART + RLENGTH) } }' "$1"
+}
+# anchors FILE: the anchors of FILE's headings, as Markdown viewers make them.
+anchors() {
+  awk '/^[[:space:]]*```/ { fenced = !fenced; next } !fenced && /^#+ / { sub(/^#+ +/, ""); print }' "$1" |
+    tr 'A-Z' 'a-z' | sed -e 's/[^a-z0-9 _-]//g' -e 's/ /-/g'
+}
+# broken FILE: each link of FILE whose file or heading does not exist, one a line.
+broken() {
+  local target path anchor
+  while IFS= read -r target; do
+    case "$target" in http://* | https://* | mailto:*) continue ;; esac
+    path="${target%%#*}" anchor=""
+    [[ "$target" != *#* ]] || anchor="${target#*#}"
+    if [[ -z "$path" ]]; then path="$1"; elif [[ "$path" != /* ]]; then path="$(dirname "$1")/$path"; fi
+    if [[ ! -e "$path" ]]; then echo "$1: $target: no such file"; continue; fi
+    if [[ -n "$anchor" ]] && ! anchors "$path" | grep -qxF -- "$anchor"; then echo "$1: $target: no such heading"; fi
+  done < <(links "$1")
+}
 
 mkdir -p "$KIT_WORK"
 case "$step" in
@@ -294,6 +367,137 @@ receiver)
   grep -q 'over its budget of 1000' <<<"$out" && grep -q '^function of the image ' <<<"$out" ||
     fail "over its budget, the cost test does not name it and show the profile: $out"
   ok "the template's cost test passes within its budget; over a budget it fails with the profile"
+  ;;
+
+debug)
+  # The build type picks the flavour of the receiver's libraries the runner links.
+  for case in "Debug|-debug|" "Release||-debug" "RelWithDebInfo||-debug" "MinSizeRel||-debug" "||-debug"; do
+    IFS='|' read -r type flavour other <<<"$case"
+    dir="$KIT_WORK/flavour/${type:-none}"
+    rm -rf "$dir"
+    quietly cmake -S "$project" -B "$dir" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_BUILD_TYPE="$type"
+    link="$(cat "$dir/CMakeFiles/cardshow.dir/link.txt")"
+    for library in trovask trovask_port trovask_loadimage; do
+      grep -qF "$prefix/lib/lib$library$flavour.a " <<<"$link " ||
+        fail "built ${type:-without a build type}, the runner does not link lib$library$flavour.a: $link"
+      ! grep -qF "$prefix/lib/lib$library$other.a " <<<"$link " ||
+        fail "built ${type:-without a build type}, the runner links lib$library$other.a: $link"
+    done
+  done
+  ok "Debug links the kit's debug flavour; Release, RelWithDebInfo, MinSizeRel and none the release one"
+  command -v gdb-multiarch >/dev/null || skip "gdb-multiarch is missing: the image's debug flavour is not tried"
+  build="$project/build-mips-flavour"
+  rm -rf "$build"
+  quietly cmake -S "$project" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/trovask/mips-linux-gnu.cmake" -DCMAKE_BUILD_TYPE=Debug
+  quietly cmake --build "$build" -j "$JOBS" --target cardshow_image
+  # A function of each library: the image loader, the library and the port.
+  printf 'break LoadImage\nbreak grPutImageRows\nbreak hwSetRect\n%s\ndelete\ncontinue\n' \
+    "$(printf 'continue\ninfo args\ninfo locals\n%.0s' 1 2 3)" >"$KIT_WORK/flavour.gdb"
+  out="$("$prefix/bin/trovask-debug" --batch "$KIT_WORK/flavour.gdb" "$build/cardshow.tap" --disk "$project/disk" --frames 4 2>&1)" ||
+    fail "trovask-debug on the Debug image: $out"
+  for expected in \
+      '^Breakpoint 1, LoadImage \(fileName=0x[0-9a-f]+ "logo.img", transparency=1 .*\) at /trovask/app/loadimage.cpp:[0-9]+$' \
+      '^Breakpoint 2, grPutImageRows \(x=-?[0-9]+, y=-?[0-9]+, image=0x[0-9a-f]+\) at /trovask/_trovask_/grprim.cpp:[0-9]+$' \
+      '^p = \{.*\}$' \
+      '^Breakpoint 3, hwSetRect \(x=[0-9]+, y=[0-9]+, n=[0-9]+, rows=[0-9]+, colours=0x[0-9a-f]+, stride=[0-9]+\) at /trovask/hw/hw.cpp:[0-9]+$' \
+      '^\[Inferior 1 \(process [0-9]+\) exited normally\]$'; do
+    grep -qE "$expected" <<<"$out" || fail "trovask-debug on the Debug image: no line $expected: $out"
+  done
+  ! grep -q '<optimized out>' <<<"$out" || fail "trovask-debug on the Debug image: values optimized out: $out"
+  ok "trovask-debug on the image built Debug: LoadImage, grPutImageRows (and its local) and hwSetRect show their arguments"
+  ;;
+
+docs)
+  docs="$prefix/share/doc/trovask"
+  # Every page of docs/, the guide among them (the files they link to: below).
+  missing=""
+  for file in "$KIT_SOURCE"/docs/*.md; do
+    [[ -f "$docs/$(basename "$file")" ]] || missing="$missing $(basename "$file")"
+  done
+  [[ -z "$missing" && -f "$docs/guide.md" ]] || fail "not installed in $docs:$missing"
+  ok "the documentation in $docs: $(find "$docs" -name '*.md' | wc -l) Markdown files, $(find "$docs" -type f | wc -l) files"
+  # Their links, and the project's README's, resolve; the README's into the kit.
+  found="$(find "$docs" -name '*.md' -print0 | sort -z | while IFS= read -r -d '' file; do broken "$file"; done; broken "$project/README.md")"
+  [[ -z "$found" ]] || fail "links that do not resolve:"$'\n'"$found"
+  readme="$(links "$project/README.md")"
+  [[ -n "$readme" ]] || fail "the project's README links to no documentation"
+  outside="$(grep -vF "$docs/" <<<"$readme" || true)"
+  [[ -z "$outside" ]] || fail "the project's README links outside the installed documentation: $outside"
+  ok "every link of the installed documentation and of the project's README resolves ($(wc -l <<<"$readme") of the README's, into $docs)"
+  ;;
+
+editor)
+  for file in tasks launch settings; do json "$project/.vscode/$file.json" >/dev/null; done
+  [[ "$(readlink "$project/compile_commands.json")" == build-debug/compile_commands.json ]] ||
+    fail "compile_commands.json does not link to build-debug/'s"
+  tasks="$project/.vscode/tasks.json" launch="$project/.vscode/launch.json"
+  ok "trovask-new writes .vscode/tasks.json, launch.json and settings.json (valid JSON) and compile_commands.json"
+  # The build task, as the editor runs it: from the project's folder.
+  rm -rf "$project/build-debug"
+  quietly bash -c "cd '$project' && $(json "$tasks" tasks "$(task build)" command)"
+  [[ -x "$project/build-debug/cardshow" ]] || fail "the build task built no runner build-debug/cardshow"
+  json "$project/compile_commands.json" >/dev/null
+  entry=""
+  count="$(cmake -DFILE="$project/compile_commands.json" -DLENGTH=ON -DGET= -P "$KIT_SOURCE/kit/json_get.cmake" 2>/dev/null || true)"
+  for (( i = 0; i < ${count:-0}; i++ )); do
+    [[ "$(json "$project/compile_commands.json" "$i" file)" != "$project/app.cpp" ]] || { entry="$i"; break; }
+  done
+  [[ -n "$entry" ]] || fail "compile_commands.json has no entry for app.cpp"
+  quietly bash -c "cd '$(json "$project/compile_commands.json" "$entry" directory)' && $(json "$project/compile_commands.json" "$entry" command)"
+  ok "the build task builds build-debug/; compile_commands.json's command for app.cpp compiles it"
+  run="$(json "$tasks" tasks "$(task run)" command)"
+  if command -v xvfb-run >/dev/null && command -v xauth >/dev/null; then
+    out="$(cd "$project" && timeout 120 xvfb-run -a bash -c "$run --fast --keys right,down,exit")" || fail "the run task: $out"
+    grep -q '^cardshow: 3 passes, TAP_Main returned 0$' <<<"$out" || fail "the run task's summary: $out"
+    ok "the run task's command ($run) runs the runner in the window"
+  else
+    echo "note ($step): no xvfb-run and xauth here, the run task's window is not tried"
+  fi
+  # The launch settings' programs and debuggers exist (the runner's built above).
+  for i in 0 1; do
+    program="$(json "$launch" configurations "$i" program | sed -e "s|\${workspaceFolder}|$project|g")"
+    debugger="$(json "$launch" configurations "$i" miDebuggerPath)"
+    [[ -x "$program" ]] || fail "launch.json: no program $program"
+    command -v "$debugger" >/dev/null || fail "launch.json: $debugger is missing"
+  done
+  ok "the launch settings' programs and debuggers exist"
+  # The runner's configuration under gdb, in the window under Xvfb.
+  if command -v gdb >/dev/null && command -v xvfb-run >/dev/null && command -v xauth >/dev/null; then
+    program="$(json "$launch" configurations 0 program | sed -e "s|\${workspaceFolder}|$project|g")"
+    mapfile -t args < <(json "$launch" configurations 0 args)
+    cwd="$(json "$launch" configurations 0 cwd | sed -e "s|\${workspaceFolder}|$project|g")"
+    mapfile -t options < <(setup 0)
+    out="$(cd "$cwd" && timeout 120 xvfb-run -a gdb -nx -batch -ex 'set pagination off' "${options[@]}" -ex 'break grPutImageRows' -ex run \
+      -ex 'info args' -ex kill --args "$program" "${args[@]}" 2>&1)" || fail "gdb on the runner's launch settings: $out"
+    grep -qE '^(Thread [0-9]+ "[^"]*" hit )?Breakpoint 1, grPutImageRows \(x=-?[0-9]+, y=-?[0-9]+, image=0x[0-9a-f]+\) at /trovask/_trovask_/grprim.cpp:[0-9]+$' <<<"$out" ||
+      fail "gdb on the runner's launch settings did not stop in grPutImageRows with its arguments: $out"
+    ! grep -q '<optimized out>' <<<"$out" || fail "gdb on the runner: values optimized out: $out"
+    from_kit "$out" || fail "gdb on the runner's launch settings shows no source of grprim.cpp from the kit: $out"
+    ok "gdb on the runner's launch settings stops in grPutImageRows (the library's debug flavour) with its arguments and source"
+  else
+    echo "note ($step): no gdb, xvfb-run or xauth here, the runner's launch settings are not tried under gdb"
+  fi
+  # The image's: its pre-launch task starts the image under qemu-mips, its
+  # setup commands give gdb-multiarch the symbols and the sources.
+  quietly bash -c "cd '$project' && $(json "$tasks" tasks "$(task 'build image')" command)"
+  program="$(json "$launch" configurations 1 program)"
+  [[ "$(json "$launch" configurations 1 preLaunchTask)" == "start the image under qemu-mips" ]] ||
+    fail "launch.json: the image's configuration does not start the image"
+  server="$(json "$launch" configurations 1 miDebuggerServerAddress)"
+  port=$(( 20000 + (RANDOM * 32768 + RANDOM) % 40000 ))
+  start="$(json "$tasks" tasks "$(task 'start the image under qemu-mips')" command | sed -e "s/ -g ${server##*:} / -g $port /")"
+  [[ "$start" == *" -g $port "* ]] || fail "the qemu task does not start the stub on the port of launch.json ($server): $start"
+  mapfile -t options < <(setup 1)
+  (cd "$project" && exec bash -c "$start --frames 4") >"$KIT_WORK/qemu.out" 2>&1 &
+  qemu=$!
+  out="$(timeout 120 gdb-multiarch -nx -batch -ex 'set pagination off' -ex "file $program" "${options[@]}" \
+    -ex 'set tcp connect-timeout 60' -ex "target remote ${server%:*}:$port" -ex 'break grPutImageRows' -ex continue -ex 'info args' -ex kill 2>&1)" ||
+    { kill "$qemu" 2>/dev/null || true; fail "gdb-multiarch on the image's launch settings: $out"; }
+  wait "$qemu" 2>/dev/null || true
+  grep -qE '^Breakpoint 1, grPutImageRows \(x=-?[0-9]+, y=-?[0-9]+, image=0x[0-9a-f]+\) at /trovask/_trovask_/grprim.cpp:[0-9]+$' <<<"$out" ||
+    fail "gdb-multiarch on the image's launch settings did not stop in grPutImageRows with its arguments: $out"
+  from_kit "$out" || fail "gdb-multiarch on the image's launch settings shows no source of grprim.cpp from the kit: $out"
+  ok "gdb-multiarch on the image's launch settings (qemu's stub started by its task) stops in grPutImageRows, with its arguments and source"
   ;;
 
 web)

@@ -1,0 +1,37 @@
+# cmake -DFILE=settings.json [-DGET="member;index;..."] [-DLENGTH=ON] -P json_get.cmake
+# Prints the value at GET in the JSON file FILE (a string as it is, an array
+# of strings one element a line, anything else as JSON), or with LENGTH the
+# number of its elements. Without GET, checks that FILE is valid JSON. Fails
+# with one line when FILE is not valid JSON or has nothing at GET. kit_test.sh
+# reads the template's editor settings with it (CMake is all a kit needs).
+cmake_minimum_required(VERSION 3.22)
+if(NOT EXISTS "${FILE}")
+  message(FATAL_ERROR "json_get: ${FILE}: no such file")
+endif()
+file(READ "${FILE}" json)
+string(JSON type ERROR_VARIABLE error TYPE "${json}")
+if(error)
+  message(FATAL_ERROR "json_get: ${FILE} is not valid JSON: ${error}")
+endif()
+if(NOT DEFINED GET)
+  return()
+endif()
+string(JSON type ERROR_VARIABLE error TYPE "${json}" ${GET})
+if(error)
+  message(FATAL_ERROR "json_get: ${FILE} has nothing at ${GET}: ${error}")
+endif()
+if(LENGTH)
+  string(JSON value LENGTH "${json}" ${GET})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${value}")
+elseif(type STREQUAL "ARRAY")
+  string(JSON count LENGTH "${json}" ${GET})
+  set(index 0)
+  while(index LESS count)
+    string(JSON value GET "${json}" ${GET} ${index})
+    execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${value}")
+    math(EXPR index "${index} + 1")
+  endwhile()
+else()
+  string(JSON value GET "${json}" ${GET})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${value}")
+endif()
