@@ -2,10 +2,12 @@
 # kit.sh PREFIX [--web | --no-web] - builds the kit for applications of
 # their own, in Release and without the tests, and installs it into PREFIX:
 # the desk half (headers, libraries, test kit, tools, trovask-new, CMake
-# package) into PREFIX, the receiver's half (the libraries and the test kit
+# package, documentation) into PREFIX, the receiver's half (the libraries and the test kit
 # for its CPU, and taprun, run under qemu-mips) into PREFIX/mips-linux-gnu,
 # and the WebAssembly half (the libraries and the web runner for pages) into
 # PREFIX/wasm32-emscripten when emscripten is installed or --web asks for it.
+# The desk's and the receiver's halves hold the receiver's libraries also
+# unoptimised, for a project's Debug build, built in the same trees.
 #
 #   ./scripts/kit.sh ~/trovask
 #
@@ -26,7 +28,7 @@ for arg in "$@"; do
   case "$arg" in
     --web) web=yes ;;
     --no-web) web=no ;;
-    -h | --help) sed -n '2,17s/^# \{0,1\}//p' "$0"; exit 0 ;;
+    -h | --help) sed -n '2,19s/^# \{0,1\}//p' "$0"; exit 0 ;;
     -*) die "unknown option $arg (usage: kit.sh PREFIX [--web | --no-web])" ;;
     *) [[ -z "$prefix" ]] || die "one PREFIX only, not also $arg"; prefix="$arg" ;;
   esac
