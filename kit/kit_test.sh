@@ -385,7 +385,7 @@ debug)
     done
   done
   ok "Debug links the kit's debug flavour; Release, RelWithDebInfo, MinSizeRel and none the release one"
-  command -v gdb-multiarch >/dev/null || skip "gdb-multiarch is missing: the image's debug flavour is not tried"
+  command -v gdb-multiarch >/dev/null || { echo "note ($step): gdb-multiarch is missing, the image's debug flavour is not tried"; exit 0; }
   build="$project/build-mips-flavour"
   rm -rf "$build"
   quietly cmake -S "$project" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$prefix/share/trovask/mips-linux-gnu.cmake" -DCMAKE_BUILD_TYPE=Debug
@@ -445,6 +445,8 @@ editor)
   [[ -n "$entry" ]] || fail "compile_commands.json has no entry for app.cpp"
   quietly bash -c "cd '$(json "$project/compile_commands.json" "$entry" directory)' && $(json "$project/compile_commands.json" "$entry" command)"
   ok "the build task builds build-debug/; compile_commands.json's command for app.cpp compiles it"
+  quietly bash -c "cd '$project' && $(json "$tasks" tasks "$(task test)" command)"
+  ok "the test task passes build-debug/'s tests: $(ctest --test-dir "$project/build-debug" -N | tail -n 1)"
   run="$(json "$tasks" tasks "$(task run)" command)"
   if command -v xvfb-run >/dev/null && command -v xauth >/dev/null; then
     out="$(cd "$project" && timeout 120 xvfb-run -a bash -c "$run --fast --keys right,down,exit")" || fail "the run task: $out"
@@ -453,14 +455,15 @@ editor)
   else
     echo "note ($step): no xvfb-run and xauth here, the run task's window is not tried"
   fi
-  # The launch settings' programs and debuggers exist (the runner's built above).
+  # The launch settings' programs exist (the runner's built above), their
+  # debuggers are gdb and gdb-multiarch.
   for i in 0 1; do
     program="$(json "$launch" configurations "$i" program | sed -e "s|\${workspaceFolder}|$project|g")"
-    debugger="$(json "$launch" configurations "$i" miDebuggerPath)"
     [[ -x "$program" ]] || fail "launch.json: no program $program"
-    command -v "$debugger" >/dev/null || fail "launch.json: $debugger is missing"
   done
-  ok "the launch settings' programs and debuggers exist"
+  [[ "$(json "$launch" configurations 0 miDebuggerPath) $(json "$launch" configurations 1 miDebuggerPath)" == "gdb gdb-multiarch" ]] ||
+    fail "launch.json: the debuggers are not gdb and gdb-multiarch"
+  ok "the launch settings' programs exist"
   # The runner's configuration under gdb, in the window under Xvfb.
   if command -v gdb >/dev/null && command -v xvfb-run >/dev/null && command -v xauth >/dev/null; then
     program="$(json "$launch" configurations 0 program | sed -e "s|\${workspaceFolder}|$project|g")"
@@ -479,6 +482,7 @@ editor)
   fi
   # The image's: its pre-launch task starts the image under qemu-mips, its
   # setup commands give gdb-multiarch the symbols and the sources.
+  command -v gdb-multiarch >/dev/null || { echo "note ($step): gdb-multiarch is missing, the image's launch settings are not tried"; exit 0; }
   quietly bash -c "cd '$project' && $(json "$tasks" tasks "$(task 'build image')" command)"
   program="$(json "$launch" configurations 1 program)"
   [[ "$(json "$launch" configurations 1 preLaunchTask)" == "start the image under qemu-mips" ]] ||
