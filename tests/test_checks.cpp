@@ -101,9 +101,9 @@ TEST_F(ReferenceCheckTest, AMismatchLeavesExpectedActualAndDifferencePictures) {
     };
     struct Case {
         const char* what;
-        int refW, refH;                       // the reference's size, kW x kH but for the size cases
-        std::vector<std::pair<int, int>> changed;  // pixels of the reference changed (made an opaque colour the display lacks)
-        int marked;                           // magenta pixels of the difference
+        int refW, refH;                            // the reference's size, kW x kH but for the size cases
+        std::vector<std::pair<int, int>> changed;  // pixels made an opaque colour the display lacks
+        int marked;                                // magenta pixels of the difference
     };
     const Case cases[] = {
         {"two pixels, one of them the clear one", kW, kH, {{1, 1}, {6, 4}}, 2},
@@ -118,8 +118,11 @@ TEST_F(ReferenceCheckTest, AMismatchLeavesExpectedActualAndDifferencePictures) {
         reference.rgba.assign(std::size_t(c.refW * c.refH) * 4, 0x5a);
         for (int y = 0; y < c.refH; ++y)
             for (int x = 0; x < c.refW; ++x)
-                if (x < kW && y < kH) std::copy_n(&shown.rgba[std::size_t(y * kW + x) * 4], 4, &reference.rgba[std::size_t(y * c.refW + x) * 4]);
-        for (const auto& [x, y] : c.changed) std::copy_n("\x12\x34\x56\xff", 4, &reference.rgba[std::size_t(y * c.refW + x) * 4]);
+                if (x < kW && y < kH)
+                    std::copy_n(&shown.rgba[std::size_t(y * kW + x) * 4], 4,
+                                &reference.rgba[std::size_t(y * c.refW + x) * 4]);
+        for (const auto& [x, y] : c.changed)
+            std::copy_n("\x12\x34\x56\xff", 4, &reference.rgba[std::size_t(y * c.refW + x) * 4]);
         writeReference("ref", reference);
         const ::testing::AssertionResult r = compare("ref");
         ASSERT_FALSE(r);
@@ -149,7 +152,8 @@ TEST_F(ReferenceCheckTest, AMismatchLeavesExpectedActualAndDifferencePictures) {
                     EXPECT_EQ(d, 0x222222ffu) << "the clear pixel over the checkerboard's dark cell, dimmed";
                 } else {
                     const std::uint32_t s = pixel(shown, x, y);
-                    const std::uint32_t dimmed = (s >> 24) / 3 << 24 | ((s >> 16) & 0xff) / 3 << 16 | ((s >> 8) & 0xff) / 3 << 8 | 0xff;
+                    const std::uint32_t dimmed =
+                        (s >> 24) / 3 << 24 | ((s >> 16) & 0xff) / 3 << 16 | ((s >> 8) & 0xff) / 3 << 8 | 0xff;
                     EXPECT_EQ(d, dimmed) << "(" << x << ", " << y << ")";
                 }
             }

@@ -150,7 +150,9 @@ sim::Picture differencePicture(const sim::Picture& expected, const sim::Picture&
     diff.height = std::max(expected.height, actual.height);
     diff.rgba.assign(std::size_t(diff.width) * std::size_t(diff.height) * 4, 0);
     const sim::Picture shown = sim::pictureOverCheckerboard(actual);
-    auto at = [](const sim::Picture& p, int x, int y) { return &p.rgba[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4]; };
+    auto at = [](const sim::Picture& p, int x, int y) {
+        return &p.rgba[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4];
+    };
     for (int y = 0; y < diff.height; ++y)
         for (int x = 0; x < diff.width; ++x) {
             std::uint8_t* out = &diff.rgba[(std::size_t(y) * std::size_t(diff.width) + std::size_t(x)) * 4];
@@ -186,7 +188,8 @@ struct FailurePictures {
         std::string why;
         if (!sim::pngWrite(actual, shown, why)) return "; no pictures written: " + why;
         if (reference == nullptr) return "; actual picture in " + actual.string();
-        if (!sim::pngWrite(expected, *reference, why) || !sim::pngWrite(diff, differencePicture(*reference, shown), why))
+        if (!sim::pngWrite(expected, *reference, why) ||
+            !sim::pngWrite(diff, differencePicture(*reference, shown), why))
             return "; actual picture in " + actual.string() + ", the others not written: " + why;
         return "; expected, actual and difference in " + expected.string() + ", " + actual.string() + ", " +
                diff.string();
