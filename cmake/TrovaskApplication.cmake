@@ -249,9 +249,10 @@ endfunction()
 # A GoogleTest executable with the test kit, its tests registered with CTest.
 # testkit::sourceDir() is the project's source folder, and
 # testkit::matchesReference compares with the pictures in REFERENCES
-# (default: ref_imgs/ beside the CMakeLists that adds the test). Both are
-# compiled into the test, since a test run by an emulator or under node
-# does not see the shell's environment.
+# (default: ref_imgs/ beside the CMakeLists that adds the test) and leaves
+# the pictures of a mismatch in testkit::outputDir(), the binary folder of
+# that CMakeLists. All three are compiled into the test, since a test run
+# by an emulator or under node does not see the shell's environment.
 function(trovask_add_test name)
   cmake_parse_arguments(T "" "REFERENCES" "SOURCES;LIBS" ${ARGN})
   if(NOT COMMAND gtest_discover_tests)
@@ -264,11 +265,13 @@ function(trovask_add_test name)
   set(folders ${CMAKE_CURRENT_BINARY_DIR}/${name}_folders.cpp)
   _trovask_c_escape(source_dir "${PROJECT_SOURCE_DIR}")
   _trovask_c_escape(references "${references}")
+  _trovask_c_escape(output_dir "${CMAKE_CURRENT_BINARY_DIR}")
   file(CONFIGURE OUTPUT ${folders} CONTENT "// The folders of ${name}, written by trovask_add_test.
 #include \"testkit.h\"
 
 const char* const testkit::kSourceDir = \"${source_dir}\";
 const char* const testkit::kReferenceDir = \"${references}\";
+const char* const testkit::kOutputDir = \"${output_dir}\";
 ")
   add_executable(${name} ${T_SOURCES} ${folders})
   trovask_warnings(${name})

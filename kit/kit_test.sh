@@ -19,7 +19,7 @@
 #             naming the argument; the longest that fit are taken
 #   gcc       configured, built and tested with g++ (build-gcc/): the runner, its
 #             window (under Xvfb, where it can be had), a runner without DISK
-#             refusing to run without --disk
+#             refusing to run without --disk; a reference failure's pictures
 #   clang     the same project configured, built and tested with clang++ (build-clang/)
 #   receiver  built with the installed MIPS toolchain file (build-mips/): the image's
 #             header record and start table, its tests under qemu-mips, the image run by
@@ -68,6 +68,31 @@ quietly() {
   log="$(mktemp "$KIT_WORK/log.XXXXXX")"
   "$@" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; fail "$*"; }
   rm -f "$log"
+}
+# reference_pictures: the template's reference test leaves no pictures when it
+# passes (build-gcc); with the card drawn a pixel to the right it fails and
+# names the expected, actual and difference pictures it wrote into the test's
+# folder of the build tree.
+reference_pictures() {
+  local test=CardTest.CardStartsWhereItShouldAndFollowsTheArrows refs="$KIT_WORK/refs" out file
+  [ ! -e "$project/build-gcc/$test" ] || fail "the passing reference test left $project/build-gcc/$test"
+  rm -rf "$refs"
+  cp -r "$project" "$refs"
+  rm -rf "$refs/build-gcc" "$refs/build-clang" "$refs/build-mips" "$refs/build-web"
+  sed -i -e 's/^    if (card != nullptr) grPutImage(x, y, card);$/    if (card != nullptr) grPutImage(x + 1, y, card);/' "$refs/app.cpp"
+  grep -q 'grPutImage(x + 1, y, card);' "$refs/app.cpp" || fail "app.cpp has no first grPutImage(x, y, card) to move"
+  quietly cmake -S "$refs" -B "$refs/build" -DCMAKE_PREFIX_PATH="$prefix"
+  quietly cmake --build "$refs/build" -j "$JOBS" --target test_cardshow
+  if out="$(ctest --test-dir "$refs/build" -R "^$test\$" --output-on-failure 2>&1)"; then
+    fail "a card drawn a pixel off passed the reference test: $out"
+  fi
+  grep -q 'start: [0-9]* pixels differ, the first at (80, 80)' <<<"$out" || fail "the reference failure does not say where: $out"
+  for file in start_expected.png start_actual.png start_diff.png; do
+    grep -qF "$refs/build/$test/$file" <<<"$out" || fail "the reference failure does not name $file: $out"
+    [[ "$(head -c 8 "$refs/build/$test/$file" | od -An -tx1 | tr -d ' \n')" == 89504e470d0a1a0a ]] ||
+      fail "$refs/build/$test/$file is not a PNG file"
+  done
+  ok "a passing reference test leaves no pictures; a card drawn a pixel off fails it, naming $test/start_{expected,actual,diff}.png"
 }
 # desk COMPILER DIR: configures and builds the project with CC and CXX, runs its tests.
 desk() {
@@ -276,6 +301,7 @@ gcc)
     grep -q 'error: flicker: pass 2 flickers in 14400 pixels, more than the 0 of --flicker-most' <<<"$out" ||
     fail "the flicker test's failure does not show the report: $out"
   ok "the template draws without flicker; cleared before each draw, its flicker test fails with the report"
+  reference_pictures
   ;;
 
 clang)

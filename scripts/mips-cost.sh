@@ -12,7 +12,7 @@
 # the block's instructions. A case is counted as the difference between the
 # driver with the loop and without it (trovask_bench_count CASE 0), so the
 # set-up, the C library and qemu's start-up drop out. Quilmaro's profile is
-# trovask-cost's on 300 passes: its mean and most over passes 101 to 300
+# trovask-cost's on 300 passes: its mean, most and functions over passes 101 to 300
 # count only instructions inside the loaded image (application, library and
 # port), the simulated host's services apart. Broadcast strings (a line of a
 # programme guide in each table) are counted per input byte, decoded and
@@ -269,5 +269,5 @@ for t in "${chars[@]}"; do
   printf '%-22s %10.2f %10.2f\n' "chr_$t" "$(cat "$work/chr_${t}_decode")" "$(cat "$work/chr_${t}_map")"
 done
 echo
-echo "== Quilmaro's application image, 300 passes (trovask-cost; mean and most over passes 101 to 300)"
+echo "== Quilmaro's application image, 300 passes (trovask-cost; mean, most and functions over passes 101 to 300)"
 cat "$work/quilmaro"

@@ -7,9 +7,11 @@
 #include "simrun.h"
 #include "testkit.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,7 @@ protected:
     }
     void TearDown() override {
         if (hadUpdate_) setenv("TROVASK_UPDATE_REFS", saved_.c_str(), 1);
+        fs::remove_all(testkit::failureDir());  // what the planted mismatches left
         sim::displayFill(0);
         SimTest::TearDown();
     }
@@ -54,11 +57,13 @@ private:
 
 // One pixel differing by one step in one channel, each channel in turn (the
 // clear pixel's alpha too), fails with the count and the first place, and
-// leaves the actual picture beside the reference.
+// leaves the actual picture in the test's folder of failure pictures, not
+// beside the reference; a match leaves nothing.
 TEST_F(ReferenceCheckTest, APixelDifferingInAnyChannelFails) {
+    fs::remove_all(testkit::failureDir());
     writeReference("same", sim::pictureOfDisplay(kX, kY, kW, kH));
     EXPECT_TRUE(compare("same"));
-    EXPECT_FALSE(fs::exists(dir.path() / "same_err.png"));
+    EXPECT_FALSE(fs::exists(testkit::failureDir()));
     struct Case {
         int x, y, channel;
     };
@@ -69,13 +74,93 @@ TEST_F(ReferenceCheckTest, APixelDifferingInAnyChannelFails) {
         std::uint8_t& byte = reference.rgba[std::size_t(c.y * kW + c.x) * 4 + std::size_t(c.channel)];
         byte = static_cast<std::uint8_t>(byte == 0 ? 1 : byte - 1);
         writeReference("ref", reference);
-        fs::remove(dir.path() / "ref_err.png");
+        fs::remove(testkit::failureDir() / "ref_actual.png");
         const ::testing::AssertionResult r = compare("ref");
         ASSERT_FALSE(r);
         const std::string first = "(" + std::to_string(kX + c.x) + ", " + std::to_string(kY + c.y) + ")";
         EXPECT_NE(std::string(r.message()).find("ref: 1 pixels differ, the first at " + first), std::string::npos)
             << r.message();
-        EXPECT_TRUE(fs::exists(dir.path() / "ref_err.png"));
+        EXPECT_TRUE(fs::exists(testkit::failureDir() / "ref_actual.png"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator{}), 2)
+            << "only the references in " << dir.path();
+    }
+}
+
+// A planted mismatch, in the size or in the pixels, leaves the expected
+// picture, the actual one and their difference in the test's own folder and
+// names all three; the difference marks the differing pixels (and those only
+// one picture has) magenta, the rest the actual picture dimmed, clear ones
+// over the checkerboard. Matching afterwards removes all three.
+TEST_F(ReferenceCheckTest, AMismatchLeavesExpectedActualAndDifferencePictures) {
+    const fs::path out = testkit::failureDir();
+    EXPECT_EQ(out, testkit::outputDir() / "ReferenceCheckTest.AMismatchLeavesExpectedActualAndDifferencePictures");
+    const sim::Picture shown = sim::pictureOfDisplay(kX, kY, kW, kH);
+    auto pixel = [](const sim::Picture& p, int x, int y) {
+        const std::uint8_t* v = &p.rgba[std::size_t(y * p.width + x) * 4];
+        return std::uint32_t(v[0]) << 24 | std::uint32_t(v[1]) << 16 | std::uint32_t(v[2]) << 8 | v[3];
+    };
+    struct Case {
+        const char* what;
+        int refW, refH;                            // the reference's size, kW x kH but for the size cases
+        std::vector<std::pair<int, int>> changed;  // pixels made an opaque colour the display lacks
+        int marked;                                // magenta pixels of the difference
+    };
+    const Case cases[] = {
+        {"two pixels, one of them the clear one", kW, kH, {{1, 1}, {6, 4}}, 2},
+        {"a reference a column narrower", kW - 1, kH, {}, kH},
+        {"a reference a row taller, one pixel changed", kW, kH + 1, {{0, 0}}, kW + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(out);
+        sim::Picture reference;
+        reference.width = c.refW, reference.height = c.refH;
+        reference.rgba.assign(std::size_t(c.refW * c.refH) * 4, 0x5a);
+        for (int y = 0; y < c.refH; ++y)
+            for (int x = 0; x < c.refW; ++x)
+                if (x < kW && y < kH)
+                    std::copy_n(&shown.rgba[std::size_t(y * kW + x) * 4], 4,
+                                &reference.rgba[std::size_t(y * c.refW + x) * 4]);
+        for (const auto& [x, y] : c.changed)
+            std::copy_n("\x12\x34\x56\xff", 4, &reference.rgba[std::size_t(y * c.refW + x) * 4]);
+        writeReference("ref", reference);
+        const ::testing::AssertionResult r = compare("ref");
+        ASSERT_FALSE(r);
+        const std::string message = r.message();
+        for (const char* file : {"ref_expected.png", "ref_actual.png", "ref_diff.png"})
+            EXPECT_NE(message.find((out / file).string()), std::string::npos) << file << " not named: " << message;
+        sim::Picture expected, actual, diff;
+        std::string why;
+        ASSERT_TRUE(sim::pictureRead(out / "ref_expected.png", sim::PictureLimits{}, &expected, nullptr, why)) << why;
+        ASSERT_TRUE(sim::pictureRead(out / "ref_actual.png", sim::PictureLimits{}, &actual, nullptr, why)) << why;
+        ASSERT_TRUE(sim::pictureRead(out / "ref_diff.png", sim::PictureLimits{}, &diff, nullptr, why)) << why;
+        EXPECT_EQ(expected.rgba, reference.rgba);
+        EXPECT_EQ(expected.width, c.refW);
+        EXPECT_EQ(actual.rgba, shown.rgba);
+        ASSERT_EQ(diff.width, std::max(kW, c.refW));
+        ASSERT_EQ(diff.height, std::max(kH, c.refH));
+        int marked = 0;
+        for (int y = 0; y < diff.height; ++y)
+            for (int x = 0; x < diff.width; ++x) {
+                const std::uint32_t d = pixel(diff, x, y);
+                const bool same = x < c.refW && y < c.refH && x < kW && y < kH &&
+                                  pixel(reference, x, y) == pixel(shown, x, y);
+                if (!same) {
+                    EXPECT_EQ(d, 0xff00ffffu) << "(" << x << ", " << y << ") differs";
+                    ++marked;
+                } else if (x == 1 && y == 1) {
+                    EXPECT_EQ(d, 0x222222ffu) << "the clear pixel over the checkerboard's dark cell, dimmed";
+                } else {
+                    const std::uint32_t s = pixel(shown, x, y);
+                    const std::uint32_t dimmed =
+                        (s >> 24) / 3 << 24 | ((s >> 16) & 0xff) / 3 << 16 | ((s >> 8) & 0xff) / 3 << 8 | 0xff;
+                    EXPECT_EQ(d, dimmed) << "(" << x << ", " << y << ")";
+                }
+            }
+        EXPECT_EQ(marked, c.marked);
+        writeReference("ref", shown);
+        EXPECT_TRUE(compare("ref"));
+        EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator{}), 0) << "left in " << out;
     }
 }
 
@@ -91,13 +176,19 @@ TEST_F(ReferenceCheckTest, ASizeThatDiffersFails) {
     }
 }
 
-// A reference that is not there fails, says how to make it, and is not made.
+// A reference that is not there fails, says how to make it, and is not made;
+// the actual picture is left in the test's folder, and named.
 TEST_F(ReferenceCheckTest, AMissingReferenceFails) {
+    fs::remove_all(testkit::failureDir());
     const ::testing::AssertionResult r = compare("absent");
     ASSERT_FALSE(r);
     EXPECT_NE(std::string(r.message()).find("run with TROVASK_UPDATE_REFS=1 to create it"), std::string::npos)
         << r.message();
     EXPECT_FALSE(fs::exists(dir.path() / "absent.png"));
+    const fs::path actual = testkit::failureDir() / "absent_actual.png";
+    EXPECT_NE(std::string(r.message()).find(actual.string()), std::string::npos) << r.message();
+    EXPECT_TRUE(fs::exists(actual));
+    EXPECT_FALSE(fs::exists(testkit::failureDir() / "absent_diff.png"));
 }
 
 // Small applications for the runner, each with one fault or none. What a

@@ -7,7 +7,9 @@
 #include "simtrace.h"
 #include "tap.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <system_error>
 #include <utility>
 
 namespace testkit {
@@ -15,6 +17,16 @@ namespace testkit {
 std::filesystem::path sourceDir() { return kSourceDir; }
 
 std::filesystem::path referenceDir() { return kReferenceDir; }
+
+std::filesystem::path outputDir() { return kOutputDir; }
+
+std::filesystem::path failureDir() {
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    if (test == nullptr) return outputDir() / "no_test";
+    std::string name = std::string(test->test_suite_name()) + "." + test->name();
+    std::replace(name.begin(), name.end(), '/', '_');
+    return outputDir() / name;
+}
 
 void SimTest::SetUp() {
     sim::reset();
@@ -126,24 +138,90 @@ sim::RunOptions AppTest::runOptions(const KeyScript& keys, std::uint64_t soak) c
     return matchesReference(referenceDir(), name, x, y, w, h);
 }
 
+namespace {
+
+// The difference of two pictures over the larger of their sizes: a pixel that
+// differs, or that only one of them has, is magenta; the others are the actual
+// picture over the checkerboard at a third of its brightness, so that the
+// marks stand out from anything drawn.
+sim::Picture differencePicture(const sim::Picture& expected, const sim::Picture& actual) {
+    sim::Picture diff;
+    diff.width = std::max(expected.width, actual.width);
+    diff.height = std::max(expected.height, actual.height);
+    diff.rgba.assign(std::size_t(diff.width) * std::size_t(diff.height) * 4, 0);
+    const sim::Picture shown = sim::pictureOverCheckerboard(actual);
+    auto at = [](const sim::Picture& p, int x, int y) {
+        return &p.rgba[(std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 4];
+    };
+    for (int y = 0; y < diff.height; ++y)
+        for (int x = 0; x < diff.width; ++x) {
+            std::uint8_t* out = &diff.rgba[(std::size_t(y) * std::size_t(diff.width) + std::size_t(x)) * 4];
+            const bool inBoth = x < expected.width && y < expected.height && x < actual.width && y < actual.height;
+            if (inBoth && std::equal(at(actual, x, y), at(actual, x, y) + 4, at(expected, x, y))) {
+                const std::uint8_t* s = at(shown, x, y);
+                for (int c = 0; c < 3; ++c) out[c] = std::uint8_t(s[c] / 3);
+            } else {
+                out[0] = 255, out[1] = 0, out[2] = 255;
+            }
+            out[3] = 255;
+        }
+    return diff;
+}
+
+// The failure pictures of reference name, in failureDir().
+struct FailurePictures {
+    explicit FailurePictures(const std::string& name)
+        : expected(failureDir() / (name + "_expected.png")), actual(failureDir() / (name + "_actual.png")),
+          diff(failureDir() / (name + "_diff.png")) {}
+    // Those of an earlier run, gone.
+    void remove() const {
+        std::error_code ignored;
+        for (const auto* file : {&expected, &actual, &diff}) std::filesystem::remove(*file, ignored);
+    }
+    // Writes the actual picture, and the expected one and the difference when
+    // there is a reference: "; expected, actual and difference in ..." or the
+    // reason none could be written.
+    std::string write(const sim::Picture* reference, const sim::Picture& shown) const {
+        std::error_code error;
+        std::filesystem::create_directories(failureDir(), error);
+        if (error) return "; no pictures written: " + failureDir().string() + ": " + error.message();
+        std::string why;
+        if (!sim::pngWrite(actual, shown, why)) return "; no pictures written: " + why;
+        if (reference == nullptr) return "; actual picture in " + actual.string();
+        if (!sim::pngWrite(expected, *reference, why) ||
+            !sim::pngWrite(diff, differencePicture(*reference, shown), why))
+            return "; actual picture in " + actual.string() + ", the others not written: " + why;
+        return "; expected, actual and difference in " + expected.string() + ", " + actual.string() + ", " +
+               diff.string();
+    }
+    std::filesystem::path expected, actual, diff;
+};
+
+}  // namespace
+
 ::testing::AssertionResult matchesReference(const std::filesystem::path& dir, const std::string& name, int x, int y,
                                             int w, int h) {
     const auto ref = dir / (name + ".png");
-    const auto err = dir / (name + "_err.png");
+    const FailurePictures pictures(name);
     const sim::Picture actual = sim::pictureOfDisplay(x, y, w, h);
     std::string why;
     const char* update = std::getenv("TROVASK_UPDATE_REFS");
     if (update != nullptr && std::string(update) == "1") {
         if (!sim::pngWrite(ref, actual, why)) return ::testing::AssertionFailure() << why;
+        pictures.remove();
         return ::testing::AssertionSuccess() << "reference rewritten";
     }
     sim::Picture expected;
-    if (!sim::pictureRead(ref, sim::PictureLimits{}, &expected, nullptr, why))
-        return ::testing::AssertionFailure() << why << " (run with TROVASK_UPDATE_REFS=1 to create it)";
+    if (!sim::pictureRead(ref, sim::PictureLimits{}, &expected, nullptr, why)) {
+        pictures.remove();
+        return ::testing::AssertionFailure() << why << " (run with TROVASK_UPDATE_REFS=1 to create it)"
+                                             << pictures.write(nullptr, actual);
+    }
     if (expected.width != w || expected.height != h) {
-        const std::string written = sim::pngWrite(err, actual, why) ? "actual written to " + err.string() : why;
+        pictures.remove();
         return ::testing::AssertionFailure() << name << ": reference is " << expected.width << "x" << expected.height
-                                             << ", display rectangle is " << w << "x" << h << "; " << written;
+                                             << ", display rectangle is " << w << "x" << h
+                                             << pictures.write(&expected, actual);
     }
     std::size_t differing = 0, first = 0;
     for (std::size_t i = 0; i < actual.rgba.size(); i += 4) {
@@ -151,13 +229,11 @@ sim::RunOptions AppTest::runOptions(const KeyScript& keys, std::uint64_t soak) c
             if (differing++ == 0) first = i / 4;
         }
     }
-    if (differing == 0) {
-        std::filesystem::remove(err);
-        return ::testing::AssertionSuccess();
-    }
-    const std::string written = sim::pngWrite(err, actual, why) ? "actual written to " + err.string() : why;
+    pictures.remove();
+    if (differing == 0) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << name << ": " << differing << " pixels differ, the first at ("
-                                         << first % w + x << ", " << first / w + y << "); " << written;
+                                         << first % w + x << ", " << first / w + y << ")"
+                                         << pictures.write(&expected, actual);
 }
 
 std::vector<std::uint8_t> imageFile(int width, int height, const std::vector<std::uint8_t>& pixelBytes) {

@@ -34,15 +34,22 @@
 
 namespace testkit {
 
-// The source folder of the project under test and its folder of reference
+// The source folder of the project under test, its folder of reference
 // pictures (ref_imgs/ beside the test's CMakeLists unless REFERENCES names
-// another): trovask_add_test defines both for each test program.
+// another) and the test program's binary folder, where failed comparisons
+// leave their pictures: trovask_add_test defines all three for each program.
 extern const char* const kSourceDir;
 extern const char* const kReferenceDir;
+extern const char* const kOutputDir;
 // kSourceDir as a path.
 std::filesystem::path sourceDir();
 // kReferenceDir as a path.
 std::filesystem::path referenceDir();
+// kOutputDir as a path.
+std::filesystem::path outputDir();
+// The folder of the running test's failure pictures: outputDir()/Suite.Test
+// (each '/' of a parameterised name as '_'), outputDir()/no_test outside a test.
+std::filesystem::path failureDir();
 
 // Starts every test on a fresh simulated host and fails it when the test left
 // a heap block live or freed something it did not own.
@@ -124,8 +131,12 @@ private:
 };
 
 // Compares the display rectangle (x, y, w, h) with <folder>/<name>.png.
-// On a mismatch the actual picture is written beside it as <name>_err.png.
-// With TROVASK_UPDATE_REFS=1 in the environment the reference is rewritten.
+// On a mismatch it writes <name>_expected.png, <name>_actual.png and
+// <name>_diff.png (differing pixels magenta, the rest dimmed, clear pixels
+// over a checkerboard) into failureDir() and names them in the failure; a
+// missing reference leaves <name>_actual.png there. A match removes any of
+// them left by an earlier run. With TROVASK_UPDATE_REFS=1 in the environment
+// the reference is rewritten.
 ::testing::AssertionResult matchesReference(const std::filesystem::path& folder, const std::string& name, int x, int y,
                                             int w, int h);
 // The same with the references of referenceDir().
