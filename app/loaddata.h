@@ -6,8 +6,8 @@
 // and a check value, packed on the desk by trovask-data (docs/tools.md).
 // Numbers are 32 bits, high byte first:
 // - bytes 0 to 3: 'T' 'R' 'V' 'D'; byte 4: the version, 1; bytes 5 to 7: 0
-// - bytes 8 to 11: the data's length n; bytes 12 to 15: the data's CRC-32
-//   (the check value of zlib and PNG, datCrc32)
+// - bytes 8 to 11: the data's length n; bytes 12 to 15: the data's CRC-32,
+//  the check value of zlib and PNG (datCrc32)
 // - n bytes of data, then 8 bytes: n and the CRC-32 again, every bit inverted.
 // A file cut anywhere, or whose length field is wrong, does not end with the
 // inverted pair where its length says; a byte changed in the data fails the

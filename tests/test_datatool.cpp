@@ -91,7 +91,7 @@ TEST_F(DataTool, PackedFilesAreTheFormatAndLoadAsTheyWere) {
     }
 }
 
-TEST_F(DataTool, DataToolRefusesWithOneLineAndWritesNothing) {
+TEST_F(DataTool, RefusesWithOneLineAndWritesNothing) {
     const Bytes data = bytesOf("ARD\nZDF\n3sat\n");
     const Bytes good = expectedPacking(data);
     dir.write("plain.txt", data);
@@ -135,7 +135,7 @@ TEST_F(DataTool, DataToolRefusesWithOneLineAndWritesNothing) {
     }
 }
 
-TEST_F(DataTool, DataToolKeepsAnExistingOutputUnlessForced) {
+TEST_F(DataTool, KeepsAnExistingOutputUnlessForced) {
     dir.write("plain.txt", bytesOf("x"));
     dir.write("packed.dat", expectedPacking(bytesOf("y")));
     for (const std::string command : {"pack", "unpack"}) {
