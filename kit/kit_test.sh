@@ -325,10 +325,6 @@ web)
   ok "without a desk build the page test skips: $(sed -n 's/^[0-9]*: SKIP: /SKIP: /p' <<<"$page")"
   ;;
 
-*)
-  echo "kit_test.sh: unknown step $step" >&2
-  exit 2
-  ;;
 data)
   # A project of its own, so the steps on cardshow run beside this one.
   dataproject="$KIT_WORK/projects/datashow"
@@ -377,4 +373,8 @@ TEST
   ok "with a byte changed the project's test fails, and trovask-data check refuses the file: $out"
   ;;
 
+*)
+  echo "kit_test.sh: unknown step $step" >&2
+  exit 2
+  ;;
 esac
