@@ -15,7 +15,7 @@ struct DatCrcTable {
     std::uint32_t step[256];
 };
 
-constexpr DatCrcTable _datMakeTable() {
+constexpr DatCrcTable makeCrcTable() {
     DatCrcTable table{};
     for (std::uint32_t b = 0; b < 256; ++b) {
         std::uint32_t c = b;
@@ -25,17 +25,17 @@ constexpr DatCrcTable _datMakeTable() {
     return table;
 }
 
-constexpr DatCrcTable _datCrcTable = _datMakeTable();
+constexpr DatCrcTable _datCrcTable = makeCrcTable();
 
 constexpr std::uint8_t _datMagic[4] = {'T', 'R', 'V', 'D'};
 constexpr std::uint8_t _datVersion = 1;
 
-std::uint32_t _datWord(const std::uint8_t* p) {
+std::uint32_t wordAt(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
            static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
 }
 
-void _datPutWord(std::uint8_t* p, std::uint32_t v) {
+void putWord(std::uint8_t* p, std::uint32_t v) {
     p[0] = static_cast<std::uint8_t>(v >> 24);
     p[1] = static_cast<std::uint8_t>(v >> 16);
     p[2] = static_cast<std::uint8_t>(v >> 8);
@@ -43,7 +43,7 @@ void _datPutWord(std::uint8_t* p, std::uint32_t v) {
 }
 
 // The reason the header refuses the file, DAT_OK when it does not.
-std::int32_t _datCheckHeader(const std::uint8_t* header) {
+std::int32_t checkHeader(const std::uint8_t* header) {
     for (int k = 0; k < 4; ++k)
         if (header[k] != _datMagic[k]) return DAT_NOT_PACKED;
     if (header[4] != _datVersion || header[5] != 0 || header[6] != 0 || header[7] != 0) return DAT_NEWER;
@@ -51,7 +51,7 @@ std::int32_t _datCheckHeader(const std::uint8_t* header) {
 }
 
 // Closes the file and reports the refusal; yields null for the caller to return.
-std::uint8_t* _datRefuse(TapFile* file, std::int32_t why, std::int32_t* reason) {
+std::uint8_t* refuse(TapFile* file, std::int32_t why, std::int32_t* reason) {
     TAP_Hdd_Fclose(file);
     if (reason != nullptr) *reason = why;
     return nullptr;
@@ -78,30 +78,30 @@ std::uint8_t* datLoad(const char* fileName, std::uint32_t mostBytes, std::uint32
     std::uint8_t header[DAT_HEADER_BYTES];
     for (std::uint32_t k = 0; k < DAT_HEADER_BYTES; ++k) header[k] = 0;
     TAP_Hdd_Fread(header, DAT_HEADER_BYTES, 1, file);
-    const std::int32_t headerReason = _datCheckHeader(header);
-    if (headerReason != DAT_OK) return _datRefuse(file, headerReason, reason);
-    const std::uint32_t n = _datWord(header + 8);
-    const std::uint32_t crc = _datWord(header + 12);
-    if (n > mostBytes || n > DAT_MOST_BYTES) return _datRefuse(file, DAT_TOO_LARGE, reason);
+    const std::int32_t headerReason = checkHeader(header);
+    if (headerReason != DAT_OK) return refuse(file, headerReason, reason);
+    const std::uint32_t n = wordAt(header + 8);
+    const std::uint32_t crc = wordAt(header + 12);
+    if (n > mostBytes || n > DAT_MOST_BYTES) return refuse(file, DAT_TOO_LARGE, reason);
 
     // n <= DAT_MOST_BYTES, so n + 1 does not wrap.
     auto* data = static_cast<std::uint8_t*>(TAP_MemAlloc(n + 1));
-    if (data == nullptr) return _datRefuse(file, DAT_NO_MEMORY, reason);
+    if (data == nullptr) return refuse(file, DAT_NO_MEMORY, reason);
     if (n != 0) TAP_Hdd_Fread(data, n, 1, file);
 
     // The pair as written, not inverted: a buffer the read leaves alone fails.
     std::uint8_t trailer[DAT_TRAILER_BYTES];
-    _datPutWord(trailer, n);
-    _datPutWord(trailer + 4, crc);
+    putWord(trailer, n);
+    putWord(trailer + 4, crc);
     TAP_Hdd_Fread(trailer, DAT_TRAILER_BYTES, 1, file);
     std::int32_t why = DAT_OK;
-    if (_datWord(trailer) != ~n || _datWord(trailer + 4) != ~crc)
+    if (wordAt(trailer) != ~n || wordAt(trailer + 4) != ~crc)
         why = DAT_WRONG_LENGTH;
     else if (datCrc32(0, data, n) != crc)
         why = DAT_DAMAGED;
     if (why != DAT_OK) {
         TAP_MemFree(data);
-        return _datRefuse(file, why, reason);
+        return refuse(file, why, reason);
     }
     TAP_Hdd_Fclose(file);
     data[n] = 0;
