@@ -181,7 +181,7 @@ TEST_F(ChanlistNamesTest, NamesOfThePackedFileStandInForTheirChannels) {
         std::int32_t channel;
         std::string name;
     } cases[] = {{1, "Mein Sender"}, {99, "Zwei Welten " + u}, {2, "A name longer than t"}, {3, "Last line, no break"},
-                 {0, ""}, {6, ""}, {7, ""}, {2999, ""}};
+                 {0, ""}, {6, ""}, {7, ""}, {2999, ""}, {3000, ""}, {-1, ""}};
     for (const auto& c : cases) EXPECT_EQ(givenName(c.channel), c.name) << "channel " << c.channel + 1;
     // The row shows it: the first page differs from the one without the file.
     const Snapshot renamed = after({}, 1);
