@@ -140,7 +140,8 @@ std::int32_t renameKey(std::int32_t key) {
 }
 
 bool renameLookup(std::int32_t n, char* name, std::int32_t size) {
-    if (_renamed == nullptr) return false;
+    // A free entry's channel is -1: no channel below 0 may match one.
+    if (_renamed == nullptr || n < 0) return false;
     for (std::int32_t k = 0; k < RENAME_KEPT; ++k) {
         if (_renamed[k].channel != n) continue;
         std::int32_t c = 0;
