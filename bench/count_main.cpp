@@ -10,10 +10,12 @@
 // loop covers (a keyed put covers its key pixels too), so the instructions
 // counted divide into instructions per pixel. The list cases (menus and list
 // views of N entries, count_lists.h) print the number of operations instead,
-// the screen cases (count_screens.h) the characters wrapped or the operations.
+// the screen cases (count_screens.h) the characters wrapped or the operations,
+// the data file cases (count_data.h) the bytes loaded or checked.
 #include "benchkit.h"
 #include "count_epg.h"
 #include "count_chars.h"
+#include "count_data.h"
 #include "count_lists.h"
 #include "count_screens.h"
 
@@ -154,6 +156,7 @@ int main(int argc, char** argv) {
         benchkit::listEpgCases();
         benchkit::listScreenCases();
         benchkit::listCharCases();
+        benchkit::listDataCases();
         return 0;
     }
     const int list = benchkit::runListCase(argv[1], repeats);
@@ -164,6 +167,8 @@ int main(int argc, char** argv) {
     if (screen != -1) return screen;
     const int chars = benchkit::runCharCase(argv[1], repeats);
     if (chars != -1) return chars;
+    const int data = benchkit::runDataCase(argv[1], repeats);
+    if (data != -1) return data;
     for (const TextCase& c : kTextCases) {
         const std::size_t length = std::strlen(c.name);
         if (std::strncmp(argv[1], c.name, length) != 0 || argv[1][length] != '_') continue;

@@ -6,7 +6,7 @@
 #                                     LIBRARY-debug.a, unoptimised, for a Debug build
 #                                     (TrovaskKitDebug.cmake)
 #   PREFIX/lib/cmake/Trovask/         find_package(Trovask): targets Trovask::trovask,
-#                                     ::port, ::host, ::loadimage, ::sim, ::stb (the
+#                                     ::port, ::host, ::loadimage, ::loaddata, ::sim, ::stb (the
 #                                     simulator's picture codecs), ::simload, ::testkit,
 #                                     ::webrun (WebAssembly), trovask_add_application,
 #                                     trovask_add_test, trovask_replay_test,
@@ -37,7 +37,7 @@ set(TROVASK_INSTALL_DATADIR ${CMAKE_INSTALL_DATADIR}/trovask)
 # in the receiver's half with the GoogleTest it compiled from source (its
 # tests run under qemu-mips); the WebAssembly build keeps its GoogleTest to
 # itself.
-set(_trovask_kit trovask trovask_port trovask_host_api trovask_loadimage trovask_sim trovask_stb)
+set(_trovask_kit trovask trovask_port trovask_host_api trovask_loadimage trovask_loaddata trovask_sim trovask_stb)
 set(TROVASK_KIT_TESTKIT OFF)
 set(TROVASK_KIT_OWN_GTEST OFF)
 set(_trovask_kit_gtest)
@@ -123,7 +123,7 @@ endif()
 
 file(GLOB _trovask_headers
   ${PROJECT_SOURCE_DIR}/_trovask_/*.h ${PROJECT_SOURCE_DIR}/hw/*.h ${PROJECT_SOURCE_DIR}/host/*.h
-  ${PROJECT_SOURCE_DIR}/app/loadimage.h ${PROJECT_SOURCE_DIR}/app/charset.h ${PROJECT_SOURCE_DIR}/sim/*.h)
+  ${PROJECT_SOURCE_DIR}/app/loadimage.h ${PROJECT_SOURCE_DIR}/app/loaddata.h ${PROJECT_SOURCE_DIR}/app/charset.h ${PROJECT_SOURCE_DIR}/sim/*.h)
 if(TROVASK_KIT_TESTKIT)
   list(APPEND _trovask_headers ${PROJECT_SOURCE_DIR}/tests/testkit.h ${PROJECT_SOURCE_DIR}/tests/sweep.h)
 endif()
@@ -179,7 +179,7 @@ set(_trovask_kit_programs)
 if(CMAKE_CROSSCOMPILING)
   set(_trovask_programs taprun)
 else()
-  set(_trovask_programs trovask-img trovask-font trovask-text trovask-sample-art)
+  set(_trovask_programs trovask-img trovask-font trovask-text trovask-data trovask-sample-art)
 endif()
 foreach(tool IN LISTS _trovask_programs)
   if(TARGET ${tool})
@@ -234,7 +234,7 @@ if(_lines STREQUAL "")
 endif()
 file(WRITE "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/@TROVASK_INSTALL_DATADIR@/stack-usage/@library@.su" "${_lines}")
 ]])
-  foreach(library trovask trovask_port trovask_loadimage)
+  foreach(library trovask trovask_port trovask_loadimage trovask_loaddata)
     get_target_property(ipo ${library} INTERPROCEDURAL_OPTIMIZATION_RELEASE)
     if(ipo AND CMAKE_BUILD_TYPE STREQUAL "Release")
       get_target_property(sources ${library} SOURCES)

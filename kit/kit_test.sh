@@ -43,9 +43,13 @@
 #             tests under node, the template's page test (headless Chromium: the
 #             page shows what the desk runner shows, pass for pass), skipped with one
 #             line without a desk build to compare with
+#   data      a data file packed with the installed trovask-data and checked by it,
+#             loaded whole by a test of a new project of its own through
+#             Trovask::loaddata; with a byte of it changed, that test fails naming
+#             the damage
 # Exit status 0 passed, 1 failed, 77 skipped.
 set -euo pipefail
-step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|receiver|debug|docs|editor|web}"
+step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|receiver|debug|docs|editor|web|data}"
 : "${KIT_PREFIX:?}" "${KIT_WORK:?}" "${KIT_SOURCE:?}" "${KIT_BUILD:?}"
 JOBS="${TROVASK_JOBS:-2}"
 EMU=(qemu-mips -L /usr/mips-linux-gnu)
@@ -553,6 +557,54 @@ web)
   grep -q 'Skipped' <<<"$page" || fail "without TROVASK_DESK_BUILD the page test did not skip: $page"
   [[ "$(grep -c '^[0-9]*: SKIP: ' <<<"$page")" -eq 1 ]] || fail "without TROVASK_DESK_BUILD, no one-line reason: $page"
   ok "without a desk build the page test skips: $(sed -n 's/^[0-9]*: SKIP: /SKIP: /p' <<<"$page")"
+  ;;
+
+data)
+  # A project of its own, so the steps on cardshow run beside this one.
+  dataproject="$KIT_WORK/projects/datashow"
+  rm -rf "$dataproject"
+  quietly "$prefix/bin/trovask-new" "$dataproject" datashow
+  printf '1 My first\n100 ARTE HD\n' >"$KIT_WORK/names.txt"
+  quietly "$prefix/bin/trovask-data" pack "$KIT_WORK/names.txt" "$dataproject/disk/names.dat"
+  out="$("$prefix/bin/trovask-data" check "$dataproject/disk/names.dat" 2>&1)" || fail "trovask-data check: $out"
+  [[ "$out" == "$dataproject/disk/names.dat: packed data, version 1, 23 bytes, CRC-32 "* ]] || fail "trovask-data check: $out"
+  cat >"$dataproject/test_data.cpp" <<'TEST'
+#include "loaddata.h"
+#include "testkit.h"
+
+#include "tap.h"
+
+#include <string>
+
+namespace {
+
+using DataTest = testkit::SimTest;
+
+TEST_F(DataTest, ThePackedFileLoadsWhole) {
+    sim::diskSetFolder(testkit::sourceDir() / "disk");
+    std::uint32_t length = 0;
+    std::int32_t reason = -1;
+    std::uint8_t* data = datLoad("names.dat", 4096, &length, &reason);
+    ASSERT_NE(data, nullptr) << "refused: " << datReasonText(reason);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), length), "1 My first\n100 ARTE HD\n");
+    TAP_MemFree(data);
+}
+
+}  // namespace
+TEST
+  printf 'trovask_add_test(test_data SOURCES test_data.cpp LIBS Trovask::loaddata)\n' >>"$dataproject/CMakeLists.txt"
+  quietly cmake -S "$dataproject" -B "$dataproject/build" -DCMAKE_PREFIX_PATH="$prefix"
+  quietly cmake --build "$dataproject/build" -j "$JOBS" --target test_data
+  quietly ctest --test-dir "$dataproject/build" -R '^DataTest\.' --output-on-failure
+  ok "a file packed with the kit's trovask-data loads whole in a new project through Trovask::loaddata"
+  # Byte 20 is the data's fifth: a changed byte is refused, and says why.
+  printf 'X' | dd of="$dataproject/disk/names.dat" bs=1 seek=20 conv=notrunc status=none
+  if out="$(ctest --test-dir "$dataproject/build" -R '^DataTest\.' --output-on-failure 2>&1)"; then
+    fail "a packed file with a byte changed loaded: $out"
+  fi
+  grep -q 'refused: damaged: its data fails the CRC-32' <<<"$out" || fail "the damaged file's refusal does not say why: $out"
+  if out="$("$prefix/bin/trovask-data" check "$dataproject/disk/names.dat" 2>&1)"; then fail "trovask-data check passed a damaged file: $out"; fi
+  ok "with a byte changed the project's test fails, and trovask-data check refuses the file: $out"
   ;;
 
 *)

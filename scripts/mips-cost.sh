@@ -17,6 +17,9 @@
 # port), the simulated host's services apart. Broadcast strings (a line of a
 # programme guide in each table) are counted per input byte, decoded and
 # decoded into a code page's font codes (trovask_bench_count's chr_ cases).
+# A packed data file of 16 KiB is counted per data byte, loaded whole and
+# checked by datLoad (the simulated host's open and reads included) and its
+# CRC-32 alone (the data_ cases).
 #
 # mips-cost.sh --entry [BUILD-DIR] counts instead the key steps of text
 # entry: the name editor's image (app/nameedit) under trovask-cost with a
@@ -246,6 +249,9 @@ for t in "${chars[@]}"; do
     ( perPixel "chr_${t}_$how" 20 >"$work/chr_${t}_$how" ) &
   done
 done
+for d in data_load data_crc; do
+  ( perPixel "$d" 8 >"$work/$d" ) &
+done
 wait
 
 echo "== MIPS instructions per pixel ($dir, qemu-mips, exact dynamic counts)"
@@ -268,6 +274,9 @@ printf '%-22s %10s %10s\n' case decode map
 for t in "${chars[@]}"; do
   printf '%-22s %10.2f %10.2f\n' "chr_$t" "$(cat "$work/chr_${t}_decode")" "$(cat "$work/chr_${t}_map")"
 done
+echo
+echo "== a packed data file of 16 KiB: instructions per data byte"
+printf '%-22s %10.2f\n' "loaded and checked" "$(cat "$work/data_load")" "CRC-32 alone" "$(cat "$work/data_crc")"
 echo
 echo "== Quilmaro's application image, 300 passes (trovask-cost; mean, most and functions over passes 101 to 300)"
 cat "$work/quilmaro"

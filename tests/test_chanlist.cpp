@@ -5,13 +5,18 @@
 #include "chanlist.h"
 
 #include "chrprim.h"
+#include "loaddata.h"
 #include "remote_keys.h"
+#include "rename.h"
 #include "testkit.h"
 
 #include "tap.h"
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace {
@@ -125,6 +130,73 @@ TEST_F(ChanlistTest, RenamesAChannelWithMultiTap) {
     EXPECT_TRUE(shown);
     // Exit in the field leaves the name as it was, and the list goes on.
     EXPECT_EQ(after({RKEY_RED, RKEY_RED, RKEY_EXIT, RKEY_OK}, 5), after({RKEY_OK}, 2));
+}
+
+// channels.dat, packed as trovask-data packs it, on a disk of its own with the list's font.
+class ChanlistNamesTest : public ChanlistTest {
+protected:
+    void SetUp() override {
+        ChanlistTest::SetUp();
+        std::ifstream font(testkit::sourceDir() / "data" / "europe.fnt", std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(font), {}};
+        ASSERT_TRUE(names.write("europe.fnt", bytes));
+        disk = names.path();
+    }
+    // The text packed: its length and CRC-32 around it, the pair again inverted after it.
+    static std::vector<std::uint8_t> packed(const std::string& text) {
+        const auto n = static_cast<std::uint32_t>(text.size());
+        const std::uint32_t crc = datCrc32(0, reinterpret_cast<const std::uint8_t*>(text.data()), n);
+        std::vector<std::uint8_t> file = {'T', 'R', 'V', 'D', 1, 0, 0, 0};
+        for (std::uint32_t v : {n, crc})
+            for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<std::uint8_t>(v >> shift));
+        file.insert(file.end(), text.begin(), text.end());
+        for (std::uint32_t v : {~n, ~crc})
+            for (int shift = 24; shift >= 0; shift -= 8) file.push_back(static_cast<std::uint8_t>(v >> shift));
+        return file;
+    }
+    // The name channel n (from 0) has during the first pass, "" when none was given.
+    std::string givenName(std::int32_t n) {
+        std::string given;
+        EXPECT_EQ(run({}, 0, [&](std::uint64_t call) {
+                      char name[RENAME_LENGTH + 1];
+                      if (call == 1 && renameLookup(n, name, sizeof name)) given = name;
+                  }),
+                  0);
+        return given;
+    }
+    sim::TempFolder names;
+};
+
+TEST_F(ChanlistNamesTest, NamesOfThePackedFileStandInForTheirChannels) {
+    const std::string text =
+        "2 Mein Sender\n"
+        "100 Zwei Welten \xC3\x9C\n"                // U+00DC, in the page
+        "3001 Beyond the last\n0 Before the first\n"
+        "7\n8 \nnine Words\n"
+        "3 A name longer than twenty codes\n"
+        "4 Last line, no break";
+    ASSERT_TRUE(names.write("channels.dat", packed(text)));
+    const std::string u = {static_cast<char>(chrPageCode(chrFindPage("europe"), 0x00DC))};
+    const struct {
+        std::int32_t channel;
+        std::string name;
+    } cases[] = {{1, "Mein Sender"}, {99, "Zwei Welten " + u}, {2, "A name longer than t"}, {3, "Last line, no break"},
+                 {0, ""}, {6, ""}, {7, ""}, {2999, ""}, {3000, ""}, {-1, ""}};
+    for (const auto& c : cases) EXPECT_EQ(givenName(c.channel), c.name) << "channel " << c.channel + 1;
+    // The row shows it: the first page differs from the one without the file.
+    const Snapshot renamed = after({}, 1);
+    ASSERT_TRUE(names.write("channels.dat", {}));
+    EXPECT_NE(renamed, after({}, 1));
+    EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_DOWN, RKEY_OK}));
+}
+
+TEST_F(ChanlistNamesTest, ARefusedFileGivesNoName) {
+    std::vector<std::uint8_t> file = packed("2 Mein Sender\n");
+    file[20] ^= 0x01;  // a byte of the name
+    ASSERT_TRUE(names.write("channels.dat", file));
+    EXPECT_EQ(givenName(1), "");
+    ASSERT_TRUE(names.write("channels.dat", std::vector<std::uint8_t>(file.begin(), file.end() - 3)));
+    EXPECT_EQ(givenName(1), "");
 }
 
 TEST_F(ChanlistTest, EndsCleanWhicheverAllocationFailsWhileRenaming) {

@@ -5,6 +5,8 @@
 // list of 3,000 costs the heap only what its 14 rows and 12 logos cost. The
 // first channels' names are sent as broadcasters send them, each in its
 // table, and decoded into the codes of the font's code page as they are shown.
+// Names the user gave in channels.dat, a packed data file of the disk,
+// stand in for those of their channels (rename.h).
 #include "chanlist.h"
 
 #include "chrprim.h"
@@ -214,6 +216,7 @@ std::int32_t TAP_Main(void) {
     _box = makeBar(CHANLIST_DETAILS_W, CHANLIST_DETAILS_H, rgb(5, 7, 13), rgb(2, 3, 7), rgb(11, 13, 21));
     for (std::int32_t k = 0; k < LOGOS; ++k) _logos[k] = makeLogo(k);
     renameOpen(_font, rgb(1, 2, 5));
+    renameLoad("channels.dat");
 
     _details = srfCreate(CHANLIST_DETAILS_X, CHANLIST_DETAILS_Y, CHANLIST_DETAILS_W, CHANLIST_DETAILS_H);
     // The first screen is composed off-screen and shown whole (drawn on the

@@ -2,9 +2,11 @@
 #include "rename.h"
 
 #include "chanlist.h"
+#include "chrprim.h"
 #include "edtprim.h"
 #include "grprim.h"
 #include "letprim.h"
+#include "loaddata.h"
 #include "mtpprim.h"
 #include "remote_keys.h"
 #include "tap.h"
@@ -63,6 +65,49 @@ void renameClose(void) {
     letSetPage(nullptr);
 }
 
+// Keeps name (font codes) for channel n, in its entry or the oldest one.
+static void give(std::int32_t n, const char* text) {
+    std::int32_t at = _next;
+    for (std::int32_t k = 0; k < RENAME_KEPT; ++k)
+        if (_renamed[k].channel == n) at = k;
+    if (at == _next) _next = (_next + 1) % RENAME_KEPT;
+    _renamed[at].channel = n;
+    std::int32_t k = 0;
+    for (; k < RENAME_LENGTH && text[k] != '\0'; ++k) _renamed[at].name[k] = text[k];
+    _renamed[at].name[k] = '\0';
+}
+
+// The lines of a file of names: longer ones go on as a line of their own,
+// which starts with no number.
+static const std::int32_t LINE_SIZE = 96;
+// A file of names holds no more than this: a line for each channel kept and room to spare.
+static const std::uint32_t NAMES_MOST = 4096;
+
+std::int32_t renameLoad(const char* fileName) {
+    if (_renamed == nullptr) return 0;
+    std::uint32_t length = 0;
+    std::uint8_t* text = datLoad(fileName, NAMES_MOST, &length, nullptr);
+    if (text == nullptr) return 0;
+    const ChrPage* page = chrFindPage("europe");
+    ChrReader reader;
+    chrOpenUtf8(&reader, text, static_cast<std::int32_t>(length));
+    std::int32_t given = 0;
+    char line[LINE_SIZE];
+    while (reader.at < reader.length) {
+        const std::int32_t before = reader.at;
+        chrReadLine(&reader, page, nullptr, '?', line, LINE_SIZE, nullptr);
+        if (reader.at == before) break;
+        std::int32_t number = 0;
+        std::int32_t k = 0;
+        while (line[k] >= '0' && line[k] <= '9' && number <= CHANLIST_CHANNELS) number = number * 10 + (line[k++] - '0');
+        if (k == 0 || number < 1 || number > CHANLIST_CHANNELS || line[k] != ' ' || line[k + 1] == '\0') continue;
+        give(number - 1, line + k + 1);
+        ++given;
+    }
+    TAP_MemFree(text);
+    return given;
+}
+
 void renameStart(std::int32_t n, const char* name) {
     if (_field == nullptr) return;
     _channel = n;
@@ -85,15 +130,7 @@ std::int32_t renameKey(std::int32_t key) {
         _channel = -1;
         grPutImage(FIELD_X, FIELD_Y, _erase);
         if (key == RKEY_EXIT) return -1;
-        std::int32_t at = _next;
-        for (std::int32_t k = 0; k < RENAME_KEPT; ++k)
-            if (_renamed[k].channel == n) at = k;
-        if (at == _next) _next = (_next + 1) % RENAME_KEPT;
-        _renamed[at].channel = n;
-        const char* text = edtGetText(_field);
-        std::int32_t k = 0;
-        for (; k < RENAME_LENGTH && text[k] != '\0'; ++k) _renamed[at].name[k] = text[k];
-        _renamed[at].name[k] = '\0';
+        give(n, edtGetText(_field));
         return n;
     }
     default: break;
@@ -103,7 +140,8 @@ std::int32_t renameKey(std::int32_t key) {
 }
 
 bool renameLookup(std::int32_t n, char* name, std::int32_t size) {
-    if (_renamed == nullptr) return false;
+    // A free entry's channel is -1: no channel below 0 may match one.
+    if (_renamed == nullptr || n < 0) return false;
     for (std::int32_t k = 0; k < RENAME_KEPT; ++k) {
         if (_renamed[k].channel != n) continue;
         std::int32_t c = 0;

@@ -17,6 +17,12 @@ constexpr std::int32_t RENAME_LENGTH = 20;
 
 // Sets renaming up for font (null: no renaming); nothing is renamed yet.
 void renameOpen(Font* font, std::int32_t background);
+// Gives channels the names of the packed data file fileName (trovask-data
+// pack): UTF-8 lines "NUMBER NAME", the number as the list shows it (1 ...),
+// the name cut to RENAME_LENGTH codes of the font's page. Nothing is given
+// when the file is missing or refused; a line without a number in range, a
+// blank and a name gives nothing. Yields the names given.
+std::int32_t renameLoad(const char* fileName);
 // Releases what renameOpen took.
 void renameClose(void);
 // Opens the field on channel n with the name it shows now.
