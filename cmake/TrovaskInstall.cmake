@@ -2,7 +2,7 @@
 #
 #   PREFIX/include/trovask/           every header an application or its tests include
 #   PREFIX/lib/                       the static libraries; the receiver's (trovask,
-#                                     trovask_port, trovask_loadimage) also as
+#                                     trovask_port, trovask_loadimage, trovask_loaddata) also as
 #                                     LIBRARY-debug.a, unoptimised, for a Debug build
 #                                     (TrovaskKitDebug.cmake)
 #   PREFIX/lib/cmake/Trovask/         find_package(Trovask): targets Trovask::trovask,

@@ -1,5 +1,5 @@
 # The kit's debug flavour (included by TrovaskInstall.cmake): the libraries
-# of the receiver's code - the library, the port and the image loader -
+# of the receiver's code - the library, the port and the disk's loaders -
 # compiled a second time without optimisation, so that a debugger shows their
 # arguments and locals, installed beside the Release ones as
 # lib/LIBRARY-debug.a.
@@ -7,7 +7,7 @@
 #   cmake -S . -B build-debug -DCMAKE_PREFIX_PATH=<kit> -DCMAKE_BUILD_TYPE=Debug
 #
 # The package gives them as the configuration DEBUG of the same imported
-# targets (Trovask::trovask, ::port, ::loadimage), in TrovaskTargets-debug.cmake,
+# targets (Trovask::trovask, ::port, ::loadimage, ::loaddata), in TrovaskTargets-debug.cmake,
 # the per-configuration file a build of each configuration installs; the
 # package config maps every other build type, none among them, to RELEASE.
 # Only these archives are built a second time, in the Release tree, with the
@@ -24,7 +24,7 @@ set(_trovask_debug_import "# The kit's debug flavour of the receiver's libraries
 # CMAKE_BUILD_TYPE=Debug (written by TrovaskKitDebug.cmake as CMake writes
 # the file of a configuration).
 ")
-foreach(library trovask trovask_port trovask_loadimage)
+foreach(library trovask trovask_port trovask_loadimage trovask_loaddata)
   get_target_property(sources ${library} SOURCES)
   get_target_property(dir ${library} SOURCE_DIR)
   list(TRANSFORM sources PREPEND ${dir}/ REGEX "^[^/]")

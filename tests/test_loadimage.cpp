@@ -308,6 +308,7 @@ TEST_F(LoadImageTest, MakesExactlyTheHostCallsOfItsAlgorithm) {
 Bytes stripFile() {
     return testkit::imageFileOf(8, 3, [](int x, int) { return (x >= 1 && x <= 2) || (x >= 4 && x <= 6) ? 0xF0F0F0u : 0x4080C0u; });
 }
+constexpr int kA = 'A', kB = 'B';  // the strip's codes, as indices
 constexpr std::int32_t kStripBackground = 0x8000 | (0x40 >> 3) << 10 | (0x80 >> 3) << 5 | (0xC0 >> 3);
 
 TEST_F(LoadImageTest, AFontStripIsCutWithItsBackgroundClearAndItsLettersApart) {
@@ -315,12 +316,12 @@ TEST_F(LoadImageTest, AFontStripIsCutWithItsBackgroundClearAndItsLettersApart) {
     Font* font = LoadFontStrip("ab.fnt", "AB");
     ASSERT_NE(font, nullptr);
     EXPECT_EQ(font->height, 3);
-    EXPECT_EQ(font->widths['A'], 2);
-    EXPECT_EQ(font->widths['B'], 3);
+    EXPECT_EQ(font->widths[kA], 2);
+    EXPECT_EQ(font->widths[kB], 3);
     EXPECT_EQ(font->transparent, 1);
-    ASSERT_NE(font->glyphs['A'], nullptr);
-    EXPECT_EQ(font->glyphs['A']->transparent, 1);
-    EXPECT_EQ(font->glyphs['A']->transparentColor, kStripBackground);
+    ASSERT_NE(font->glyphs[kA], nullptr);
+    EXPECT_EQ(font->glyphs[kA]->transparent, 1);
+    EXPECT_EQ(font->glyphs[kA]->transparentColor, kStripBackground);
     EXPECT_GE(font->spacing, 1) << "the strip has no gap of its own: letters would touch";
     // Drawn, the background stays what the display held.
     grOpen(720, 576);
@@ -350,7 +351,7 @@ TEST_F(LoadImageTest, AFontStripThatCannotBeHadGivesNullAndKeepsNothing) {
                       EXPECT_NE(font, nullptr);
                   }
                   if (font != nullptr) {
-                      EXPECT_EQ(font->widths['B'], 3);
+                      EXPECT_EQ(font->widths[kB], 3);
                       EXPECT_GE(font->spacing, 1);
                       fntFreeFontMemory(font);
                   }
