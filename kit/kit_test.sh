@@ -73,6 +73,19 @@ quietly() {
   "$@" >"$log" 2>&1 || { cat "$log" >&2; rm -f "$log"; fail "$*"; }
   rm -f "$log"
 }
+# copy_project DEST: a fresh copy of the project's own files in DEST, without
+# its build folders, which the steps running beside this one write meanwhile
+# (a file they remove while it is copied would fail the copy).
+copy_project() {
+  local dest="$1" entry
+  rm -rf "$dest"
+  mkdir -p "$dest"
+  for entry in "$project"/* "$project"/.[!.]*; do
+    [[ -e "$entry" || -L "$entry" ]] || continue
+    case "${entry##*/}" in build*) continue ;; esac
+    cp -r "$entry" "$dest/"
+  done
+}
 # reference_pictures: the template's reference test leaves no pictures when it
 # passes (build-gcc); with the card drawn a pixel to the right it fails and
 # names the expected, actual and difference pictures it wrote into the test's
@@ -80,9 +93,7 @@ quietly() {
 reference_pictures() {
   local test=CardTest.CardStartsWhereItShouldAndFollowsTheArrows refs="$KIT_WORK/refs" out file
   [ ! -e "$project/build-gcc/$test" ] || fail "the passing reference test left $project/build-gcc/$test"
-  rm -rf "$refs"
-  cp -r "$project" "$refs"
-  rm -rf "$refs/build-gcc" "$refs/build-clang" "$refs/build-mips" "$refs/build-web"
+  copy_project "$refs"
   sed -i -e 's/^    if (card != nullptr) grPutImage(x, y, card);$/    if (card != nullptr) grPutImage(x + 1, y, card);/' "$refs/app.cpp"
   grep -q 'grPutImage(x + 1, y, card);' "$refs/app.cpp" || fail "app.cpp has no first grPutImage(x, y, card) to move"
   quietly cmake -S "$refs" -B "$refs/build" -DCMAKE_PREFIX_PATH="$prefix"
@@ -232,8 +243,7 @@ new)
 header)
   # CMake wraps its messages: the words are compared, not the lines.
   args="$KIT_WORK/args"
-  rm -rf "$args"
-  cp -r "$project" "$args"
+  copy_project "$args"
   long() { printf "$1%.0s" $(seq "$2"); }
   cases=(
     "PROGRAM \"$(long P 64)\"|is 64 characters; its record member holds 63"
@@ -275,8 +285,7 @@ gcc)
   fi
   # Built without a DISK, the runner does not look for one: without --disk it refuses.
   nodisk="$KIT_WORK/nodisk"
-  rm -rf "$nodisk"
-  cp -r "$project" "$nodisk"
+  copy_project "$nodisk"
   sed -i -e 's/ DISK disk)/)/' "$nodisk/CMakeLists.txt"
   rm -rf "$nodisk/build"
   quietly cmake -S "$nodisk" -B "$nodisk/build" -DCMAKE_PREFIX_PATH="$prefix"
@@ -290,9 +299,7 @@ gcc)
   out="$(ctest --test-dir "$project/build-gcc" -R '^cardshow\.DrawsWithoutFlicker$' -V 2>&1)" || fail "the template's flicker test: $out"
   grep -q 'flicker: none in 6 passes and the end' <<<"$out" || fail "the template's flicker test did not report: $out"
   flickers="$KIT_WORK/flickers"
-  rm -rf "$flickers"
-  cp -r "$project" "$flickers"
-  rm -rf "$flickers/build-gcc" "$flickers/build-clang" "$flickers/build-mips" "$flickers/build-web"
+  copy_project "$flickers"
   sed -i -e 's/^    grPutImage(x, y, card);$/    grClearScreen(0);\n    grPutImage(x, y, card);/' "$flickers/app.cpp"
   grep -A 1 '^    grClearScreen(0);$' "$flickers/app.cpp" | grep -q '^    grPutImage(x, y, card);$' ||
     fail "app.cpp has no grPutImage(x, y, card) to plant a flicker before"
@@ -560,11 +567,13 @@ web)
   ;;
 
 data)
-  # A project of its own, so the steps on cardshow run beside this one.
-  dataproject="$KIT_WORK/projects/datashow"
+  # A project of its own, outside projects/ (which the new step writes
+  # afresh), so the steps on cardshow run beside this one.
+  dataproject="$KIT_WORK/data/datashow"
   rm -rf "$dataproject"
+  mkdir -p "$KIT_WORK/data"
   quietly "$prefix/bin/trovask-new" "$dataproject" datashow
-  printf '1 My first\n100 ARTE HD\n' >"$KIT_WORK/names.txt"
+  printf '1 My first\n100 ZETA HD\n' >"$KIT_WORK/names.txt"
   quietly "$prefix/bin/trovask-data" pack "$KIT_WORK/names.txt" "$dataproject/disk/names.dat"
   out="$("$prefix/bin/trovask-data" check "$dataproject/disk/names.dat" 2>&1)" || fail "trovask-data check: $out"
   [[ "$out" == "$dataproject/disk/names.dat: packed data, version 1, 23 bytes, CRC-32 "* ]] || fail "trovask-data check: $out"
@@ -586,7 +595,7 @@ TEST_F(DataTest, ThePackedFileLoadsWhole) {
     std::int32_t reason = -1;
     std::uint8_t* data = datLoad("names.dat", 4096, &length, &reason);
     ASSERT_NE(data, nullptr) << "refused: " << datReasonText(reason);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), length), "1 My first\n100 ARTE HD\n");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), length), "1 My first\n100 ZETA HD\n");
     TAP_MemFree(data);
 }
 
