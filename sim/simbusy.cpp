@@ -1,6 +1,7 @@
 // simbusy.cpp - noise, soak, flicker check and trace of a run, and the noise check.
 #include "simbusy.h"
 
+#include "simappstack.h"
 #include "simpng.h"
 
 #include <string>
@@ -31,9 +32,13 @@ void BusyRun::atCall(std::uint64_t call) {
     if (flicker_) flicker_->endOfPass();
     if (opts_.trace) trace_.atCall();
     if (soak_) {
-        // The runner's own stack grows downward from where the run began.
+        // The application's own stack, the deepest so far (runApplication
+        // opens it for a soak); without one, the runner's stack grows downward
+        // from where the run began, measured as the pass calls TAP_SystemProc.
         const std::uintptr_t here = frameAddress();
-        const std::uint64_t depth = opts_.stackDepth ? opts_.stackDepth() : (here < stackBase_ ? stackBase_ - here : 0);
+        const std::uint64_t depth = opts_.stackDepth   ? opts_.stackDepth()
+                                    : appStackIsOpen() ? appStackPeakSoFar()
+                                                       : (here < stackBase_ ? stackBase_ - here : 0);
         soak_->endOfPass(call, heapStats().liveBytes, depth);
     }
     if (noise_) noise_->atCall(call);

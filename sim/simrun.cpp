@@ -3,6 +3,7 @@
 // goes, the report, the summary and the exit status.
 #include "simrun.h"
 
+#include "simappstack.h"
 #include "simbusy.h"
 
 #include "simkeys.h"
@@ -175,7 +176,23 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
     RunReport report;
     Outputs out;
     if (!openOutputs(opts, out, report.errors)) return report;
-    BusyRun busy(opts, prepareHost(opts, handler, out));
+    // A soak on the desk runs the application on a stack of its own, as the
+    // image runs under taprun, so that it watches the deepest frame of every
+    // pass, not the depth where the pass calls TAP_SystemProc. Where there is
+    // no such stack (WebAssembly) the soak watches the depth at each call.
+    std::int32_t (*start)() = entry;
+    EventHandler appHandler = handler;
+    bool ownStack = false;
+    if (opts.soak != 0 && !opts.stackDepth && !appStackIsOpen()) {
+        std::string unused;  // the reason WebAssembly gives
+        ownStack = appStackOpen(kDeskStackBytes, entry, handler, unused);
+        if (ownStack) {
+            appStackGateServices();
+            start = appStackStart;
+            appHandler = appStackHandler;
+        }
+    }
+    BusyRun busy(opts, prepareHost(opts, appHandler, out));
     setEventHandler(busy.handler());
     onSystemProc([&](std::uint64_t call) {
         if (call == opts.giveUpAfter && !opts.window) report.gaveUp = true;
@@ -186,7 +203,8 @@ RunReport runApplication(const RunOptions& opts, std::int32_t (*entry)(), EventH
 #endif
     });
     report.ran = true;
-    report.result = entry();
+    report.result = start();
+    if (ownStack) appStackClose();
     collectResults(report, handler);
     busy.finish(report.result, report);
     finishOutputs(opts, out, report);

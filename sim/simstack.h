@@ -1,9 +1,9 @@
 // simstack.h - runs a loaded receiver's image on a stack of its own and
-// measures the deepest use of it. The stack is filled with a pattern before
-// each run; the image's start routine and event handler run on it, while the
-// simulated services run on the caller's stack, entered through gates that
-// stackAttach writes into start-table words 11-20. So the figure is the
-// image's own code (application, library, port) plus, at each call of a
+// measures the deepest use of it (simappstack.h). The stack is filled with a
+// pattern before each run; the image's start routine and event handler run on
+// it, while the simulated services run on the caller's stack, entered through
+// gates that stackAttach writes into start-table words 11-20. So the figure is
+// the image's own code (application, library, port) plus, at each call of a
 // service, the gate's frame (64 to 88 bytes in the MIPS build), not what the
 // desk's implementation of the service needs.
 //
@@ -19,6 +19,7 @@
 #ifndef TROVASK_SIM_SIMSTACK_H
 #define TROVASK_SIM_SIMSTACK_H
 
+#include "simappstack.h"
 #include "simload.h"
 
 #include <cstdint>
@@ -29,9 +30,6 @@ namespace sim {
 // Size of the image's stack; below it an unmapped page stops an overflow
 // (the run ends with a segmentation fault there).
 constexpr std::uint32_t kImageStackBytes = 256u << 10;
-// What fills every byte of the stack before a run; the peak ends at the lowest
-// word holding anything else.
-constexpr std::uint8_t kStackPatternByte = 0xA5;
 
 // Puts the loaded image on a stack of its own: replaces image.start and
 // image.eventHandler by host functions that run them there, and words 11-20 of
