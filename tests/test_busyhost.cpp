@@ -24,6 +24,7 @@ enum class Fault {
     OtherEventToLastKey,   // it gives param1 back, but hands it to the port as a key too
     BlockEveryPass,        // 16 bytes kept each pass (freed at the end, so a plain run ends clean)
     BufferAfterKey,        // a buffer kept on the pass after each key (freed at the end too)
+    DeeperEvery100Passes,  // a recursion one frame deeper every 100 passes, unwound before TAP_SystemProc
 };
 
 Fault _fault;
@@ -40,6 +41,15 @@ void keep(std::uint32_t bytes) {
     _kept = block;
 }
 
+// levels frames below this one, each with 64 bytes of its own written; the
+// sum after the call keeps each frame on the stack until the one below returns.
+std::uint32_t descend(std::uint32_t levels) {
+    volatile std::uint8_t bytes[64];
+    for (volatile std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(levels);
+    if (levels == 0) return bytes[0];
+    return bytes[levels % 64] + descend(levels - 1);
+}
+
 // A box whose place is the last key's code, so that any key it is handed,
 // whatever the code, shows; the exit key ends it.
 std::int32_t boxMain() {
@@ -49,11 +59,14 @@ std::int32_t boxMain() {
     Image* box = grCreateImage(40, 40, 0x801F);
     std::int32_t x = 0;
     bool keyBefore = false;
+    std::uint32_t passes = 0;
     for (;;) {
+        if (_fault == Fault::DeeperEvery100Passes) x += static_cast<std::int32_t>(descend(passes / 100) & 0);
         if (box != nullptr) grPutImage(x, 100, box);
         if (_fault == Fault::BlockEveryPass) keep(16);
         if (_fault == Fault::BufferAfterKey && keyBefore) keep(256);
         TAP_SystemProc();
+        ++passes;
         const std::int32_t key = curGetKey();
         keyBefore = key != 0;
         if (key == RKEY_EXIT) break;
@@ -120,6 +133,8 @@ const Planted kPlanted[] = {
     {"16 bytes kept each pass", Fault::BlockEveryPass, false, "soak: the live heap keeps growing: pass ",
      "16 above the most of passes 51-275"},
     {"a buffer kept after each key", Fault::BufferAfterKey, false, "soak: the live heap keeps growing: pass ", "256 above"},
+    {"a recursion deeper every 100 passes, unwound before TAP_SystemProc", Fault::DeeperEvery100Passes, false,
+     "soak: the stack keeps growing: pass 301 ends with ", " bytes deep, "},
 };
 
 TEST_F(BusyHostTest, TheSoundApplicationPassesTheNoiseCheckAndTheSoak) {
@@ -168,9 +183,10 @@ TEST_F(BusyHostTest, TheRunnerCatchesEachPlantedFaultInItsSummary) {
         const sim::RunReport r = sim::runApplication(opts, boxMain, boxHandler);
         EXPECT_EQ(sim::exitStatus(r), 1);
         ASSERT_FALSE(r.errors.empty());
-        const std::string expected = p.fault == Fault::OtherEventToLastKey ? "noise check: pass "
-                                     : p.noise                             ? "noise: call "
-                                                                           : "soak: the live heap keeps growing: pass ";
+        const std::string expected = p.fault == Fault::OtherEventToLastKey    ? "noise check: pass "
+                                     : p.noise                                ? "noise: call "
+                                     : p.fault == Fault::DeeperEvery100Passes ? "soak: the stack keeps growing: pass 301 "
+                                                                              : "soak: the live heap keeps growing: pass ";
         EXPECT_EQ(r.errors[0].rfind(expected, 0), 0u) << r.errors[0];
         EXPECT_EQ(r.heap.liveBlocks, 0u);
         EXPECT_NE((p.noise ? r.noise : r.soak), "");
