@@ -6,7 +6,7 @@
 #       [LIBRARIES Trovask::loadimage ...] [DISK folder])
 #   trovask_add_test(test_hello SOURCES test_hello.cpp LIBS hello_app [REFERENCES folder])
 #   trovask_replay_test(Hello.RecordedSession hello hello_session)
-#   trovask_noise_test(NAME Hello.NoiseChangesNothing APPLICATION hello SEED 7 ARGS --keys ok,up/ok)
+#   trovask_noise_test(NAME Hello.NoiseChangesNothing APPLICATION hello SEED 7 [PASSES 200] [KEY_EVERY 3] ARGS --keys ok,up/ok)
 #   trovask_soak_test(NAME Hello.Soak APPLICATION hello PASSES 2000 ARGS --keys ok --noise 3)
 #   trovask_flicker_test(NAME Hello.DrawsWithoutFlicker APPLICATION hello ARGS --keys ok,7)
 #
@@ -292,25 +292,67 @@ function(trovask_replay_test name runner recording)
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/replays -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/trovask_replay_check.cmake)
 endfunction()
 
-# trovask_noise_test(NAME name APPLICATION app SEED seed [ARGS option ...])
+# trovask_noise_test(NAME name APPLICATION app SEED seed [PASSES passes]
+#                    [KEY_EVERY calls] [ARGS option ...])
 # The noise check of an application of trovask_add_application: its runner
 # with --noise-check SEED and the runner options ARGS (its keys, say) must exit
 # 0 (every result of the handler right, and the same display and heap at
-# every pass as without noise). Where the image is built, the same on the
-# image under taprun too, as name.Image. A WebAssembly build, which cannot
-# run the application a second time from its start, has no noise test.
+# every pass as without noise). The keys of --keys go round for PASSES passes
+# (default 200), a press every KEY_EVERY calls (default 3): --repeat PASSES
+# --key-every KEY_EVERY. So every key meets the noise many times and the
+# calls between presses carry noise alone, long enough that a handler which
+# takes a non-key event's param1 for a key, or draws on one, is caught
+# whatever the seed. PASSES 0: the keys once, the run as ARGS say; without
+# --keys in ARGS neither applies. Where the
+# image is built, the same on the image under taprun too, as name.Image. A
+# WebAssembly build, which cannot run the application a second time from its
+# start, has no noise test.
 function(trovask_noise_test)
-  _trovask_busy_test(SEED --noise-check ${ARGN})
+  cmake_parse_arguments(T "" "NAME;APPLICATION;SEED;PASSES;KEY_EVERY" "ARGS" ${ARGN})
+  _trovask_busy_check("${T_NAME}" "${T_APPLICATION}" "${T_UNPARSED_ARGUMENTS}")
+  if(NOT DEFINED T_PASSES)
+    set(T_PASSES 200)
+  endif()
+  if(NOT DEFINED T_KEY_EVERY)
+    set(T_KEY_EVERY 3)
+  endif()
+  foreach(number SEED PASSES KEY_EVERY)
+    if(NOT T_${number} MATCHES "^[0-9]+$")
+      message(FATAL_ERROR "${T_NAME}: ${number} must be a number, not '${T_${number}}'")
+    endif()
+  endforeach()
+  if(T_KEY_EVERY EQUAL 0)
+    message(FATAL_ERROR "${T_NAME}: KEY_EVERY must be 1 or more")
+  endif()
+  # WebAssembly cannot copy its process for the run without noise.
+  if(EMSCRIPTEN)
+    return()
+  endif()
+  # Without --keys there is nothing to go round (and --key-every is refused).
+  set(round "")
+  if(T_ARGS MATCHES "(^|;)--keys(=|;)")
+    set(round --key-every ${T_KEY_EVERY})
+    if(T_PASSES GREATER 0)
+      list(PREPEND round --repeat ${T_PASSES})
+    endif()
+  endif()
+  _trovask_busy_test("${T_NAME}" "${T_APPLICATION}" --noise-check ${T_SEED} ${round} ${T_ARGS})
 endfunction()
 
 # trovask_soak_test(NAME name APPLICATION app PASSES passes [ARGS option ...])
 # A soak run of an application of trovask_add_application: its runner with
 # --soak PASSES and ARGS (the keys of --keys go round all the while) must exit
 # 0 (neither the live heap nor the stack kept growing, everything released).
-# Where the image is built, the same on the image under taprun too, as
-# name.Image, which watches the image's own stack.
+# The runner runs the application on a stack of its own and watches its
+# deepest frame in every pass. Where the image is built, the same on the
+# image under taprun too, as name.Image, which watches the image's own stack.
 function(trovask_soak_test)
-  _trovask_busy_test(PASSES --soak ${ARGN})
+  cmake_parse_arguments(T "" "NAME;APPLICATION;PASSES" "ARGS" ${ARGN})
+  _trovask_busy_check("${T_NAME}" "${T_APPLICATION}" "${T_UNPARSED_ARGUMENTS}")
+  if(NOT T_PASSES MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "${T_NAME}: PASSES must be a number")
+  endif()
+  _trovask_busy_test("${T_NAME}" "${T_APPLICATION}" --soak ${T_PASSES} ${T_ARGS})
 endfunction()
 
 # trovask_flicker_test(NAME name APPLICATION app [MOST pixels] [ARGS option ...])
@@ -342,25 +384,19 @@ function(trovask_flicker_test)
   endif()
 endfunction()
 
-# The test NAME running the runner of APPLICATION with option NUMBER ARGS,
-# and, where its image is built, NAME.Image running the image under taprun:
-# this project's target, or the kit's program (TROVASK_TAPRUN) under the emulator.
-function(_trovask_busy_test number option)
-  cmake_parse_arguments(T "" "NAME;APPLICATION;${number}" "ARGS" ${ARGN})
-  set(name "${T_NAME}")
-  set(app "${T_APPLICATION}")
-  if(NOT name OR NOT TARGET ${app}_app OR T_UNPARSED_ARGUMENTS)
+# Refuses a busy test without a NAME, or of something but an application.
+function(_trovask_busy_check name app leftover)
+  if(NOT name OR NOT TARGET ${app}_app OR leftover)
     message(FATAL_ERROR "trovask_noise_test/trovask_soak_test: NAME and APPLICATION (of trovask_add_application) "
-                        "are needed; '${app}' is no application; left over: ${T_UNPARSED_ARGUMENTS}")
+                        "are needed; '${app}' is no application; left over: ${leftover}")
   endif()
-  if(NOT T_${number} MATCHES "^[0-9]+$")
-    message(FATAL_ERROR "${name}: ${number} must be a number")
-  endif()
-  # WebAssembly cannot copy its process for the run without noise.
-  if(option STREQUAL "--noise-check" AND EMSCRIPTEN)
-    return()
-  endif()
-  set(args ${option} ${T_${number}} ${T_ARGS})
+endfunction()
+
+# The test name running the runner of app with the arguments after them,
+# and, where its image is built, name.Image running the image under taprun:
+# this project's target, or the kit's program (TROVASK_TAPRUN) under the emulator.
+function(_trovask_busy_test name app)
+  set(args ${ARGN})
   if(TARGET ${app})
     add_test(NAME ${name} COMMAND ${app} ${args})
   endif()

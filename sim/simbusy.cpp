@@ -42,8 +42,9 @@ void BusyRun::atCall(std::uint64_t call) {
         soak_->endOfPass(call, heapStats().liveBytes, depth);
     }
     if (noise_) noise_->atCall(call);
-    // The soak's keys go round until its last call, which has the final key.
-    if (soak_ && !opts_.keys.empty() && call < opts_.soak && (call - 1) % opts_.keyEvery == 0 && host_ != nullptr) {
+    // A soak's keys (or a repeat's) go round until its last call, which has the final key.
+    const std::uint64_t rounds = opts_.soak != 0 ? opts_.soak : opts_.repeat;
+    if (rounds != 0 && !opts_.keys.empty() && call < rounds && (call - 1) % opts_.keyEvery == 0 && host_ != nullptr) {
         const auto& press = opts_.keys[static_cast<std::size_t>(((call - 1) / opts_.keyEvery) % opts_.keys.size())];
         for (std::uint32_t key : press) host_(TAP_EVENT_KEY, key);
     }

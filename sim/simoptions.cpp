@@ -243,6 +243,11 @@ std::vector<Option> runOptions(RunOptions& opts) {
          "of --keys go round all the while; fails when the live heap at the end\n"
          "of a pass or the stack's depth keeps growing after the first tenth",
          numberInto(o.soak, Soak::kFewestPasses, 1000000000, "expected a number of passes from 20")},
+        {"--repeat", "PASSES",
+         "the keys of --keys go round for PASSES passes, one press every\n"
+         "--key-every calls, as in a soak but unwatched; the final key during\n"
+         "call PASSES (the noise check's long run: every key meets the noise)",
+         numberInto(o.repeat, 1, 1000000000, "expected a number of passes from 1")},
         {"--flicker", nullptr,
          "watch every store into the display: the passes in which a pixel held a\n"
          "value it held neither at the pass's start nor at its end (the most in\n"

@@ -85,6 +85,7 @@ struct RunOptions {
     std::uint64_t noiseSeed = 0;         // the same seed, the same noise
     bool noiseCheck = false;             // also the same run without noise, in a copy of the process, compared
     std::uint64_t soak = 0;              // a soak of this many passes: the keys go round, heap and stack watched; 0: none
+    std::uint64_t repeat = 0;            // the keys go round for this many passes, as in a soak, unwatched; 0: once
     std::function<std::uint64_t()> stackDepth;  // the stack's depth for the soak; empty: the runner's own stack's
     bool trace = false;                  // RunReport::trace is taken
     // The flicker check (simflicker.h).

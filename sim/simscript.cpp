@@ -108,15 +108,22 @@ bool scriptKeys(RunOptions& opts, std::string& error) {
         error = "--noise-check runs the application twice, which it cannot with --window";
         return false;
     }
-    if (opts.soak != 0) {
-        // The soak's keys go round while it runs (simbusy.h); its passes end it.
-        if (opts.frames != 0 && opts.frames != opts.soak) {
-            error = "--frames " + std::to_string(opts.frames) + " and --soak " + std::to_string(opts.soak) +
-                    ": a soak's passes end it; give one of them";
+    if (opts.soak != 0 && opts.repeat != 0) {
+        error = "--repeat " + std::to_string(opts.repeat) + " and --soak " + std::to_string(opts.soak) +
+                ": a soak's keys go round for its passes; give one of them";
+        return false;
+    }
+    if (opts.soak != 0 || opts.repeat != 0) {
+        // The keys go round while it runs (simbusy.h); its passes end it.
+        const std::uint64_t passes = opts.soak != 0 ? opts.soak : opts.repeat;
+        if (opts.frames != 0 && opts.frames != passes) {
+            error = "--frames " + std::to_string(opts.frames) + (opts.soak != 0 ? " and --soak " : " and --repeat ") +
+                    std::to_string(passes) + (opts.soak != 0 ? ": a soak's" : ": the repeat's") +
+                    " passes end it; give one of them";
             return false;
         }
-        opts.frames = opts.soak;
-        opts.events.push_back({opts.soak, TAP_EVENT_KEY, opts.finalKey});
+        opts.frames = passes;
+        opts.events.push_back({passes, TAP_EVENT_KEY, opts.finalKey});
         for (const ScriptEvent& e : opts.events)
             if (opts.giveUpAfter <= e.call) opts.giveUpAfter = e.call + 1;
         return true;

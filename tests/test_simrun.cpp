@@ -47,6 +47,7 @@ TEST_F(RunnerKitTest, KeyOptionsScriptTheirEvents) {
         // A soak's keys go round while it runs; only its end is scripted.
         {{"--keys", "up,down", "--soak", "500", "--key", "ok"}, {key(500, RKEY_OK)}},
         {{"--soak", "500", "--frames", "500"}, {key(500, RKEY_EXIT)}},
+        {{"--keys", "up,down", "--repeat", "30", "--key-every", "3"}, {key(30, RKEY_EXIT)}},
     };
     for (const Case& c : cases) {
         std::string shown;
@@ -81,6 +82,9 @@ TEST_F(RunnerKitTest, BadKeysEventsAndRecordingsAreRefusedSayingWhatIsAccepted) 
         {{"--keys", "up,left/"}, "'' is neither a key name"},
         {{"--soak", "19"}, "expected a number of passes from 20"},
         {{"--soak", "100", "--frames", "50"}, "--frames 50 and --soak 100: a soak's passes end it; give one of them"},
+        {{"--repeat", "100", "--frames", "50"}, "--frames 50 and --repeat 100: the repeat's passes end it; give one of them"},
+        {{"--repeat", "100", "--soak", "200"}, "--repeat 100 and --soak 200: a soak's keys go round for its passes; give one of them"},
+        {{"--repeat", "0"}, "expected a number of passes from 1"},
         {{"--noise", "x"}, "expected a seed: a number"},
         {{"--key-every", "0"}, "expected a number of calls from 1"},
         {{"--frames", "0"}, "expected a number of passes from 1"},
@@ -219,6 +223,7 @@ std::vector<std::pair<std::string, std::string>> fieldsOf(const sim::RunOptions&
             {"fast", std::to_string(o.fast)},  {"readResult", std::to_string(int(o.readResult))},
             {"noise", std::to_string(o.noise)}, {"noiseSeed", std::to_string(o.noiseSeed)},
             {"noiseCheck", std::to_string(o.noiseCheck)}, {"soak", std::to_string(o.soak)},
+            {"repeat", std::to_string(o.repeat)},
             {"flicker", std::to_string(o.flicker)}, {"flickerMost", std::to_string(o.flickerMost)},
             {"flickerPng", o.flickerPng.string()}};
 }
@@ -256,6 +261,7 @@ TEST_F(RunnerKitTest, EveryOptionSetsItsOwnFieldOnly) {
         {"--noise", "9", {"noise", "noiseSeed"}},
         {"--noise-check", "9", {"noiseSeed", "noiseCheck"}},
         {"--soak", "100", {"soak"}},
+        {"--repeat", "100", {"repeat"}},
         {"--flicker", "", {"flicker"}},
         {"--flicker-most", "0", {"flicker", "flickerMost"}},
         {"--flicker-png", out, {"flicker", "flickerPng"}},

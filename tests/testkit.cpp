@@ -96,30 +96,41 @@ std::int32_t AppTest::run(const KeyScript& keys, std::uint64_t failAt,
     return outcome;
 }
 
-sim::RunOptions AppTest::runOptions(const KeyScript& keys, std::uint64_t soak) const {
+sim::RunOptions AppTest::runOptions(const KeyScript& keys, std::uint64_t soak, std::uint64_t repeat,
+                                    std::uint64_t keyEvery) const {
     sim::RunOptions opts;
     opts.disk = disk;
     for (const Press& p : keys.presses) opts.keys.push_back(p.keys);
     opts.soak = soak;
+    opts.repeat = repeat;
+    opts.keyEvery = keyEvery;
     std::string unused;  // a script of keys alone is never refused
     sim::scriptKeys(opts, unused);
     return opts;
 }
 
-::testing::AssertionResult AppTest::noiseChangesNothing(const KeyScript& keys, std::uint64_t seed) {
-    sim::RunOptions quiet = runOptions(keys, 0);
+::testing::AssertionResult AppTest::noiseChangesNothing(const KeyScript& keys, std::uint64_t seed, const NoiseRun& run) {
+    if (run.seeds == 0 || run.keyEvery == 0)
+        return ::testing::AssertionFailure() << "a noise check of " << run.seeds << " seeds, a press every " << run.keyEvery
+                                             << " calls: give 1 or more of each";
+    sim::RunOptions quiet = runOptions(keys, 0, run.passes, run.keyEvery);
     quiet.trace = true;
     const sim::RunReport without = sim::runApplication(quiet, entry_, handler_);
-    sim::RunOptions noisy = quiet;
-    noisy.noise = true;
-    noisy.noiseSeed = seed;
-    const sim::RunReport with = sim::runApplication(noisy, entry_, handler_);
-    const std::string difference = sim::firstDifference(without.trace, with.trace);
-    auto failure = ::testing::AssertionFailure();
-    failure << "with the noise of seed " << seed << ": ";
-    if (!with.errors.empty()) return failure << with.errors.front() << " (" << with.noise << ")";
-    if (!difference.empty()) return failure << difference << ", against the same run without noise (" << with.noise << ")";
-    return ::testing::AssertionSuccess() << with.noise;
+    std::string summaries;
+    for (std::uint64_t s = seed; s < seed + run.seeds; ++s) {
+        sim::RunOptions noisy = quiet;
+        noisy.noise = true;
+        noisy.noiseSeed = s;
+        const sim::RunReport with = sim::runApplication(noisy, entry_, handler_);
+        const std::string difference = sim::firstDifference(without.trace, with.trace);
+        auto failure = ::testing::AssertionFailure();
+        failure << "with the noise of seed " << s << ": ";
+        if (!with.errors.empty()) return failure << with.errors.front() << " (" << with.noise << ")";
+        if (!difference.empty())
+            return failure << difference << ", against the same run without noise (" << with.noise << ")";
+        summaries += (summaries.empty() ? "" : "; ") + with.noise;
+    }
+    return ::testing::AssertionSuccess() << summaries;
 }
 
 ::testing::AssertionResult AppTest::soakHoldsSteady(std::uint64_t passes, const KeyScript& keys) {

@@ -13,7 +13,7 @@
 //       EXPECT_TRUE(endsCleanWhicheverAllocationFails({RKEY_OK}));
 //   }
 //   TEST_F(HelloTest, IsNotMovedByEventsOtherThanKeysAndHoldsSteady) {
-//       EXPECT_TRUE(noiseChangesNothing({RKEY_OK, {RKEY_UP, RKEY_OK}}, 7));
+//       EXPECT_TRUE(noiseChangesNothing({RKEY_OK, {RKEY_UP, RKEY_OK}}, 7));  // seeds 7, 8 and 9
 //       EXPECT_TRUE(soakHoldsSteady(500, {RKEY_OK}));
 //   }
 #ifndef TROVASK_TESTS_TESTKIT_H
@@ -83,6 +83,19 @@ struct KeyScript {
     std::vector<Press> presses;
 };
 
+// How long the noise check runs. The presses of its keys go round, one every
+// keyEvery calls, until the exit key arrives during call passes: every press
+// meets the noise many times, and the calls between presses carry noise
+// alone, so a handler that takes a non-key event's param1 for a key, or
+// draws on one, is seen. seeds runs with noise, of seeds seed, seed + 1, ...,
+// each against the one run without. passes 0: the presses once, in calls 1,
+// 1 + keyEvery, ..., then the exit key.
+struct NoiseRun {
+    std::uint64_t passes = 300;
+    std::uint64_t keyEvery = 3;
+    std::uint64_t seeds = 3;
+};
+
 // Runs one application's TAP_Main on a fresh simulated host per run; a test
 // fixture for its tests (derive from it, pass the entry points and the disk).
 class AppTest : public SimTest {
@@ -103,15 +116,17 @@ protected:
     // *requests (if given) gets the count of the first run.
     ::testing::AssertionResult endsCleanWhicheverAllocationFails(const KeyScript& keys,
                                                                  std::uint64_t* requests = nullptr);
-    // Runs keys twice, each on a fresh host: without noise, then with the
-    // noise of seed (sim::Noise: events other than keys during random calls,
-    // several at a time, before a call's keys and right after a key). Every
-    // result the handler gives must be right, and both runs must leave the
-    // same display and live heap at the end of every pass, the same heap
-    // after TAP_Main and the same result: the failure names the first wrong
-    // result or the first pass that differs. Like every run of this fixture
-    // it wants an application that starts afresh at each TAP_Main.
-    ::testing::AssertionResult noiseChangesNothing(const KeyScript& keys, std::uint64_t seed);
+    // Runs keys as run says (NoiseRun: going round for 300 passes, a press
+    // every 3 calls), each run on a fresh host: once without noise, then with
+    // the noise of each of run.seeds seeds from seed (sim::Noise: events other
+    // than keys during random calls, several at a time, before a call's keys
+    // and right after a key). Every result the handler gives must be right,
+    // and each run with noise must leave the same display and live heap at
+    // the end of every pass as the run without, the same heap after TAP_Main
+    // and the same result: the failure names the seed, the first wrong result
+    // or the first pass that differs. Like every run of this fixture it wants
+    // an application that starts afresh at each TAP_Main.
+    ::testing::AssertionResult noiseChangesNothing(const KeyScript& keys, std::uint64_t seed, const NoiseRun& run = {});
     // A soak run (sim::Soak) of passes passes, sim::Soak::kFewestPasses or
     // more: the presses of keys go round, press k during calls k, k + n,
     // k + 2n, ... (n presses), and the exit key arrives during call passes.
@@ -123,8 +138,10 @@ protected:
     std::filesystem::path disk;  // the folder every run reads
 
 private:
-    // The runner's options for keys on disk, a soak of soak passes (0: none).
-    sim::RunOptions runOptions(const KeyScript& keys, std::uint64_t soak) const;
+    // The runner's options for keys on disk, a soak of soak passes (0: none),
+    // the keys going round for repeat passes, keyEvery calls apart.
+    sim::RunOptions runOptions(const KeyScript& keys, std::uint64_t soak, std::uint64_t repeat = 0,
+                               std::uint64_t keyEvery = 1) const;
 
     Entry entry_;
     sim::EventHandler handler_;
