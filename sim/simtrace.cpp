@@ -59,18 +59,36 @@ void RunTrace::atEnd(std::int32_t mainResult) {
     endDisplay = displayQuickDigest();
 }
 
-// Word by word through both planes: at every call of a long run this is the
-// cost of the check, and a byte at a time (displayDigest) takes 8 times longer.
+// Word by word through both planes, in four lanes of the CPU's own word
+// side by side: at every call of a long run this is the cost of the check.
+// No lane waits for another's multiply, and a 32-bit CPU (the receiver's,
+// under qemu-mips) multiplies its words in one instruction; a byte at a time
+// (displayDigest) takes 8 times longer. A word that differs changes its
+// lane's end state, as every step is one to one in the state.
 std::uint64_t displayQuickDigest() {
-    std::uint64_t h = 0x243F6A8885A308D3u;
+    using Lane = std::uintptr_t;
+    constexpr bool wide = sizeof(Lane) == 8;
+    constexpr Lane kPrime = wide ? Lane(0x100000001B3u) : Lane(0x01000193u);
+    constexpr unsigned kShift = wide ? 29 : 15;
+    constexpr std::size_t kStep = 4 * sizeof(Lane);
+    static_assert(kPlaneBytes % kStep == 0, "the lanes take whole steps");
+    Lane lane[4] = {Lane(0x243F6A8885A308D3u), Lane(0x13198A2E03707344u), Lane(0xA4093822299F31D0u),
+                    Lane(0x082EFA98EC4E6C89u)};
     for (const std::uint16_t* plane : {planeEven(), planeOdd()}) {
         const auto* bytes = reinterpret_cast<const unsigned char*>(plane);
-        for (std::size_t at = 0; at < kPlaneBytes; at += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, bytes + at, 8);
-            h = (h ^ word) * 0x100000001B3u;
-            h ^= h >> 29;
+        for (std::size_t at = 0; at < kPlaneBytes; at += kStep) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                Lane word;
+                std::memcpy(&word, bytes + at + i * sizeof(Lane), sizeof(Lane));
+                lane[i] = (lane[i] ^ word) * kPrime;
+                lane[i] ^= lane[i] >> kShift;
+            }
         }
+    }
+    std::uint64_t h = 0x243F6A8885A308D3u;
+    for (Lane l : lane) {
+        h = (h ^ std::uint64_t{l}) * 0x100000001B3u;
+        h ^= h >> 29;
     }
     return h;
 }

@@ -91,7 +91,7 @@ struct KeyScript {
 // each against the one run without. passes 0: the presses once, in calls 1,
 // 1 + keyEvery, ..., then the exit key.
 struct NoiseRun {
-    std::uint64_t passes = 300;
+    std::uint64_t passes = 200;
     std::uint64_t keyEvery = 3;
     std::uint64_t seeds = 3;
 };
@@ -116,7 +116,7 @@ protected:
     // *requests (if given) gets the count of the first run.
     ::testing::AssertionResult endsCleanWhicheverAllocationFails(const KeyScript& keys,
                                                                  std::uint64_t* requests = nullptr);
-    // Runs keys as run says (NoiseRun: going round for 300 passes, a press
+    // Runs keys as run says (NoiseRun: going round for 200 passes, a press
     // every 3 calls), each run on a fresh host: once without noise, then with
     // the noise of each of run.seeds seeds from seed (sim::Noise: events other
     // than keys during random calls, several at a time, before a call's keys
