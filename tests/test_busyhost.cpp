@@ -41,13 +41,13 @@ void keep(std::uint32_t bytes) {
     _kept = block;
 }
 
-// levels frames below this one, each with 64 bytes of its own written; the
-// sum after the call keeps each frame on the stack until the one below returns.
+// levels frames below this one, each with 64 bytes of its own written; each
+// reads its bytes after the call below returns, so no frame is folded away.
 std::uint32_t descend(std::uint32_t levels) {
     volatile std::uint8_t bytes[64];
-    for (volatile std::uint8_t& b : bytes) b = static_cast<std::uint8_t>(levels);
+    for (std::uint32_t k = 0; k < 64; ++k) bytes[k] = static_cast<std::uint8_t>(levels + k);
     if (levels == 0) return bytes[0];
-    return bytes[levels % 64] + descend(levels - 1);
+    return bytes[descend(levels - 1) % 64];
 }
 
 // A box whose place is the last key's code, so that any key it is handed,

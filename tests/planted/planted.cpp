@@ -50,13 +50,13 @@ static void moveCard(std::int32_t x, std::int32_t y) {
     if (_card != nullptr) grPutImage(_cardX, _cardY, _card);
 }
 
-// levels frames below this one, each with 64 bytes of its own written; the
-// sum after the call keeps each frame until the one below returns.
+// levels frames below this one, each with 64 bytes of its own written; each
+// reads its bytes after the call below returns, so no frame is folded away.
 static std::uint32_t descend(std::uint32_t levels) {
     volatile std::uint8_t bytes[64];
     for (std::uint32_t k = 0; k < 64; ++k) bytes[k] = static_cast<std::uint8_t>(levels + k);
     if (levels == 0) return bytes[0];
-    return bytes[levels % 64] + descend(levels - 1);
+    return bytes[descend(levels - 1) % 64];
 }
 
 std::int32_t TAP_Main(void) {
