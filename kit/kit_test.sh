@@ -21,6 +21,10 @@
 #             window (under Xvfb, where it can be had), a runner without DISK
 #             refusing to run without --disk; a reference failure's pictures
 #   clang     the same project configured, built and tested with clang++ (build-clang/)
+#   noise     the template's handler with each of two faults planted (a non-key
+#             event's param1 taken for the last key; the screen cleared on a
+#             non-key event whose param1 is 0): its noise tests, the test kit's
+#             and the runner's, fail with the report
 #   receiver  built with the installed MIPS toolchain file (build-mips/): the image's
 #             header record and start table, its tests under qemu-mips, the image run by
 #             taprun with the display of the desk runner; taprun without --disk refused;
@@ -49,7 +53,7 @@
 #             the damage
 # Exit status 0 passed, 1 failed, 77 skipped.
 set -euo pipefail
-step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|receiver|debug|docs|editor|web|data}"
+step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|noise|receiver|debug|docs|editor|web|data}"
 : "${KIT_PREFIX:?}" "${KIT_WORK:?}" "${KIT_SOURCE:?}" "${KIT_BUILD:?}"
 JOBS="${TROVASK_JOBS:-2}"
 EMU=(qemu-mips -L /usr/mips-linux-gnu)
@@ -317,6 +321,29 @@ gcc)
 
 clang)
   desk clang clang++ "$project/build-clang"
+  ;;
+
+noise)
+  # Each fault goes into the handler's branch for events other than keys,
+  # which gives param1 back as it should: the plain tests pass, the noise
+  # tests must not, the test kit's for each of its seeds and the runner's.
+  planted="$KIT_WORK/planted"
+  copy_project "$planted"
+  grep -q '^    return value;$' "$planted/app.cpp" || fail "app.cpp's handler has no 'return value;' to plant a fault before"
+  cp "$planted/app.cpp" "$planted/app.cpp.sound"
+  quietly cmake -S "$planted" -B "$planted/build" -DCMAKE_PREFIX_PATH="$prefix"
+  for fault in '_lastkey = static_cast<std::int32_t>(value);' 'if (value == 0) grClearScreen(0);'; do
+    sed -e "s|^    return value;\$|    $fault\n    return value;|" "$planted/app.cpp.sound" >"$planted/app.cpp"
+    quietly cmake --build "$planted/build" -j "$JOBS" --target cardshow test_cardshow
+    quietly ctest --test-dir "$planted/build" -R 'CardTest\.CardStarts|RecordedSession|DrawsWithoutFlicker'
+    if out="$(ctest --test-dir "$planted/build" -R 'NoiseChangesNothing$|CardTest\.EventsOtherThanKeys' --output-on-failure 2>&1)"; then
+      fail "a handler with '$fault' passed the noise tests: $out"
+    fi
+    grep -q 'with the noise of seed [0-9]*: .*, against the same run without noise' <<<"$out" &&
+      grep -q 'error: noise check: .*, with the noise of seed 1 against the same run without it' <<<"$out" ||
+      fail "with '$fault' the noise tests' failures do not show the report: $out"
+    ok "a handler with '$fault' passes the plain tests and fails both noise tests with the report"
+  done
   ;;
 
 receiver)

@@ -43,8 +43,14 @@ TEST_F(CardTest, CardStartsWhereItShouldAndFollowsTheArrows) {
 }
 
 // Events other than keys must change nothing, and a long run must hold its
-// heap and stack steady; a failure names the first pass that differs, the
-// wrong result, or the pass where the heap went on growing.
+// heap and stack steady; a failure names the seed and the first pass that
+// differs, the wrong result, or the pass where the heap or the stack went on
+// growing. The noise check's keys go round for 200 passes, a press every 3
+// calls, with the noise of seeds 1, 2 and 3 (testkit::NoiseRun): long enough
+// that a handler which takes a non-key event's param1 for a key, or draws on
+// one, fails it for every seed. The soak runs the card on a stack of its own:
+// a frame deeper than any before fails it even when it unwinds before the
+// pass calls TAP_SystemProc.
 TEST_F(CardTest, EventsOtherThanKeysChangeNothingAndALongRunHoldsSteady) {
     EXPECT_TRUE(noiseChangesNothing({RKEY_RIGHT, {RKEY_DOWN, RKEY_LEFT}, RKEY_UP}, 1));
     EXPECT_TRUE(soakHoldsSteady(1000, {RKEY_RIGHT, RKEY_DOWN, RKEY_LEFT, RKEY_UP}));
