@@ -117,6 +117,15 @@ protected:
 
 const testkit::KeyScript kKeys = {RKEY_RIGHT, RKEY_1, RKEY_OK, RKEY_LEFT};
 
+// A WebAssembly build has no second stack for the application: its soak takes
+// the stack's depth at each call (docs/testing.md), which a recursion unwound
+// before the call never reaches.
+#ifdef __EMSCRIPTEN__
+constexpr bool kOwnStack = false;
+#else
+constexpr bool kOwnStack = true;
+#endif
+
 struct Planted {
     const char* name;
     Fault fault;
@@ -147,6 +156,7 @@ TEST_F(BusyHostTest, TheSoundApplicationPassesTheNoiseCheckAndTheSoak) {
 TEST_F(BusyHostTest, EveryPlantedFaultPassesPlainRunsAndIsCaughtWithAReportNamingIt) {
     for (const Planted& p : kPlanted) {
         SCOPED_TRACE(p.name);
+        if (!kOwnStack && p.fault == Fault::DeeperEvery100Passes) continue;
         _fault = p.fault;
         // What the plain tests see: a clean end, whichever allocation fails.
         EXPECT_EQ(run(kKeys), 0);
@@ -164,6 +174,7 @@ TEST_F(BusyHostTest, EveryPlantedFaultPassesPlainRunsAndIsCaughtWithAReportNamin
 TEST_F(BusyHostTest, TheRunnerCatchesEachPlantedFaultInItsSummary) {
     for (const Planted& p : kPlanted) {
         SCOPED_TRACE(p.name);
+        if (!kOwnStack && p.fault == Fault::DeeperEvery100Passes) continue;
         _fault = p.fault;
         sim::RunOptions opts;
         std::string error;

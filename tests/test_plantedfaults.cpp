@@ -120,6 +120,9 @@ TEST_F(PlantedFaults, EachHandlerFaultFailsTheRunnersNoiseCheckAtTheHelpersDefau
 // each TAP_SystemProc, over a soak of 20,000 passes; the sound card's soak
 // of the same length holds steady.
 TEST_F(PlantedFaults, TheRecursionThatUnwindsBeforeTheCallFailsTheSoak) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "a WebAssembly build has no second stack: its soak takes the depth at each call (docs/testing.md)";
+#endif
     const testkit::KeyScript keys = {RKEY_RIGHT, RKEY_DOWN, RKEY_LEFT, RKEY_UP};
     const ::testing::AssertionResult sound = soakHoldsSteady(20000, keys);
     EXPECT_TRUE(sound);
