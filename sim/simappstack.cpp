@@ -72,7 +72,6 @@ struct Message {
 ucontext_t _hostContext;
 ucontext_t _appContext;
 Message _message;
-bool _onApp;                // the application's side runs
 
 std::uint8_t* _mapping;     // the guard page, then the stack
 std::size_t _mappingBytes;
@@ -94,18 +93,23 @@ const void* _hostBottom;
 std::size_t _hostSize;
 #endif
 
-// Switches from self to other, the application's side when toApp; back here
-// once the other side switches to self again.
-void switchTo(ucontext_t* self, ucontext_t* other, bool toApp) {
+// True on the application's stack. The frame's own address, no state kept
+// across the switches: the gates' frames are part of the figure.
+bool onAppStack() {
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    const auto low = reinterpret_cast<std::uintptr_t>(_stackLow);
+    return _mapping != nullptr && here >= low && here - low < _stackBytes;
+}
+
+// Switches from self to other; back here once the other side switches to
+// self again.
+void switchTo(ucontext_t* self, ucontext_t* other) {
 #ifdef TROVASK_ASAN
     void* fake = nullptr;
-    if (toApp) __sanitizer_start_switch_fiber(&fake, _stackLow, _stackBytes);
+    if (other == &_appContext) __sanitizer_start_switch_fiber(&fake, _stackLow, _stackBytes);
     else __sanitizer_start_switch_fiber(&fake, _hostBottom, _hostSize);
 #endif
-    const bool wasApp = _onApp;
-    _onApp = toApp;
     swapcontext(self, other);
-    _onApp = wasApp;
 #ifdef TROVASK_ASAN
     __sanitizer_finish_switch_fiber(fake, nullptr, nullptr);
 #endif
@@ -113,10 +117,10 @@ void switchTo(ucontext_t* self, ucontext_t* other, bool toApp) {
 
 // Leaves work for the other context and switches to it; serves its calls
 // until it returns from this one.
-void callAcross(ucontext_t* self, ucontext_t* other, bool toApp, const Work& work) {
+void callAcross(ucontext_t* self, ucontext_t* other, const Work& work) {
     _message = {false, &work};
     for (;;) {
-        switchTo(self, other, toApp);
+        switchTo(self, other);
         if (_message.isReturn) return;
         const Work* nested = _message.work;
         nested->run(nested->context);
@@ -127,12 +131,12 @@ void callAcross(ucontext_t* self, ucontext_t* other, bool toApp, const Work& wor
 // f() on the host's stack: across from the application's side, at once from the host's.
 template <typename F>
 void onHost(F& f) {
-    if (!_onApp) {
+    if (!onAppStack()) {
         f();
         return;
     }
     const Work work{[](void* c) { (*static_cast<F*>(c))(); }, &f};
-    callAcross(&_appContext, &_hostContext, false, work);
+    callAcross(&_appContext, &_hostContext, work);
 }
 
 // Where the application's fresh context begins: the entry is called from
@@ -149,7 +153,6 @@ void appBegins() {
     // This context is done: its fake frames go.
     __sanitizer_start_switch_fiber(nullptr, _hostBottom, _hostSize);
 #endif
-    _onApp = false;
     // Not resumed. swapcontext, not setcontext: the host has called it
     // already, so no lazy binding of a new library function runs here, on
     // the application's stack.
@@ -308,7 +311,7 @@ std::int32_t appStackStart() {
     makecontext(&_appContext, appBegins, 0);
     // The fresh context runs appBegins, not this work; it only returns.
     const Work begin{[](void*) {}, nullptr};
-    callAcross(&_hostContext, &_appContext, true, begin);
+    callAcross(&_hostContext, &_appContext, begin);
 
     // Whole blocks first, then byte by byte: the run is counted under qemu-mips.
     std::size_t at = 0;
@@ -324,12 +327,12 @@ std::uint32_t appStackHandler(std::uint16_t event, std::uint32_t param1) {
     if (_mapping == nullptr || _stackTop == 0) return _handler != nullptr ? _handler(event, param1) : param1;
     std::uint32_t r = 0;
     auto f = [&] { r = _handler(event, param1); };
-    if (_onApp) {
+    if (onAppStack()) {
         f();
         return r;
     }
     const Work work{[](void* c) { (*static_cast<decltype(f)*>(c))(); }, &f};
-    callAcross(&_hostContext, &_appContext, true, work);
+    callAcross(&_hostContext, &_appContext, work);
     return r;
 }
 
