@@ -31,7 +31,12 @@ namespace sim {
 
 // The desk's stack for an application: a build for the desk's CPU has frames
 // larger than the receiver's, and the sanitizers' larger still.
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TROVASK_SIM_ASAN_FRAMES 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(TROVASK_SIM_ASAN_FRAMES)
 constexpr std::uint32_t kDeskStackBytes = 8u << 20;
 #else
 constexpr std::uint32_t kDeskStackBytes = 1u << 20;
