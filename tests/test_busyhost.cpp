@@ -147,7 +147,10 @@ const Planted kPlanted[] = {
 };
 
 TEST_F(BusyHostTest, TheSoundApplicationPassesTheNoiseCheckAndTheSoak) {
-    for (std::uint64_t seed : {1, 2, 3, 5, 8}) EXPECT_TRUE(noiseChangesNothing(kKeys, seed)) << seed;
+    // Seeds 1 to 10, each against the one run without noise.
+    testkit::NoiseRun seeds;
+    seeds.seeds = 10;
+    EXPECT_TRUE(noiseChangesNothing(kKeys, 1, seeds));
     const ::testing::AssertionResult soak = soakHoldsSteady(500, kKeys);
     EXPECT_TRUE(soak);
     EXPECT_NE(std::string(soak.message()).find("soak: 500 passes"), std::string::npos) << soak.message();
