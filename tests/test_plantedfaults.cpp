@@ -94,16 +94,14 @@ TEST_F(PlantedFaults, EachHandlerFaultFailsTheNoiseCheckForEverySeedTried) {
 
 // The runner with the arguments trovask_noise_test gives it by default.
 TEST_F(PlantedFaults, EachHandlerFaultFailsTheRunnersNoiseCheckAtTheHelpersDefaults) {
+#ifdef __EMSCRIPTEN__
+    GTEST_SKIP() << "no copy of the process in a WebAssembly build: trovask_noise_test adds no test there, the test kit's check stands";
+#endif
     for (const HandlerFault& h : kHandlerFaults) {
         SCOPED_TRACE(h.name);
         plantedSetFault(h.fault);
         for (const char* seed : {"1", "2", "3"}) {
             SCOPED_TRACE(seed);
-#ifdef __EMSCRIPTEN__
-            // No copy of the process there: trovask_noise_test adds no test, the test kit's check stands.
-            (void)seed;
-            continue;
-#endif
             const sim::RunReport r = runnerRun({"--noise-check", seed, "--repeat", "200", "--key-every", "3", "--keys",
                                                 kTemplateKeyList});
             EXPECT_EQ(sim::exitStatus(r), 1);
