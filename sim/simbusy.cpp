@@ -89,7 +89,11 @@ void BusyRun::finishFlicker(RunReport& report) {
         return;
     }
     std::string why;
-    if (!pngWrite(opts_.flickerPng, f.worstPicture(), why)) report.errors.push_back(why);
+    // Pass k ends as call k begins (the end as the call that would come next),
+    // and is seen over that call's television.
+    const Video* video = opts_.video.get();
+    const Picture* under = video != nullptr ? &videoFrame(*video, figures.mostPass) : nullptr;
+    if (!pngWrite(opts_.flickerPng, f.worstPicture(under), why)) report.errors.push_back(why);
 }
 
 RunReport runNoiseChecked(const RunOptions& opts, std::int32_t (*entry)(), EventHandler handler) {

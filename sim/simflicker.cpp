@@ -4,6 +4,7 @@
 
 #include "hw.h"
 #include "simhost.h"
+#include "simvideo.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -238,9 +239,10 @@ void Flicker::judge() {
     writtenNow_ = 0;
 }
 
-Picture Flicker::worstPicture() const {
+Picture Flicker::worstPicture(const Picture* under) const {
     if (worstDisplay_.empty()) return Picture{};
-    Picture picture = pictureOverCheckerboard(pictureOfPixels(worstDisplay_.data(), kWidth, kHeight));
+    const Picture display = pictureOfPixels(worstDisplay_.data(), kWidth, kHeight);
+    Picture picture = under != nullptr ? pictureOverVideo(display, *under) : pictureOverCheckerboard(display);
     for (const std::uint32_t at : worstPixels_) {
         std::uint8_t* rgba = &picture.rgba[std::size_t(at) * 4];
         rgba[0] = 255;

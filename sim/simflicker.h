@@ -90,10 +90,11 @@ public:
     // With keep (before the run), the pass that flickers most is kept to be
     // pictured: the display at its end and its flickering pixels.
     void keepWorst(bool keep) { keepWorst_ = keep; }
-    // That pass: its display over a checkerboard where clear, every
-    // flickering pixel magenta (255, 0, 255). An empty picture when no pass
-    // flickers or keepWorst was not asked for.
-    Picture worstPicture() const;
+    // That pass: its display over a checkerboard where clear (over the
+    // picture under, of the display's size, when given), every flickering
+    // pixel magenta (255, 0, 255). An empty picture when no pass flickers or
+    // keepWorst was not asked for.
+    Picture worstPicture(const Picture* under = nullptr) const;
 
     const FlickerFigures& figures() const { return figures_; }
     // "pass 12", or "the end" for the stretch after the last call.

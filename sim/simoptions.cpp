@@ -196,6 +196,17 @@ std::vector<Option> runOptions(RunOptions& opts) {
          [&o](const std::string& value, std::string& error) { return parseCapture(value, false, o, error); }},
         {"--sheet", "N,N,...:FILE.png", "the display at these calls side by side, clear parts over a checkerboard",
          [&o](const std::string& value, std::string& error) { return parseSheet(value, o, error); }},
+        {"--video", "PICTURE|DIR",
+         "television where the display is clear, in snapshots, sheets, the window\n"
+         "and the flicker picture: a still picture, or a folder of frames (its\n"
+         "pictures in name order, one per call, going round); scaled to 720x576.\n"
+         "A view only: display memory, dumps and digests are the same without it",
+         [&o](const std::string& value, std::string& error) {
+             auto video = std::make_shared<Video>();
+             if (!videoLoad(value, video.get(), error)) return false;
+             o.video = std::move(video);
+             return true;
+         }},
         {"--digests", "FILE", "a digest of the display as each call of TAP_SystemProc begins, and at the end",
          outputInto(o.digests)},
         {"--heap-limit", "BYTES", "the simulated heap refuses to hold more",

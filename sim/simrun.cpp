@@ -48,10 +48,11 @@ std::uint32_t recordingHandler(std::uint16_t event, std::uint32_t param1) {
     return _recordedHandler(event, param1);
 }
 
-void writeCapture(const Capture& c, std::vector<std::string>& errors) {
+// The capture of the display as call begins.
+void writeCapture(const Capture& c, const Video* video, std::uint64_t call, std::vector<std::string>& errors) {
     std::string why;
     if (c.png) {
-        if (!pngWrite(c.file, pictureOfDisplay(), why)) errors.push_back(why);
+        if (!pngWrite(c.file, video != nullptr ? displayView(video, call) : pictureOfDisplay(), why)) errors.push_back(why);
         return;
     }
     const auto dump = displayDump();
@@ -76,7 +77,7 @@ bool openOutputs(const RunOptions& opts, Outputs& out, std::vector<std::string>&
     if (opts.window) {
 #ifdef TROVASK_HAVE_SDL2
         std::string why;
-        out.window = LiveWindow::open(opts.fast, why);
+        out.window = LiveWindow::open(opts.fast, opts.video.get(), why);
         if (!out.window) {
             errors.push_back(why);
             return false;
@@ -120,11 +121,13 @@ EventHandler prepareHost(const RunOptions& opts, EventHandler handler, Outputs& 
 // The captures, sheet pictures and digest of the display as call begins
 // (kAtEnd: after TAP_Main returned).
 void captureAt(const RunOptions& opts, Outputs& out, std::uint64_t call, std::vector<std::string>& errors) {
+    // After the run, the television goes on with the call that would come next.
+    const std::uint64_t shownCall = call == kAtEnd ? systemProcCalls() + 1 : call;
     for (const Capture& c : opts.captures)
-        if (c.call == call) writeCapture(c, errors);
+        if (c.call == call) writeCapture(c, opts.video.get(), shownCall, errors);
     for (std::size_t s = 0; s < opts.sheets.size(); ++s)
         for (std::uint64_t c : opts.sheets[s].calls)
-            if (c == call) out.sheetPictures[s].push_back(pictureOverCheckerboard(pictureOfDisplay()));
+            if (c == call) out.sheetPictures[s].push_back(displayView(opts.video.get(), shownCall));
     if (out.digests.is_open()) {
         char digest[17];
         std::snprintf(digest, sizeof digest, "%016llx", static_cast<unsigned long long>(displayDigest()));

@@ -24,11 +24,13 @@
 #include "simflicker.h"
 #include "simhost.h"
 #include "simtrace.h"
+#include "simvideo.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -40,11 +42,13 @@ constexpr std::uint64_t kAtEnd = ~std::uint64_t{0};
 struct Capture {
     std::uint64_t call = 0;  // taken when this call of TAP_SystemProc begins, or kAtEnd
     std::filesystem::path file;
-    bool png = true;         // PNG picture, else a raw dump (720 x 576 x 2 bytes, high byte first)
+    bool png = true;         // PNG picture (over the television of --video with one), else a raw dump
+                             // of display memory (720 x 576 x 2 bytes, high byte first)
 };
 
 // Several captures side by side in one PNG, over a checkerboard where the
-// display is clear: what a newcomer looks at.
+// display is clear (over the television of --video with one): what a
+// newcomer looks at.
 struct Sheet {
     std::vector<std::uint64_t> calls;
     std::filesystem::path file;
@@ -73,6 +77,7 @@ struct RunOptions {
     std::uint16_t osdFill = 0;           // display content before TAP_Main starts
     std::vector<Capture> captures;
     std::vector<Sheet> sheets;
+    std::shared_ptr<const Video> video;  // television under every view of the display (simvideo.h); null: none
     std::filesystem::path digests;       // one line per call, "CALL DIGEST", then "end DIGEST"; empty: none
     std::uint64_t heapLimit = 0;         // 0: none
     std::uint64_t failAlloc = 0;         // the k-th allocation of the run yields null; 0: none

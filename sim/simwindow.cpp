@@ -6,6 +6,7 @@
 #include "simkeys.h"
 #include "simpng.h"
 #include "simrun.h"
+#include "simvideo.h"
 
 #include <SDL.h>
 
@@ -71,6 +72,7 @@ std::string programName() {
 struct LiveWindow::State {
     std::string name;
     bool fast = false;
+    const Video* video = nullptr;  // the television under the display; null: the checkerboard
     SDL_Window* window = nullptr;
     SDL_Renderer* renderer = nullptr;
     SDL_Texture* display = nullptr;
@@ -97,10 +99,11 @@ struct LiveWindow::State {
         window = nullptr;
     }
 
-    // The display as the snapshots and the web page show it: the same
-    // picture, the same expansion of each 5-bit channel, the same checkerboard.
-    void show() {
-        const Picture shown = pictureOverCheckerboard(pictureOfDisplay());
+    // The display as call begins, as the snapshots and the web page show it:
+    // the same picture, the same expansion of each 5-bit channel, the same
+    // checkerboard or television.
+    void show(std::uint64_t call) {
+        const Picture shown = displayView(video, call);
         SDL_UpdateTexture(display, nullptr, shown.rgba.data(), shown.width * 4);
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
         SDL_RenderClear(renderer);
@@ -158,7 +161,7 @@ struct LiveWindow::State {
     }
 };
 
-std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string& error) {
+std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, const Video* video, std::string& error) {
     // Ctrl-C in the terminal keeps ending the runner at once, even when an
     // application ignores the exit key.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -180,6 +183,7 @@ std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string& error) {
     }
     s->name = programName();
     s->fast = fast;
+    s->video = video;
     s->window = SDL_CreateWindow(s->name.c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, TAP_SCREEN_WIDTH,
                                  TAP_SCREEN_HEIGHT, SDL_WINDOW_RESIZABLE);
     if (s->window) s->renderer = SDL_CreateRenderer(s->window, -1, 0);
@@ -198,7 +202,7 @@ std::unique_ptr<LiveWindow> LiveWindow::open(bool fast, std::string& error) {
     }
 
     s->nextField = s->rateSince = Clock::now();
-    s->show();
+    s->show(1);
     return std::unique_ptr<LiveWindow>(new LiveWindow(std::move(s)));
 }
 
@@ -207,7 +211,7 @@ LiveWindow::~LiveWindow() = default;
 
 void LiveWindow::onSystemProc(std::uint64_t call) {
     State& s = *state_;
-    if (!s.closed) s.show();
+    if (!s.closed) s.show(call);
     if (!s.fast) s.pace();
     s.takeKeys(call);
     if (!s.closed) s.retitle(call);

@@ -3,12 +3,13 @@
 // sim::runApplication uses it for --window.
 //
 //   std::string why;
-//   auto window = sim::LiveWindow::open(/*fast=*/false, why);  // null: why says what failed
+//   auto window = sim::LiveWindow::open(/*fast=*/false, /*video=*/nullptr, why);  // null: why says what failed
 //   sim::onSystemProc([&](std::uint64_t call) { window->onSystemProc(call); });
 //
 // Each call of onSystemProc shows the display as the viewer sees it, the
-// picture of the snapshots and the web page pixel for pixel
-// (pictureOverCheckerboard(pictureOfDisplay()): clear pixels over the grey checkerboard),
+// picture of the sheets and the web page pixel for pixel
+// (displayView(video, call): clear pixels over the grey checkerboard, or over
+// the frame of the television of --video for this call, simvideo.h),
 // scaled to fit the window with its shape kept; waits for the next field at
 // 50 fields per second unless fast; and hands every key pressed since the
 // previous call to sim::eventAt as a key event (0x100) of this very call.
@@ -28,11 +29,14 @@
 
 namespace sim {
 
+struct Video;
+
 class LiveWindow {
 public:
-    // Opens a resizable window of 720 x 576 titled after the running program;
-    // null with a one-line reason in error when there is no display or SDL fails.
-    static std::unique_ptr<LiveWindow> open(bool fast, std::string& error);
+    // Opens a resizable window of 720 x 576 titled after the running program,
+    // showing video (which must outlive it; null: none) where the display is
+    // clear; null with a one-line reason in error when there is no display or SDL fails.
+    static std::unique_ptr<LiveWindow> open(bool fast, const Video* video, std::string& error);
     ~LiveWindow();
     LiveWindow(const LiveWindow&) = delete;
     LiveWindow& operator=(const LiveWindow&) = delete;

@@ -2,6 +2,9 @@
 // "rockhouse.img", a stone house among rocks in an evening landscape, and
 // "conan.img", a sword-bearing barbarian on pure black, so that everything
 // around him comes out clear when the application loads him with transparency.
+// With --video it draws the runners' sample television instead: the same
+// landscape filling the screen, its clouds swaying and its smoke rising, in
+// frames that go round without a jump.
 //
 // Each picture is a stack of shapes painted back to front, every pixel the
 // average of 4 x 4 samples so the edges are smooth.
@@ -21,6 +24,10 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979323846;
+// The time of the still picture, outside the television's round.
+constexpr double kStill = -1;
 
 struct Colour {
     double r = 0, g = 0, b = 0;
@@ -97,14 +104,17 @@ std::vector<std::uint8_t> render(int width, int height, const Scene& scene) {
 
 // ---- rockhouse: 300 x 200 -------------------------------------------------------
 
-// Evening sky, warm at the horizon, with the sun's glow and soft clouds.
-Colour sky(double x, double y) {
+// Evening sky, warm at the horizon, with the sun's glow and soft clouds; at
+// time t (0 to 1, one round of the television; kStill for the still
+// picture) the clouds sway sideways.
+Colour sky(double x, double y, double t) {
     const Colour zenith{58, 96, 170}, horizon{250, 186, 132};
     Colour c = mix(zenith, horizon, std::pow(y / 112.0, 1.6));
     const double sunD = std::hypot(x - 228, y - 74);
     c = mix(c, Colour{255, 226, 170}, 0.55 * std::exp(-sunD / 26));
     if (sunD < 13) c = mix(Colour{255, 246, 214}, Colour{255, 220, 150}, sunD / 13);
-    for (auto [cx, cy, w] : {std::tuple{70.0, 34.0, 46.0}, std::tuple{170.0, 22.0, 34.0}, std::tuple{262.0, 44.0, 30.0}}) {
+    for (auto [cx0, cy, w] : {std::tuple{70.0, 34.0, 46.0}, std::tuple{170.0, 22.0, 34.0}, std::tuple{262.0, 44.0, 30.0}}) {
+        const double cx = t == kStill ? cx0 : cx0 + 7 * std::sin(2 * kPi * t + cx0 / 40);
         const double d = std::hypot((x - cx) / w, (y - cy) / (w * 0.22));
         const double puff = fractal(x / 14.0, y / 7.0);
         const double a = std::clamp((1.1 - d) * 1.6 + (puff - 0.5), 0.0, 1.0) * 0.8;
@@ -147,8 +157,10 @@ Colour tree(double x, double y, Colour c) {
 
 // The stone house's walls of coursed stones with mortar between them, its
 // chimney with a wisp of smoke, and its roof of dark red tiles, the eaves
-// over the walls.
-Colour house(double x, double y, Colour c) {
+// over the walls. At time t the puffs have risen t of the way to the next
+// one's place, the top one fading out as a new one grows at the chimney;
+// the still picture has them at their places, none fading.
+Colour house(double x, double y, Colour c, double t) {
     if (x >= 112 && x < 188 && y >= 114 && y < 152) {
         const int course = static_cast<int>((y - 114) / 6);
         const double offset = (course % 2) * 5.5;
@@ -162,9 +174,11 @@ Colour house(double x, double y, Colour c) {
     if (x >= 163 && x < 173 && y >= 88 && y < 112) c = mix(Colour{140, 120, 100}, Colour{104, 88, 76}, (x - 163) / 10);
     if (x >= 161 && x < 175 && y >= 86 && y < 90) c = Colour{96, 84, 74};
     for (int k = 0; k < 5; ++k) {
-        const double cx = 170 + k * 6 + 2 * std::sin(k * 1.7), cy = 78 - k * 9, r = 4 + k * 1.6;
+        const double u = t == kStill ? k : k + t;
+        const double cx = 170 + u * 6 + 2 * std::sin(u * 1.7), cy = 78 - u * 9, r = 4 + u * 1.6;
         const double d = std::hypot(x - cx, y - cy) / r;
-        if (d < 1) c = mix(c, Colour{220, 214, 210}, (1 - d * d) * (0.55 - k * 0.08));
+        const double fade = t == kStill ? 1 : std::min({1.0, u * 2, (5 - u) * 2});
+        if (d < 1) c = mix(c, Colour{220, 214, 210}, (1 - d * d) * (0.55 - u * 0.08) * fade);
     }
     if (inPolygon(x, y, {{150, 84}, {196, 118}, {104, 118}})) {
         const double row = std::fmod(y - 84, 5.0);
@@ -203,13 +217,51 @@ Colour boulders(double x, double y, Colour c) {
     return c;
 }
 
-// The layers back to front.
-Colour rockhouse(double x, double y) {
-    Colour c = land(x, y, sky(x, y));
+// The layers back to front at time t.
+Colour landscape(double x, double y, double t) {
+    Colour c = land(x, y, sky(x, y, t));
     c = tree(x, y, c);
-    c = house(x, y, c);
+    c = house(x, y, c, t);
     c = doorAndWindows(x, y, c);
     return boulders(x, y, c);
+}
+Colour rockhouse(double x, double y) { return landscape(x, y, kStill); }
+
+// ---- the sample television: frames of 720 x 576 ----------------------------------
+
+constexpr int kVideoFrames = 8;
+
+// Frame k of the television: the landscape's middle 250 x 200 filling the
+// screen, one sample a pixel (the landscape is smooth at three pixels to its
+// unit).
+sim::Picture videoFrame(int k) {
+    constexpr int kW = 720, kH = 576;
+    constexpr double kUnit = 200.0 / kH, kLeft = (300 - kW * kUnit) / 2;
+    sim::Picture frame{kW, kH, std::vector<std::uint8_t>(std::size_t(kW) * kH * 4)};
+    const double t = (k + 0.5) / kVideoFrames;
+    std::uint8_t* p = frame.rgba.data();
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x, p += 4) {
+            const Colour c = landscape(kLeft + (x + 0.5) * kUnit, (y + 0.5) * kUnit, t);
+            p[0] = static_cast<std::uint8_t>(std::clamp(std::lround(c.r), 0L, 255L));
+            p[1] = static_cast<std::uint8_t>(std::clamp(std::lround(c.g), 0L, 255L));
+            p[2] = static_cast<std::uint8_t>(std::clamp(std::lround(c.b), 0L, 255L));
+            p[3] = 255;
+        }
+    return frame;
+}
+
+// The frames' files in dir: frame-1.png ... frame-8.png, every one checked
+// before any is written.
+int writeVideo(const fs::path& dir, bool force, std::string& error) {
+    std::vector<fs::path> files;
+    for (int k = 1; k <= kVideoFrames; ++k) files.push_back(dir / ("frame-" + std::to_string(k) + ".png"));
+    for (const fs::path& f : files)
+        if (!toolkit::checkOutput(f, force, error)) return toolkit::kFailed;
+    for (int k = 0; k < kVideoFrames; ++k)
+        if (!toolkit::writePng(files[k], videoFrame(k), force, error)) return toolkit::kFailed;
+    std::printf("wrote %d frames of 720 x 576 into %s\n", kVideoFrames, dir.c_str());
+    return 0;
 }
 
 // ---- conan: 100 x 150 on pure black ---------------------------------------------
@@ -280,6 +332,7 @@ int writePictures(const toolkit::Args& args, std::string& error) {
         error = dir.string() + " is not a folder";
         return toolkit::kFailed;
     }
+    if (args.has("video")) return writeVideo(dir, force, error);
     const fs::path rockhouseFile = dir / "rockhouse.img", conanFile = dir / "conan.img";
     if (!toolkit::checkOutput(rockhouseFile, force, error) || !toolkit::checkOutput(conanFile, force, error) ||
         !toolkit::writeBytes(rockhouseFile, render(300, 200, rockhouse), force, error) ||
@@ -294,9 +347,13 @@ const toolkit::Tool kTool = {
     "Writes the default disk's pictures into OUTDIR as image files:\n"
     "  rockhouse.img  300 x 200, a stone house among rocks at evening (the still picture)\n"
     "  conan.img      100 x 150, a barbarian with a sword on pure black (the scrolling\n"
-    "                 picture; the black comes out clear when loaded with transparency)",
-    {{"force", nullptr, "overwrite existing files"}},
-    {{"OUTDIR", {"force"}, "", writePictures}},
+    "                 picture; the black comes out clear when loaded with transparency)\n"
+    "or, with --video, the runners' sample television (their --video OUTDIR):\n"
+    "  frame-1.png ... frame-8.png  720 x 576, the landscape with its clouds swaying\n"
+    "                 and its smoke rising, going round without a jump",
+    {{"force", nullptr, "overwrite existing files"},
+     {"video", nullptr, "write the sample television's frames instead of the disk's pictures"}},
+    {{"OUTDIR", {"force", "video"}, "", writePictures}},
     "",
     true,
 };

@@ -4,6 +4,7 @@
 #include "simkeys.h"
 #include "simpng.h"
 #include "simrun.h"
+#include "simvideo.h"
 
 #include <emscripten.h>
 
@@ -28,23 +29,35 @@ int webRun(const char* name, int argc, char** argv, std::int32_t (*entry)(), Eve
     // The page's keys come from the runners' own table, so they cannot differ.
     trovask_js_keys(remoteKeysJson().c_str());
     std::string disk = "/disk";
+    // The page's television (its file chooser), in the in-memory file system.
+    static Video video;
+    video.frames.clear();
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        std::string error;
         if (arg == "--disk" && i + 1 < argc) {
             disk = argv[++i];
-        } else {
-            // The page says so in place of a summary.
-            const std::string message = std::string(name) + ": unknown option " + arg + "\n";
-            std::fputs(message.c_str(), stderr);
-            trovask_js_finished(message.c_str(), 2, pictureOverCheckerboard(pictureOfDisplay()).rgba.data(), 0);
-            return 2;
+            continue;
         }
+        if (arg == "--video" && i + 1 < argc) {
+            const std::string value = argv[++i];
+            if (videoLoad(value, &video, error)) continue;
+            error = "--video " + value + ": " + error;
+        } else {
+            error = "unknown option " + arg;
+        }
+        // The page says so in place of a summary.
+        const std::string message = std::string(name) + ": " + error + "\n";
+        std::fputs(message.c_str(), stderr);
+        trovask_js_finished(message.c_str(), 2, pictureOverCheckerboard(pictureOfDisplay()).rgba.data(), 0);
+        return 2;
     }
+    const Video* const tv = video.frames.empty() ? nullptr : &video;
     reset();
     diskSetFolder(disk);
     setEventHandler(handler);
-    onSystemProc([](std::uint64_t call) {
-        const Picture shown = pictureOverCheckerboard(pictureOfDisplay());
+    onSystemProc([tv](std::uint64_t call) {
+        const Picture shown = displayView(tv, call);
         trovask_js_pass(static_cast<std::uint32_t>(call), shown.rgba.data(), double(heapStats().liveBytes));
         // Keys pressed while this call waited arrive in this very call, as
         // the live window delivers them.
@@ -67,7 +80,7 @@ int webRun(const char* name, int argc, char** argv, std::int32_t (*entry)(), Eve
         std::fclose(out);
     }
     const int status = exitStatus(report);
-    const Picture shown = pictureOverCheckerboard(pictureOfDisplay());
+    const Picture shown = displayView(tv, report.passes + 1);
     trovask_js_finished(text != nullptr ? text : "", status, shown.rgba.data(), double(report.heap.liveBytes));
     std::fputs(text != nullptr ? text : "", stdout);
     std::free(text);

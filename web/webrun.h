@@ -10,13 +10,15 @@
 //
 // Command line (set by the page): --disk DIR, the receiver's disk in the
 // page's in-memory file system (default /disk, the project's default disk
-// embedded in the program).
+// embedded in the program); --video PICTURE|DIR, television where the display
+// is clear, as the runners' --video (simvideo.h).
 //
 // What the page provides on its module object (web/page/trovask.js):
 //   trovaskKeys(table)                              the remote's keys before the
 //       run, as sim::remoteKeysJson gives them: [{name, code, keyboard}, ...]
 //   trovaskPass(call, rgba, heapBytes) -> Promise   the display of this call as
-//       720 x 576 RGBA bytes (clear pixels over the checkerboard) at rgba;
+//       720 x 576 RGBA bytes (clear pixels over the checkerboard or the
+//       television) at rgba;
 //       resolves when the call may go on
 //   trovaskNextKey() -> code                        a key pressed since the last
 //       pass, 0 when there is none left
