@@ -205,6 +205,11 @@ add_custom_target(trovask_kit)
 add_dependencies(trovask_kit ${_trovask_kit} ${_trovask_kit_programs} ${_trovask_kit_gtest})
 # The receiver's libraries again without optimisation, for a project's Debug build.
 include(TrovaskKitDebug)
+# The sample television, for a project's --video <kit>/share/trovask/video.
+if(TARGET trovask_sample_video)
+  install(FILES ${TROVASK_SAMPLE_VIDEO_FRAMES} DESTINATION ${TROVASK_INSTALL_DATADIR}/video)
+  add_dependencies(trovask_kit trovask_sample_video)
+endif()
 # gdb and the cost profile on an image: desk scripts that drive taprun under
 # qemu-mips. The receiver's half gives the frame sizes of its code for the profile.
 if(NOT CMAKE_CROSSCOMPILING)
