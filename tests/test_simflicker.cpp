@@ -383,6 +383,36 @@ TEST_F(FlickerRuns, ThePictureMarksTheFlickeringPixelsAndIsWrittenOnlyWhenAPassF
     EXPECT_EQ(runnerkittest::slurp(dir.path() / "kept.png"), std::string("\x01\x02\x03"));
 }
 
+// With television the picture shows it where the display of that pass is
+// clear, the frame of the call that ends the pass; the marks stay the same.
+TEST_F(FlickerRuns, ThePictureShowsTheTelevisionWhereTheDisplayIsClear) {
+    const std::filesystem::path tv = dir.path() / "tv";
+    std::filesystem::create_directories(tv);
+    std::string error;
+    // Pass 1 flickers most: it ends as call 1 begins, over the first frame.
+    ASSERT_TRUE(sim::pngWrite(tv / "1.png", sim::Picture{1, 1, {0x11, 0x44, 0x77, 0xFF}}, error)) << error;
+    ASSERT_TRUE(sim::pngWrite(tv / "2.png", sim::Picture{1, 1, {0x77, 0x22, 0x11, 0xFF}}, error)) << error;
+    const std::string plain = (dir.path() / "plain.png").string(), over = (dir.path() / "over.png").string();
+    ASSERT_EQ(sim::exitStatus(run({"--flicker-png", plain, "--keys", "ok"})), 0);
+    ASSERT_EQ(sim::exitStatus(run({"--flicker-png", over, "--keys", "ok", "--video", tv.string()})), 0);
+    sim::Picture a, b;
+    ASSERT_TRUE(sim::pictureRead(plain, sim::PictureLimits{}, &a, nullptr, error)) << error;
+    ASSERT_TRUE(sim::pictureRead(over, sim::PictureLimits{}, &b, nullptr, error)) << error;
+    ASSERT_EQ(a.rgba.size(), b.rgba.size());
+    std::uint64_t clear = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        const int x = int(i / 4 % 720), y = int(i / 4 / 720);
+        const bool bar = x >= kBarX && x < kBarX + kBarW && y >= kBarY && y < kBarY + kBarH;
+        if (bar) {
+            ASSERT_TRUE(std::equal(&a.rgba[i], &a.rgba[i] + 4, &b.rgba[i])) << x << ", " << y << ": the pass's own";
+        } else {
+            ++clear;
+            ASSERT_EQ(picturePixel(&b.rgba[i]), 0x114477FFu) << x << ", " << y << ": the first frame";
+        }
+    }
+    EXPECT_GT(clear, 0u);
+}
+
 // The options' values: one line saying what is accepted.
 TEST_F(FlickerRuns, BadValuesAreRefusedWithWhatIsAccepted) {
     struct Case {

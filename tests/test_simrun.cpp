@@ -225,7 +225,8 @@ std::vector<std::pair<std::string, std::string>> fieldsOf(const sim::RunOptions&
             {"noiseCheck", std::to_string(o.noiseCheck)}, {"soak", std::to_string(o.soak)},
             {"repeat", std::to_string(o.repeat)},
             {"flicker", std::to_string(o.flicker)}, {"flickerMost", std::to_string(o.flickerMost)},
-            {"flickerPng", o.flickerPng.string()}};
+            {"flickerPng", o.flickerPng.string()},
+            {"video", o.video ? std::to_string(o.video->frames.size()) + " frames" : std::string()}};
 }
 
 // Each option of the table sets what it says and nothing else, so none falls
@@ -234,6 +235,9 @@ TEST_F(RunnerKitTest, EveryOptionSetsItsOwnFieldOnly) {
     const fs::path recording = dir.path() / "one.txt";
     std::ofstream(recording) << "2 0x100 ok\n";
     const std::string out = (dir.path() / "out").string();
+    const std::string picture = (dir.path() / "tv.png").string();
+    std::string why;
+    ASSERT_TRUE(sim::pngWrite(picture, sim::Picture{1, 1, {10, 20, 30, 255}}, why)) << why;
     struct Case {
         const char* name;
         std::string value;                // "" for an option without one
@@ -252,6 +256,7 @@ TEST_F(RunnerKitTest, EveryOptionSetsItsOwnFieldOnly) {
         {"--snapshot", "2:" + out, {"captures"}},
         {"--dump", "end:" + out, {"captures"}},
         {"--sheet", "1,end:" + out, {"sheets"}},
+        {"--video", picture, {"video"}},
         {"--digests", out, {"digests"}},
         {"--heap-limit", "5000", {"heapLimit"}},
         {"--fail-alloc", "3", {"failAlloc"}},
