@@ -43,6 +43,9 @@
 #             task runs the runner (in the window under Xvfb); the launch settings'
 #             programs exist, gdb on the runner's stops at a breakpoint in the library
 #             with its arguments, gdb-multiarch on the image's through its qemu task too
+#   video     the project's runner over the kit's sample television (--video):
+#             the display's dumps and digests those of the run without it, its
+#             snapshot the display where opaque and the call's frame where clear
 #   web       built with the installed WebAssembly toolchain file (build-web/): its
 #             tests under node, the template's page test (headless Chromium: the
 #             page shows what the desk runner shows, pass for pass), skipped with one
@@ -53,7 +56,7 @@
 #             the damage
 # Exit status 0 passed, 1 failed, 77 skipped.
 set -euo pipefail
-step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|noise|receiver|debug|docs|editor|web|data}"
+step="${1:?usage: kit_test.sh install|paths|new|header|gcc|clang|noise|receiver|debug|docs|editor|video|web|data}"
 : "${KIT_PREFIX:?}" "${KIT_WORK:?}" "${KIT_SOURCE:?}" "${KIT_BUILD:?}"
 JOBS="${TROVASK_JOBS:-2}"
 EMU=(qemu-mips -L /usr/mips-linux-gnu)
@@ -566,6 +569,43 @@ editor)
     fail "gdb-multiarch on the image's launch settings did not stop in grPutImageRows with its arguments: $out"
   from_kit "$out" || fail "gdb-multiarch on the image's launch settings shows no source of grprim.cpp from the kit: $out"
   ok "gdb-multiarch on the image's launch settings (qemu's stub started by its task) stops in grPutImageRows, with its arguments and source"
+  ;;
+
+video)
+  # The television is a view: the same display with it as without it, and
+  # in the picture the display where opaque and the call's frame where clear.
+  tv="$prefix/share/trovask/video"
+  [[ -f "$tv/frame-1.png" && -f "$tv/frame-8.png" ]] || fail "the kit has no sample television in $tv"
+  runner="$project/build-gcc/cardshow"
+  args=(--keys right,down --frames 4)
+  for run in plain tv; do
+    extra=()
+    [[ "$run" == plain ]] || extra=(--video "$tv")
+    out="$("$runner" "${args[@]}" "${extra[@]}" --dump 3:"$KIT_WORK/$run.dump" --dump end:"$KIT_WORK/$run-end.dump" \
+      --digests "$KIT_WORK/$run.digests" --snapshot 3:"$KIT_WORK/$run.png")" || fail "the runner ($run): $out"
+  done
+  for same in .dump -end.dump .digests; do
+    cmp -s "$KIT_WORK/plain$same" "$KIT_WORK/tv$same" || fail "with --video the display's $same differs from the run without it"
+  done
+  # Pixel by pixel: the display's two bytes, the view's and the frame's
+  # three (call 3 shows frame-3.png), as the kit's trovask-img writes them.
+  quietly "$prefix/bin/trovask-img" from "$KIT_WORK/tv.png" "$KIT_WORK/view.img" --force
+  quietly "$prefix/bin/trovask-img" from "$tv/frame-3.png" "$KIT_WORK/frame.img" --force
+  counts="$(paste -d ' ' <(od -An -v -tu1 -w2 "$KIT_WORK/tv.dump") <(od -An -v -tu1 -w3 -j4 "$KIT_WORK/view.img") \
+      <(od -An -v -tu1 -w3 -j4 "$KIT_WORK/frame.img") | awk '
+    function widen(v) { return v * 8 + int(v / 4) }
+    { hi = $1; lo = $2; pixel = hi * 256 + lo }
+    hi >= 128 {
+      r = widen(int(pixel / 1024) % 32); g = widen(int(pixel / 32) % 32); b = widen(pixel % 32)
+      if ($3 != r || $4 != g || $5 != b) { print "pixel " NR - 1 ": opaque, not the display pixel"; exit 1 }
+      opaque++; next
+    }
+    { if ($3 != $6 || $4 != $7 || $5 != $8) { print "pixel " NR - 1 ": clear, not the frame pixel"; exit 1 }; clear++ }
+    END { if (NR != 720 * 576) { print NR " pixels"; exit 1 }; print opaque + 0, clear + 0 }')" ||
+    fail "the view over television: $counts"
+  read -r opaque clear <<<"$counts"
+  [[ "$opaque" -gt 0 && "$clear" -gt 0 ]] || fail "the view over television: $opaque opaque and $clear clear pixels"
+  ok "over --video the display and its digests are the run's without it; the view shows $opaque pixels of the display and $clear of the frame"
   ;;
 
 web)

@@ -196,7 +196,7 @@ std::vector<Option> runOptions(RunOptions& opts) {
          [&o](const std::string& value, std::string& error) { return parseCapture(value, false, o, error); }},
         {"--sheet", "N,N,...:FILE.png", "the display at these calls side by side, clear parts over a checkerboard",
          [&o](const std::string& value, std::string& error) { return parseSheet(value, o, error); }},
-        {"--video", "PICTURE|DIR",
+        {"--video", "PATH",
          "television where the display is clear, in snapshots, sheets, the window\n"
          "and the flicker picture: a still picture, or a folder of frames (its\n"
          "pictures in name order, one per call, going round); scaled to 720x576.\n"

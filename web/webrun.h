@@ -10,7 +10,7 @@
 //
 // Command line (set by the page): --disk DIR, the receiver's disk in the
 // page's in-memory file system (default /disk, the project's default disk
-// embedded in the program); --video PICTURE|DIR, television where the display
+// embedded in the program); --video PATH, television where the display
 // is clear, as the runners' --video (simvideo.h).
 //
 // What the page provides on its module object (web/page/trovask.js):
