@@ -13,6 +13,8 @@
 #   record OUTDIR RUNNER         keys pressed in the window are recorded with their calls, and
 #                                the recording replayed without a window gives the same display
 #                                digest at every call
+#   video OUTDIR PROBE           with --video PICTURE the clear band shows the picture (scaled to
+#                                the screen) where the checkerboard was, the bars their own colours
 #   nodisplay OUTDIR PROGRAM     without an X server --window fails at once with its reason
 # Installs xvfb, xauth (which xvfb-run needs), xdotool and imagemagick when
 # they are missing. Exits 77 (the test is skipped) when they cannot be had or
@@ -28,7 +30,7 @@ skip() {
 }
 
 if [ "${1:-}" != "--inner" ]; then
-  [ $# -ge 3 ] || { echo "usage: window_test.sh keys|close|quilmaro|record|nodisplay OUTDIR PROGRAM..." >&2; exit 2; }
+  [ $# -ge 3 ] || { echo "usage: window_test.sh keys|close|quilmaro|record|video|nodisplay OUTDIR PROGRAM..." >&2; exit 2; }
   "$3" --window --help >/dev/null 2>&1 ||
     skip "this build has no SDL2 (./scripts/deps.sh libsdl2-dev, then build again)"
   if [ "$1" = nodisplay ]; then
@@ -213,6 +215,17 @@ record)
     fail "the replay failed: $(cat "$out/replay.log")"
   cmp -s "$out/session.digests" "$out/replay.digests" ||
     fail "the replay's digests differ from the window's: $(diff "$out/session.digests" "$out/replay.digests" | head -n 4)"
+  ;;
+video)
+  # A still of one colour, far smaller than the screen: scaled, it fills it.
+  convert -size 9x7 "xc:rgb(17,68,119)" "$out/tv.png" || fail "cannot make the picture"
+  start "$1" --window --video "$out/tv.png"
+  title_matches "$figures" 30 || fail "title without figures: '$title'"
+  screenshot_shows "$out/window_video.png" 30 "45 10 255,255,255" "135 10 255,255,0" "675 10 0,0,0" \
+    "2 402 17,68,119" "10 402 17,68,119" "362 402 17,68,119" "719 575 17,68,119" ||
+    fail "screenshot over television $mismatch"
+  xdotool key Escape
+  ended_cleanly
   ;;
 *)
   fail "unknown case"
