@@ -2,7 +2,8 @@
 // the display on a canvas, paced at 50 passes per second from the browser's
 // animation frames; the on-screen remote control and the keyboard as the
 // remote; the status line; the summary when TAP_Main returns; a disk of the
-// viewer's own from a file chooser or dropped files.
+// viewer's own from a file chooser or dropped files; television under the
+// display from a file chooser of pictures (the runners' --video).
 //
 //   <script src="trovask.js"></script>
 //   <script src="quilmaro.js"></script>          <!-- defines createTrovaskApp -->
@@ -39,6 +40,7 @@ function trovaskPage(createApp, appName) {
   // state starts anew. A run that was replaced is left waiting for ever.
   let run = null;
   let diskFiles = null;          // [{name, bytes}] of the viewer's own disk, or null
+  let videoFiles = null;         // [{name, bytes}] of the television's pictures, or null
   // The remote's keys, from the program (trovaskKeys): code by name, and
   // the remote key's name by the keyboard key's.
   const keyCodes = Object.create(null);
@@ -81,16 +83,22 @@ function trovaskPage(createApp, appName) {
     $("ended").hidden = true;
     $("output").textContent = "";
     const args = [];
-    const files = diskFiles;
+    const files = diskFiles, frames = videoFiles;
     if (files) args.push("--disk", "/mydisk");
+    if (frames) args.push("--video", "/video");
     createApp({
       arguments: args,
       print: (line) => { if (run === me) output(line); },
       printErr: (line) => { if (run === me) output(line); },
       preRun: [(m) => {
-        if (!files) return;
-        m.FS.mkdir("/mydisk");
-        for (const f of files) m.FS.writeFile("/mydisk/" + f.name, f.bytes);
+        if (files) {
+          m.FS.mkdir("/mydisk");
+          for (const f of files) m.FS.writeFile("/mydisk/" + f.name, f.bytes);
+        }
+        if (frames) {
+          m.FS.mkdir("/video");
+          for (const f of frames) m.FS.writeFile("/video/" + f.name, f.bytes);
+        }
       }],
       // The display as this call of TAP_SystemProc begins; the call goes on
       // when its pass is due.
@@ -181,6 +189,14 @@ function trovaskPage(createApp, appName) {
     start();
   }
   $("disk-files").addEventListener("change", (event) => takeDisk(event.target.files));
+  // Television: the pictures chosen, read whole, shown in name order.
+  $("video-files").addEventListener("change", async (event) => {
+    const files = Array.from(event.target.files);
+    if (!files.length) return;
+    videoFiles = await Promise.all(files.map(async (f) => ({ name: f.name, bytes: new Uint8Array(await f.arrayBuffer()) })));
+    $("video-name").textContent = files.map((f) => f.name).sort().join(", ");
+    start();
+  });
   window.addEventListener("dragover", (event) => { event.preventDefault(); document.body.classList.add("dragging"); });
   window.addEventListener("dragleave", () => document.body.classList.remove("dragging"));
   window.addEventListener("drop", (event) => {

@@ -15,6 +15,9 @@
 //                 reaches a probe application as its code, other keys nothing;
 //       exit      the page named instead of the runner runs and ends on the
 //                 remote's exit key;
+//       video     pictures chosen as television show where the menu
+//                 demonstration's display is clear, one per pass, its own
+//                 pixels the native runner's;
 //       app       the page PAGE_NAME of any application (trovask_page_test in
 //                 a project of the kit's): the remote's KEYS (default
 //                 right,down), then exit, show at the PASSES (default every
@@ -193,8 +196,9 @@ const widen5 = (v) => (v << 3) | (v >> 2);
 
 // The canvas against a native dump (720 x 576 pixels, two bytes each, high
 // byte first): opaque pixels in their exact colours, clear ones (opaque bit
-// 0x8000 off) as the grey checkerboard of 8-pixel cells.
-function compareWithDump(rgba, dump, what) {
+// 0x8000 off) as the grey checkerboard of 8-pixel cells, or as the colour
+// television ([r, g, b]) when given.
+function compareWithDump(rgba, dump, what, television) {
   if (dump.length !== W * H * 2) fail(`${what}: the dump has ${dump.length} bytes`);
   let bad = 0, first = "";
   for (let y = 0; y < H; y++) {
@@ -203,6 +207,7 @@ function compareWithDump(rgba, dump, what) {
       const p = (dump[2 * i] << 8) | dump[2 * i + 1];
       let want;
       if (p & 0x8000) want = [widen5((p >> 10) & 31), widen5((p >> 5) & 31), widen5(p & 31)];
+      else if (television) want = television;
       else want = (((x >> 3) + (y >> 3)) % 2 === 0) ? [0x66, 0x66, 0x66] : [0x99, 0x99, 0x99];
       const got = [rgba[4 * i], rgba[4 * i + 1], rgba[4 * i + 2]];
       if (got[0] !== want[0] || got[1] !== want[1] || got[2] !== want[2] || rgba[4 * i + 3] !== 255) {
@@ -332,6 +337,70 @@ async function menudemoCase(page) {
   console.log("ok: keyboard and remote keys drive the menu as the native runner's keys do");
 }
 
+// A PNG of w x h pixels of one colour (8-bit RGB), for a file chooser.
+function solidPng(file, w, h, [r, g, b]) {
+  const zlib = require("zlib");
+  const crcTable = Array.from({ length: 256 }, (_, n) => {
+    let c = n;
+    for (let k = 0; k < 8; k++) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+    return c >>> 0;
+  });
+  const crc = (bytes) => {
+    let c = 0xFFFFFFFF;
+    for (const byte of bytes) c = crcTable[(c ^ byte) & 0xFF] ^ (c >>> 8);
+    return (c ^ 0xFFFFFFFF) >>> 0;
+  };
+  const chunk = (type, data) => {
+    const body = Buffer.concat([Buffer.from(type, "ascii"), data]);
+    const out = Buffer.alloc(body.length + 8);
+    out.writeUInt32BE(data.length, 0);
+    body.copy(out, 4);
+    out.writeUInt32BE(crc(body), body.length + 4);
+    return out;
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(w, 0);
+  header.writeUInt32BE(h, 4);
+  header.set([8, 2, 0, 0, 0], 8);
+  const row = Buffer.from([0, ...Array(w).fill([r, g, b]).flat()]);
+  const pixels = zlib.deflateSync(Buffer.concat(Array(h).fill(row)));
+  fs.writeFileSync(file, Buffer.concat([Buffer.from([0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A]),
+    chunk("IHDR", header), chunk("IDAT", pixels), chunk("IEND", Buffer.alloc(0))]));
+}
+
+// Two pictures chosen as television: the menu's clear pixels show the first
+// at pass 1, the second at pass 2, the first again after the end (the pass
+// that would come next); its opaque ones stay the native runner's.
+async function videoCase(page) {
+  const colours = [[17, 68, 119], [119, 34, 17]];
+  const frames = colours.map((c, k) => {
+    const file = path.join(workDir, `tv-${k + 1}.png`);
+    solidPng(file, 9 + k, 7, c);
+    return file;
+  });
+  runNative(["--frames", "3", ...[1, 2, "end"].flatMap((n) => ["--dump", `${n}:${workDir}/tv-menu-${n}.dump`])]);
+  const dumps = Object.fromEntries([1, 2, "end"].map((n) => [n, fs.readFileSync(`${workDir}/tv-menu-${n}.dump`)]));
+  const opaque = opaqueCount(dumps[1]);
+  if (opaque === 0 || opaque === W * H) fail("the fixture's pass 1 should show opaque and clear pixels");
+  await page.open(path.join(pageDir, "menudemo.html"), "?pause=1,2");
+  await page.pausedAt(1);
+  const { root } = await page.send("DOM.getDocument", {});
+  const { nodeId } = await page.send("DOM.querySelector", { nodeId: root.nodeId, selector: "#video-files" });
+  await page.send("DOM.setFileInputFiles", { nodeId, files: frames });
+  await page.waitFor(`document.getElementById("video-name").textContent === "tv-1.png, tv-2.png"`, "the television chosen");
+  for (const n of [1, 2]) {
+    await page.pausedAt(n);
+    compareWithDump(await page.canvasPixels(), dumps[n], `the menu over television at pass ${n}`, colours[n - 1]);
+    if (n === 2) await page.key("Escape", "Escape", 27);
+    await page.resume();
+  }
+  await page.waitFor("trovask.state.finished", "the end of TAP_Main");
+  expectSummary(await page.evaluate("trovask.state"), "menudemo: 3 passes, TAP_Main returned 0");
+  compareWithDump(await page.canvasPixels(), dumps.end, "the menu over television after TAP_Main returned", colours[0]);
+  await page.screenshot(path.join(workDir, "menudemo-television.png"));
+  console.log("ok: pictures chosen as television show where the display is clear, one per pass");
+}
+
 async function keysCase(page) {
   // Each remote key's code by its name, from the key table of docs/runners.md.
   const code = {};
@@ -424,9 +493,9 @@ async function appCase(page) {
 }
 
 async function main() {
-  const cases = { quilmaro: quilmaroCase, menudemo: menudemoCase, keys: keysCase, exit: exitCase, app: appCase };
+  const cases = { quilmaro: quilmaroCase, menudemo: menudemoCase, video: videoCase, keys: keysCase, exit: exitCase, app: appCase };
   if (!cases[caseName] || !pageDir || !workDir || (caseName !== "keys" && !nativeRunner) || (caseName === "app" && !pageName)) {
-    console.error("usage: browser_test.js quilmaro|menudemo|keys|exit|app PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME] [PAGE_NAME [KEYS [PASSES]]]");
+    console.error("usage: browser_test.js quilmaro|menudemo|video|keys|exit|app PAGE_DIR WORK_DIR [NATIVE_RUNNER | PAGE_NAME] [PAGE_NAME [KEYS [PASSES]]]");
     process.exit(2);
   }
   const chromium = findChromium();
