@@ -81,7 +81,7 @@ bool videoLoad(const fs::path& path, Video* video, std::string& error) {
 }
 
 const Picture& videoFrame(const Video& video, std::uint64_t call) {
-    return video.frames[(call == 0 ? 0 : call - 1) % video.frames.size()];
+    return video.frames[static_cast<std::size_t>((call == 0 ? 0 : call - 1) % video.frames.size())];
 }
 
 Picture pictureOverVideo(const Picture& picture, const Picture& frame) {
