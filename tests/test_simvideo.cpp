@@ -176,7 +176,7 @@ std::uint32_t halvesHandler(std::uint16_t event, std::uint32_t param1) {
 }
 
 TEST_F(VideoTest, ARunsPicturesShowTheFrameOfTheirCallWhileItsDisplayStaysItsOwn) {
-    const std::string tv = frames().string();
+    const std::string tvFolder = frames().string();
     const auto out = [&](const std::string& name) { return (dir.path() / name).string(); };
     // The same run without and with the television.
     for (const bool withVideo : {false, true}) {
@@ -186,7 +186,7 @@ TEST_F(VideoTest, ARunsPicturesShowTheFrameOfTheirCallWhileItsDisplayStaysItsOwn
                                             "--snapshot", "1:" + out(tag + "1.png"), "--snapshot", "5:" + out(tag + "5.png"),
                                             "--snapshot", "end:" + out(tag + "end.png"),
                                             "--sheet", "2,3:" + out(tag + "sheet.png")};
-        if (withVideo) options.insert(options.end(), {"--video", tv});
+        if (withVideo) options.insert(options.end(), {"--video", tvFolder});
         sim::RunOptions opts;
         std::string error;
         ASSERT_TRUE(parse(options, opts, error)) << error;
