@@ -378,7 +378,8 @@ async function videoCase(page) {
     solidPng(file, 9 + k, 7, c);
     return file;
   });
-  runNative(["--frames", "3", ...[1, 2, "end"].flatMap((n) => ["--dump", `${n}:${workDir}/tv-menu-${n}.dump`])]);
+  // The exit key pressed at pass 2 arrives during call 2, as --frames 2 delivers it.
+  runNative(["--frames", "2", ...[1, 2, "end"].flatMap((n) => ["--dump", `${n}:${workDir}/tv-menu-${n}.dump`])]);
   const dumps = Object.fromEntries([1, 2, "end"].map((n) => [n, fs.readFileSync(`${workDir}/tv-menu-${n}.dump`)]));
   const opaque = opaqueCount(dumps[1]);
   if (opaque === 0 || opaque === W * H) fail("the fixture's pass 1 should show opaque and clear pixels");
@@ -395,7 +396,7 @@ async function videoCase(page) {
     await page.resume();
   }
   await page.waitFor("trovask.state.finished", "the end of TAP_Main");
-  expectSummary(await page.evaluate("trovask.state"), "menudemo: 3 passes, TAP_Main returned 0");
+  expectSummary(await page.evaluate("trovask.state"), "menudemo: 2 passes, TAP_Main returned 0");
   compareWithDump(await page.canvasPixels(), dumps.end, "the menu over television after TAP_Main returned", colours[0]);
   await page.screenshot(path.join(workDir, "menudemo-television.png"));
   console.log("ok: pictures chosen as television show where the display is clear, one per pass");
