@@ -117,23 +117,23 @@ TEST_F(ToolTest, AnExistingOutputIsKeptUnlessForced) {
 #ifdef TROVASK_FONT_TOOL
     cases.push_back({TROVASK_FONT_TOOL, {"strip", kDejaVu.string(), "--charset", "AB"}, "out.fnt"});
 #endif
-    // The sample television's last frame keeps the others from being written
-    // too; its eight frames take seconds under an emulator, so only natively.
-    if (std::string(TROVASK_TOOL_EMULATOR).empty()) cases.push_back({TROVASK_ART_TOOL, {"--video"}, "frame-8.png"});
     for (Case& c : cases) {
         dir.write(c.out, {'k', 'e', 'e', 'p'});
         std::vector<std::string> args = c.args;
         args.push_back(c.tool == TROVASK_ART_TOOL ? dir.path().string() : path(c.out));
         EXPECT_TRUE(failsWithOneLine(run(c.tool, args), fs::path(c.tool).filename().string())) << c.out;
         EXPECT_EQ(slurp(path(c.out)), "keep") << c.out;
-        if (c.out == "frame-8.png") {
-            EXPECT_FALSE(fs::exists(path("frame-1.png"))) << "written before the check";
-        }
         args.push_back("--force");
         const Outcome forced = run(c.tool, args);
         EXPECT_EQ(forced.status, 0) << forced.err;
         EXPECT_NE(slurp(path(c.out)), "keep") << c.out;
     }
+    // The sample television's last frame, kept, keeps the others from being
+    // written too (drawn with --force, as every build does, they take seconds).
+    dir.write("frame-8.png", {'k', 'e', 'e', 'p'});
+    EXPECT_TRUE(failsWithOneLine(run(TROVASK_ART_TOOL, {dir.path().string(), "--video"}), "trovask-sample-art"));
+    EXPECT_EQ(slurp(path("frame-8.png")), "keep");
+    EXPECT_FALSE(fs::exists(path("frame-1.png"))) << "written before every frame was checked";
 }
 
 }  // namespace
