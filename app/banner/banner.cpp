@@ -26,7 +26,6 @@ static const std::int32_t DAY = 24 * 3600;
 static const std::int32_t CLOCK_W = 96;
 
 static Font* _font;
-static Image* _picture;
 static Image* _panel;
 static Surface* _panelSurface;   // where the panel is composed when drawn whole
 static bool _panelDue;           // composed, not shown yet
@@ -95,28 +94,14 @@ static void drawOverPanel(TextBox* box) {
     if (_panel != nullptr) txbSetBackdrop(box, _panel, box->x - BANNER_X, box->y - BANNER_Y);
 }
 
-// The picture behind the banner: a sky darkening downwards, the disk's
-// picture in the middle of its upper half, the panel's place left out (it
-// is drawn next), each pixel written once.
-static void drawBackdrop(void) {
-    const std::int32_t px = _picture != nullptr ? (TAP_SCREEN_WIDTH - _picture->width) / 2 : 0;
-    const std::int32_t pw = _picture != nullptr ? _picture->width : 0, ph = _picture != nullptr ? _picture->height : 0;
-    const std::int32_t py = 40;
-    for (std::int32_t y = 0; y < TAP_SCREEN_HEIGHT; ++y) {
-        const std::int32_t c = rgb(4 + y / 48, 9 + y / 40, 20 - y / 40);
-        // The columns another part covers in this row: the picture's or the panel's.
-        std::int32_t from = 0, to = 0;
-        if (y >= py && y < py + ph) {
-            from = px;
-            to = px + pw;
-        } else if (y >= BANNER_Y && y < BANNER_Y + BANNER_H) {
-            from = BANNER_X;
-            to = BANNER_X + BANNER_W;
-        }
-        grFillRect(0, y, from, 1, c);
-        grFillRect(to, y, TAP_SCREEN_WIDTH - to, 1, c);
-    }
-    if (_picture != nullptr) grPutImage(px, py, _picture);
+// Everything but the panel's place is left clear, where the receiver shows
+// the television under the display: each pixel written once, the panel's
+// place left to the panel, drawn next.
+static void clearAroundPanel(void) {
+    grFillRect(0, 0, TAP_SCREEN_WIDTH, BANNER_Y, 0);
+    grFillRect(0, BANNER_Y, BANNER_X, BANNER_H, 0);
+    grFillRect(BANNER_X + BANNER_W, BANNER_Y, TAP_SCREEN_WIDTH - BANNER_X - BANNER_W, BANNER_H, 0);
+    grFillRect(0, BANNER_Y + BANNER_H, TAP_SCREEN_WIDTH, TAP_SCREEN_HEIGHT - BANNER_Y - BANNER_H, 0);
 }
 
 // ---- the panel -------------------------------------------------------------------
@@ -280,7 +265,6 @@ std::int32_t TAP_Main(void) {
     curGetKey();
 
     _font = LoadFontStrip("label.fnt", APP_CHARSET);
-    _picture = LoadImage("rockhouse.img", 0);
     _panel = makePanel();
     _panelSurface = srfCreate(BANNER_X, BANNER_Y, BANNER_W, BANNER_H);
     _bar = prgCreate(BANNER_TEXT_X, BANNER_BAR_Y, BANNER_TEXT_W, BANNER_BAR_H, 1);
@@ -305,7 +289,7 @@ std::int32_t TAP_Main(void) {
     _recordings = 0;
     _time = BANNER_START;
 
-    drawBackdrop();
+    clearAroundPanel();
     _panelDue = false;
     tune(0);
     compose();
@@ -357,11 +341,8 @@ std::int32_t TAP_Main(void) {
     _bar = nullptr;
     srfFree(_panelSurface);
     _panelSurface = nullptr;
-    Image** images[] = {&_panel, &_picture};
-    for (Image** image : images) {
-        if (*image != nullptr) grDeleteImage(*image);
-        *image = nullptr;
-    }
+    if (_panel != nullptr) grDeleteImage(_panel);
+    _panel = nullptr;
     if (_font != nullptr) fntFreeFontMemory(_font);
     _font = nullptr;
     grClearScreen(0);

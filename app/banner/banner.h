@@ -1,16 +1,17 @@
-// banner.h - the now/next banner: over a picture, a panel with the channel's
-// number and name, the clock, the programme on air (its title, start and
-// end, how far it has run as a progress bar, its description in a text box
-// that scrolls) and the next programme's title. The channels and their
-// programmes are generated from their numbers and never stored.
+// banner.h - the now/next banner: over television (the display clear around
+// it), a panel with the channel's number and name, the clock, the programme
+// on air (its title, start and end, how far it has run as a progress bar,
+// its description in a text box that scrolls) and the next programme's
+// title. The channels and their programmes are generated from their numbers
+// and never stored.
 //
 // The clock starts at BANNER_START and runs one second a pass. Keys: channel
 // up and down (and right and left) change the channel, up and down scroll
 // the description, OK opens the whole description in a message (which a key
 // closes), exit ends the banner. Every ten minutes of the clock a
 // (generated) recording starts and a message says so for BANNER_REC_PASSES
-// passes or until a key. The texts need the disk's "label.fnt" and the
-// picture "rockhouse.img"; without them the panel shows its bars alone.
+// passes or until a key. The texts need the disk's "label.fnt"; without it
+// the panel shows its bars alone.
 #ifndef TROVASK_APP_BANNER_H
 #define TROVASK_APP_BANNER_H
 
