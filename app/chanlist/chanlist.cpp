@@ -215,7 +215,7 @@ std::int32_t TAP_Main(void) {
     _hot = makeBar(CHANLIST_ROW_W, CHANLIST_ROW_H, rgb(31, 21, 5), rgb(26, 11, 0), rgb(31, 31, 28));
     _box = makeBar(CHANLIST_DETAILS_W, CHANLIST_DETAILS_H, rgb(5, 7, 13), rgb(2, 3, 7), rgb(11, 13, 21));
     for (std::int32_t k = 0; k < LOGOS; ++k) _logos[k] = makeLogo(k);
-    renameOpen(_font, rgb(1, 2, 5));
+    renameOpen(_font, 0);
     renameLoad("channels.dat");
 
     _details = srfCreate(CHANLIST_DETAILS_X, CHANLIST_DETAILS_Y, CHANLIST_DETAILS_W, CHANLIST_DETAILS_H);
@@ -223,7 +223,7 @@ std::int32_t TAP_Main(void) {
     // display when there is no memory for it).
     Surface* screen = srfCreate(0, 0, 720, 576);
     srfBegin(screen);
-    grClearScreen(rgb(1, 2, 5));
+    grClearScreen(0);
     const std::int32_t fh = _font != nullptr ? fntGetFontHeight(_font) : 0;
     if (_font != nullptr) {
         fntDrawString(_font, CHANLIST_LIST_X, CHANLIST_LIST_Y - fh - 12, TITLE);

@@ -1,6 +1,7 @@
 // chanlist.h - the channel list: 3,000 generated channels, each with its
 // number, a logo and a name, in a list view of CHANLIST_ROWS rows; the
-// current channel is highlighted and OK shows its details beside the list.
+// current channel is highlighted and OK shows its details beside the list,
+// over television: the display is clear around the list and its texts.
 //
 // Keys: up and down move by one channel (round from the last to the first),
 // channel up and down by a page, OK shows the details of the current
