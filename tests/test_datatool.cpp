@@ -2,6 +2,7 @@
 // receiver as the file it was; unpack gives that file back; and a damaged,
 // cut or grown packed file, a missing input or an output that is the input
 // gets one line, a non-zero exit and nothing written.
+#include "crcbybits.h"
 #include "loaddata.h"
 #include "testkit.h"
 #include "tooltest.h"
@@ -20,16 +21,6 @@ using Bytes = std::vector<std::uint8_t>;
 using DataTool = ToolTest;
 
 Bytes bytesOf(const std::string& text) { return Bytes(text.begin(), text.end()); }
-
-// The CRC-32 a bit at a time, apart from both the tool's and the loader's.
-std::uint32_t crcByBits(const Bytes& bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) {
-        c ^= b;
-        for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-    }
-    return ~c;
-}
 
 Bytes expectedPacking(const Bytes& data) {
     const auto n = static_cast<std::uint32_t>(data.size());

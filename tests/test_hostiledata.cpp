@@ -5,6 +5,7 @@
 // and past-end convention of the simulated host, and must end with the data
 // or with null and its reason, without a live block or an open file.
 #include "hostiletest.h"
+#include "crcbybits.h"
 #include "loaddata.h"
 #include "sweep.h"
 
@@ -21,17 +22,6 @@
 namespace {
 
 using namespace hostiletest;
-
-// The CRC-32 a bit at a time, as its definition reads: the table-driven
-// datCrc32 must agree with it everywhere (and with zlib where the desk has it).
-std::uint32_t crcByBits(const Bytes& bytes) {
-    std::uint32_t c = 0xFFFFFFFFu;
-    for (std::uint8_t b : bytes) {
-        c ^= b;
-        for (int bit = 0; bit < 8; ++bit) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1)));
-    }
-    return ~c;
-}
 
 void putWord(Bytes& out, std::uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));
